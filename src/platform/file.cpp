@@ -1,0 +1,269 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "platform/file_archive_lookup.h"
+#include "platform/log.h"
+
+namespace vq {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string dataRoot = ".";
+
+// One open content file. Plain files and entries stored uncompressed in an archive are
+// read straight from the file with pread; compressed entries are decompressed into memory.
+struct OpenFile {
+  enum class Kind { Plain, Memory, Stored } kind = Kind::Plain;
+  int fd = -1;
+  std::int64_t base = 0;  // Stored: file offset of the entry's first byte
+  std::int64_t size = 0;
+  std::int64_t pos = 0;
+  std::vector<std::uint8_t> memory;
+  ArchiveKey key{};  // Stored: the archive's key
+  // Read-ahead window for FileRead_gets on file-backed handles.
+  std::vector<std::uint8_t> cache;
+  std::int64_t cacheStart = 0;
+
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+constexpr std::size_t kGetsCacheBytes = 4096;
+
+std::vector<std::unique_ptr<OpenFile>> handles;  // handle h lives at index h - 1
+
+OpenFile* FromHandle(int handle) {
+  if (handle <= 0 || static_cast<std::size_t>(handle) > handles.size()) return nullptr;
+  return handles[handle - 1].get();
+}
+
+int AddHandle(std::unique_ptr<OpenFile> file) {
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    if (!handles[i]) {
+      handles[i] = std::move(file);
+      return static_cast<int>(i + 1);
+    }
+  }
+  handles.push_back(std::move(file));
+  return static_cast<int>(handles.size());
+}
+
+// Reads n bytes at position at of the file's content; returns the count read.
+std::int64_t ReadAt(OpenFile& f, std::int64_t at, std::uint8_t* dst, std::int64_t n) {
+  if (at < 0 || at >= f.size || n <= 0) return 0;
+  n = std::min(n, f.size - at);
+  if (f.kind == OpenFile::Kind::Memory) {
+    std::memcpy(dst, f.memory.data() + at, static_cast<std::size_t>(n));
+    return n;
+  }
+  std::int64_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(f.fd, dst + done, static_cast<std::size_t>(n - done), f.base + at + done);
+    if (got <= 0) break;
+    done += got;
+  }
+  if (f.kind == OpenFile::Kind::Stored) XorWithArchiveKey(dst, static_cast<std::size_t>(done), f.base + at, f.key);
+  return done;
+}
+
+// Byte at position at, or -1 past the end.
+int ByteAt(OpenFile& f, std::int64_t at) {
+  if (at < 0 || at >= f.size) return -1;
+  if (f.kind == OpenFile::Kind::Memory) return f.memory[at];
+  if (at < f.cacheStart || at >= f.cacheStart + static_cast<std::int64_t>(f.cache.size())) {
+    f.cache.resize(kGetsCacheBytes);
+    std::int64_t got = ReadAt(f, at, f.cache.data(), kGetsCacheBytes);
+    f.cache.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+    f.cacheStart = at;
+    if (f.cache.empty()) return -1;
+  }
+  return f.cache[at - f.cacheStart];
+}
+
+bool IsSjisLead(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsSjisTrail(int c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+std::unique_ptr<OpenFile> OpenPlain(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto f = std::make_unique<OpenFile>();
+  f->kind = OpenFile::Kind::Plain;
+  f->fd = fd;
+  f->size = st.st_size;
+  return f;
+}
+
+}  // namespace
+
+void SetDataRoot(const std::string& dir) {
+  dataRoot = dir.empty() ? std::string(".") : dir;
+  ResetArchiveLookup();
+}
+
+const std::string& GetDataRoot() { return dataRoot; }
+
+std::int64_t FileRead_size(const char* path) {
+  if (!path) return -1;
+  ContentLocation loc;
+  if (!LocateContentFile(path, loc, false)) return -1;
+  if (loc.inArchive) return loc.entry.size;
+  std::error_code ec;
+  if (!fs::is_regular_file(loc.plainPath, ec)) return -1;
+  auto size = fs::file_size(loc.plainPath, ec);
+  return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+int FileRead_open(const char* path) {
+  if (!path) return 0;
+  ContentLocation loc;
+  if (!LocateContentFile(path, loc, true)) return 0;
+  std::unique_ptr<OpenFile> f;
+  if (loc.inArchive) {
+    f = std::make_unique<OpenFile>();
+    f->size = loc.entry.size;
+    if (loc.entry.compressed) {
+      f->kind = OpenFile::Kind::Memory;
+      if (!loc.archive->ReadEntry(loc.entry, f->memory)) {
+        LogWarning("%s: damaged entry in archive %s", path, loc.archive->Path().c_str());
+        return 0;
+      }
+    } else {
+      f->kind = OpenFile::Kind::Stored;
+      f->fd = ::open(loc.archive->Path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (f->fd < 0) return 0;
+      f->base = loc.entry.fileOffset;
+      f->key = loc.archive->Key();
+    }
+  } else {
+    f = OpenPlain(loc.plainPath);
+    if (!f) return 0;
+  }
+  return AddHandle(std::move(f));
+}
+
+std::int64_t FileRead_read(void* buffer, std::int64_t size, int handle) {
+  OpenFile* f = FromHandle(handle);
+  if (!f || size < 0 || (!buffer && size > 0)) return -1;
+  std::int64_t got = ReadAt(*f, f->pos, static_cast<std::uint8_t*>(buffer), size);
+  f->pos += got;
+  return got;
+}
+
+int FileRead_gets(char* buffer, int bufferSize, int handle) {
+  OpenFile* f = FromHandle(handle);
+  if (!f || !buffer || bufferSize < 2) return -1;
+  if (f->pos >= f->size) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  const int room = bufferSize - 1;
+  int n = 0;
+  bool lineEnded = false;
+  while (n < room) {
+    int c = ByteAt(*f, f->pos);
+    if (c < 0) break;
+    if (c == '\n') {
+      ++f->pos;
+      lineEnded = true;
+      break;
+    }
+    if (c == '\r' && ByteAt(*f, f->pos + 1) == '\n') {
+      f->pos += 2;
+      lineEnded = true;
+      break;
+    }
+    if (IsSjisLead(c)) {
+      int c2 = ByteAt(*f, f->pos + 1);
+      if (IsSjisTrail(c2)) {
+        // A character that does not fit goes whole into the next piece (unless the
+        // buffer cannot hold two bytes at all).
+        if (n + 2 > room && n > 0) break;
+        if (n + 2 <= room) {
+          buffer[n++] = static_cast<char>(c);
+          buffer[n++] = static_cast<char>(c2);
+          f->pos += 2;
+          continue;
+        }
+      }
+    }
+    buffer[n++] = static_cast<char>(c);
+    ++f->pos;
+  }
+  // A line that exactly fills the buffer is not followed by an empty piece.
+  if (!lineEnded && n == room) {
+    if (ByteAt(*f, f->pos) == '\n') {
+      ++f->pos;
+    } else if (ByteAt(*f, f->pos) == '\r' && ByteAt(*f, f->pos + 1) == '\n') {
+      f->pos += 2;
+    }
+  }
+  buffer[n] = '\0';
+  return n;
+}
+
+int FileRead_eof(int handle) {
+  OpenFile* f = FromHandle(handle);
+  return (!f || f->pos >= f->size) ? 1 : 0;
+}
+
+std::int64_t FileRead_tell(int handle) {
+  OpenFile* f = FromHandle(handle);
+  return f ? f->pos : -1;
+}
+
+int FileRead_seek(int handle, std::int64_t offset, int origin) {
+  OpenFile* f = FromHandle(handle);
+  if (!f) return -1;
+  std::int64_t target;
+  switch (origin) {
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = f->pos + offset; break;
+    case SEEK_END: target = f->size + offset; break;
+    default: return -1;
+  }
+  if (target < 0) return -1;
+  f->pos = target;
+  return 0;
+}
+
+int FileRead_close(int handle) {
+  if (!FromHandle(handle)) return -1;
+  handles[handle - 1].reset();
+  return 0;
+}
+
+bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out) {
+  out.clear();
+  std::string p(path);
+  int h = FileRead_open(p.c_str());
+  if (h == 0) return false;
+  OpenFile* f = FromHandle(h);
+  bool ok = true;
+  if (f->kind == OpenFile::Kind::Memory) {
+    out.swap(f->memory);
+  } else {
+    out.resize(static_cast<std::size_t>(f->size));
+    ok = ReadAt(*f, 0, out.data(), f->size) == f->size;
+    if (!ok) out.clear();
+  }
+  FileRead_close(h);
+  return ok;
+}
+
+}  // namespace vq

@@ -1,0 +1,59 @@
+#pragma once
+// Content file access. Every content path the game opens goes through here, so
+// that files are found either as plain files under the data root or inside the
+// keyed archives. Paths are written as the content writes them ("data\tex\a.png");
+// backslashes and slashes are both separators. A path can never leave the data root.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vq {
+
+// Folder that relative content paths are resolved against (default: the working directory).
+void SetDataRoot(const std::string& dir);
+const std::string& GetDataRoot();
+
+// Archive lookup settings (applied at platform set-up).
+void SetArchiveExtension(std::string_view extension);
+// Zero-terminated key string (at most its first 12 bytes count). Null or empty selects
+// the fill-byte key. Until this is called the start-up key of the game is used.
+void SetArchiveKeyString(const char* key);
+
+// Size in bytes of a content file, or -1 when it does not exist.
+std::int64_t FileRead_size(const char* path);
+// Opens a content file for reading; returns a handle > 0, or 0 when it cannot be opened.
+int FileRead_open(const char* path);
+// Reads up to size bytes; returns the number read (0 at the end), -1 for a bad handle.
+std::int64_t FileRead_read(void* buffer, std::int64_t size, int handle);
+// Reads one line (CR LF or LF removed) into buffer of bufferSize bytes, zero-terminated.
+// A longer line is delivered in pieces of at most bufferSize - 1 bytes, never splitting a
+// double-byte (Shift-JIS) character. Returns the number of bytes stored, -1 at the end.
+int FileRead_gets(char* buffer, int bufferSize, int handle);
+// Non-zero when the handle has no more data (or is invalid).
+int FileRead_eof(int handle);
+// Position handling for decoders that stream (sound, movies).
+std::int64_t FileRead_tell(int handle);
+int FileRead_seek(int handle, std::int64_t offset, int origin);  // origin: SEEK_SET, SEEK_CUR, SEEK_END; 0 on success
+int FileRead_close(int handle);
+
+// Reads a whole content file; false (with out empty) when it cannot be read.
+bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out);
+
+// Logged (with the path) when a path maps to an archive that does not hold the name.
+inline constexpr const char* kArchiveMissingNameMessage =
+    "ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n";
+
+// Splits a content path into components below the data root: "\" and "/" separate,
+// "." and empty components drop out, ".." removes the previous component. False, with a
+// log line, for an absolute path or one whose ".." would leave the data root. Paths that
+// are not valid UTF-8 are taken as Shift-JIS, so a trail byte 0x5C is not a separator.
+bool SplitContentPath(std::string_view path, std::vector<std::string>& components);
+
+// The file-system path of a plain content file (never looked up in archives), for files
+// the game writes: each existing component is matched without regard to ASCII case when
+// the exact name does not exist; missing components are kept as written. False when the
+// path is refused.
+bool ResolvePlainPath(std::string_view path, std::string& out);
+
+}  // namespace vq
