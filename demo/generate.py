@@ -89,13 +89,15 @@ def text(x, y, s, size, fill="white", font=FONT_SANS, stroke=None, sw=0, gravity
     return a
 
 
-def label_cell(x, y, w, h, s, size, fill, font=FONT_SANS, stroke=None, sw=0):
-    """Text centred in a cell of an atlas (draws through a region)."""
-    a = ["-region", "%dx%d+%d+%d" % (w, h, x, y), "-font", font, "-pointsize", str(size), "-gravity", "Center"]
-    if stroke:
-        a += ["-stroke", stroke, "-strokewidth", str(sw), "-fill", fill, "-annotate", "+0+0", s, "-stroke", "none"]
-    a += ["-fill", fill, "-annotate", "+0+0", s, "+region", "-gravity", "NorthWest"]
-    return a
+def label_cell(x, y, w, h, s, size, fill, font=FONT_SANS, stroke=None, sw=0, gravity="center"):
+    """Text centred (or placed by gravity) in the cell (x, y, w, h) of an atlas, with an optional outline."""
+    def one(colour, width):
+        a = ["(", "-size", "%dx%d" % (w, h), "-background", "none", "-font", font, "-pointsize", str(size),
+             "-gravity", gravity, "-fill", colour]
+        a += ["-stroke", colour, "-strokewidth", str(width)] if width else ["-stroke", "none"]
+        return a + ["label:" + s, ")", "-gravity", "NorthWest", "-geometry", "+%d+%d" % (x, y), "-composite"]
+    a = one(stroke, sw) if stroke else []
+    return a + one(fill, 0) + ["-stroke", "none"]
 
 
 def write_bytes(rel, data):
@@ -161,10 +163,487 @@ def team_logo():
     im(args, "system\\teamlogo.png")
 
 
+# ---------------------------------------------------------------- front end
+
+GOLD, INK, PALE, BLUE, DIM = "#e8b04a", "#13203a", "#f2f4f8", "#5f86c4", "#8a97b0"
+
+TITLE_SUB = {
+    "Japanese": ("ヴェルモーラ II", "月影の巡礼", FONT_JA),
+    "English": ("VELLMORA II", "Pilgrim of the Moonshadow", FONT_SERIF),
+    "French": ("VELLMORA II", "Le Pèlerin de l'Ombre-Lune", FONT_SERIF),
+}
+
+
+def night_scene(seed, w=800, h=480, moon=(610, 110), hills=True):
+    """MVG of a night landscape: stars, moon, two hill ranges and a castle silhouette."""
+    rnd = random.Random(seed)
+    m = ["stroke none"]
+    for _ in range(140):
+        x, y = rnd.randrange(w), rnd.randrange(int(h * 0.65))
+        r = rnd.choice([0.6, 0.8, 1.0, 1.4])
+        m.append("fill rgba(255,255,240,%.2f)" % rnd.uniform(0.35, 1.0))
+        m.append("circle %d,%d %.1f,%d" % (x, y, x + r, y))
+    mx, my = moon
+    m += ["fill rgba(255,240,200,0.10)", "circle %d,%d %d,%d" % (mx, my, mx + 70, my),
+          "fill rgba(255,240,200,0.18)", "circle %d,%d %d,%d" % (mx, my, mx + 52, my),
+          "fill #fff3d6", "circle %d,%d %d,%d" % (mx, my, mx + 40, my),
+          "fill #e9dcb8", "circle %d,%d %d,%d" % (mx - 12, my - 8, mx - 4, my - 8),
+          "circle %d,%d %d,%d" % (mx + 14, my + 12, mx + 19, my + 12)]
+    if hills:
+        pts = ["0,%d" % h]
+        for x in range(0, w + 41, 40):
+            pts.append("%d,%d" % (x, int(h * 0.62 + 28 * math.sin(x * 0.011 + seed) + rnd.uniform(-6, 6))))
+        pts.append("%d,%d" % (w, h))
+        m += ["fill #18233d", "polygon " + " ".join(pts)]
+        # castle on the far ridge
+        bx, by = 150, int(h * 0.62) - 10
+        m += ["fill #0f1729",
+              "rectangle %d,%d %d,%d" % (bx, by - 60, bx + 120, by + 20),
+              "rectangle %d,%d %d,%d" % (bx - 20, by - 110, bx + 10, by + 20),
+              "rectangle %d,%d %d,%d" % (bx + 110, by - 95, bx + 140, by + 20),
+              "rectangle %d,%d %d,%d" % (bx + 45, by - 140, bx + 75, by - 40),
+              "polygon %d,%d %d,%d %d,%d" % (bx - 24, by - 110, bx - 5, by - 150, bx + 14, by - 110),
+              "polygon %d,%d %d,%d %d,%d" % (bx + 106, by - 95, bx + 125, by - 130, bx + 144, by - 95),
+              "polygon %d,%d %d,%d %d,%d" % (bx + 41, by - 140, bx + 60, by - 190, bx + 79, by - 140),
+              "fill #ffd27a", "rectangle %d,%d %d,%d" % (bx + 57, by - 120, bx + 63, by - 110),
+              "rectangle %d,%d %d,%d" % (bx - 8, by - 90, bx - 3, by - 82)]
+        pts = ["0,%d" % h]
+        for x in range(0, w + 41, 40):
+            pts.append("%d,%d" % (x, int(h * 0.78 + 18 * math.sin(x * 0.02 + seed * 2) + rnd.uniform(-4, 4))))
+        pts.append("%d,%d" % (w, h))
+        m += ["fill #0a1020", "polygon " + " ".join(pts)]
+    return m
+
+
+def title_pictures():
+    for lang in LANGS:
+        name, sub, font = TITLE_SUB[lang]
+        m = night_scene(7)
+        # plate behind the menu (items are drawn at x 320..448, y 340..468)
+        m += ["fill rgba(5,8,16,0.55)", "roundrectangle 290,330 478,474 10,10",
+              "stroke %s" % GOLD, "stroke-width 1", "fill none", "roundrectangle 290,330 478,474 10,10",
+              "stroke none"]
+        args = ["-size", "800x480", "gradient:#24365e-#070b16"] + draw(m)
+        args += text(0, 70, name, 72 if lang != "Japanese" else 64, fill=PALE, font=font, stroke=INK, sw=6,
+                     gravity="North", kern=4)
+        args += text(0, 160, sub, 26, fill=GOLD, font=font if lang != "Japanese" else FONT_JA, gravity="North")
+        args += text(12, 8, "DEMO", 14, fill=DIM, font=FONT_SANS, gravity="SouthEast")
+        im(args, "language\\%s\\system\\title.png" % lang)
+
+
+def atlas_rows(width, rows, size=18, font=FONT_SANS, cell_w=128, cell_h=32):
+    """Atlas of (y, label) rows: the selected form at x 0, the normal form at x cell_w."""
+    h = max(y for y, _ in rows) + cell_h
+    m = []
+    for y, _ in rows:
+        m += ["fill rgba(232,176,74,0.28)", "roundrectangle 2,%d %d,%d 6,6" % (y + 3, cell_w - 3, y + cell_h - 4),
+              "fill %s" % GOLD, "polygon 6,%d 13,%d 6,%d" % (y + 10, y + 16, y + 22)]
+    args = ["-size", "%dx%d" % (width, h), "xc:none"] + draw(m)
+    for y, label in rows:
+        f = FONT_JA if any(ord(c) > 0x2000 for c in label) else font
+        args += label_cell(10, y, cell_w - 10, cell_h, label, size, "#fff6dc", f, stroke="#5a3a00", sw=3)
+        args += label_cell(cell_w + 4, y, cell_w - 4, cell_h, label, size, "#9aa7c2", f, stroke="#101828", sw=3)
+    return args
+
+
+def menu_atlas():
+    rows = [(0, "NEW GAME"), (32, "LOAD"), (64, "CONTINUE"), (96, "RETRY"), (128, "TITLE"),
+            (160, "QUIT"), (192, "OPTIONS"), (224, "EXTRAS"),
+            (256, "EPISODE 1"), (288, "EPISODE 2"), (320, "EPISODE 3"), (352, "EPISODE 4"),
+            (384, "YES"), (416, "NO")]
+    im(atlas_rows(256, rows), "system\\menu.png")
+
+
+def arrow_mvg(x, y, w, h, left, colour):
+    if left:
+        return ["fill " + colour, "polygon %d,%d %d,%d %d,%d" % (x + w - 8, y + 5, x + 7, y + h // 2, x + w - 8, y + h - 5)]
+    return ["fill " + colour, "polygon %d,%d %d,%d %d,%d" % (x + 8, y + 5, x + w - 7, y + h // 2, x + 8, y + h - 5)]
+
+
+def select_atlases():
+    # stage select: 8 labels, two arrows, the caption
+    rows = [(32 * k, "STAGE %d" % (k + 1)) for k in range(8)]
+    m = arrow_mvg(128, 0, 32, 32, True, GOLD) + arrow_mvg(160, 0, 32, 32, False, GOLD)
+    args = ["-size", "256x256", "xc:none"] + draw(m)
+    for y, label in rows:
+        args += label_cell(0, y, 128, 32, label, 20, "#fff6dc", FONT_SANS, stroke="#5a3a00", sw=3)
+    args += label_cell(128, 224, 128, 32, "SELECT STAGE", 14, "#9fb4d8", FONT_SANS, stroke="#101828", sw=3)
+    im(args, "system\\select02.png")
+
+    # weapon select atlas (1024 x 288)
+    m = []
+    # band (0,225) 64x32: a dark strip with a gold edge
+    m += ["fill #0b1222", "rectangle 0,225 63,256", "fill %s" % GOLD, "rectangle 0,225 63,226",
+          "rectangle 0,255 63,256"]
+    # portrait (0,0) 160x160
+    m += portrait_mvg(0, 0, 160)
+    # panel (320,128) 704x128
+    m += ["fill rgba(12,18,34,0.88)", "roundrectangle 321,129 1022,254 14,14",
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 323,131 1020,252 12,12",
+          "stroke none"]
+    # OK button (896,64) 128x64
+    m += ["fill #2f5d2a", "roundrectangle 900,68 1019,123 12,12",
+          "fill #4f8f44", "roundrectangle 904,70 1015,96 10,10",
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 900,68 1019,123 12,12", "stroke none"]
+    # frame (192,128) 128x128: a selection ring with corner marks
+    c = (256, 192)
+    m += ["stroke %s" % GOLD, "stroke-width 4", "fill none", "circle %d,%d %d,%d" % (c[0], c[1], c[0] + 44, c[1]),
+          "stroke rgba(255,230,160,0.5)", "stroke-width 2", "circle %d,%d %d,%d" % (c[0], c[1], c[0] + 52, c[1]),
+          "stroke none", "fill " + GOLD]
+    for dx, dy in [(-1, -1), (1, -1), (1, 1), (-1, 1)]:
+        x0, y0 = c[0] + dx * 60, c[1] + dy * 60
+        m.append("polygon %d,%d %d,%d %d,%d" % (x0, y0, x0 - dx * 18, y0, x0, y0 - dy * 18))
+    # arrow (128,192) 64x64 pointing down
+    m += ["fill #fff6dc", "stroke #5a3a00", "stroke-width 3",
+          "polygon 142,200 178,200 178,222 188,222 160,252 132,222 142,222", "stroke none"]
+    args = ["-size", "1024x288", "xc:none"] + draw(m)
+    args += label_cell(904, 68, 116, 56, "OK", 30, PALE, FONT_SANS, stroke="#173015", sw=4)
+    args += label_cell(192, 0, 272, 32, "Choose up to three weapons", 17, PALE, FONT_SANS, INK, 3)
+    args += label_cell(192, 32, 192, 32, "Ready? Press OK", 17, GOLD, FONT_SANS, INK, 3)
+    im(args, "system\\select01.png")
+
+
+def portrait_mvg(x, y, size, hair="#c8d4ef", eyes="#3a7bd5", scale=None):
+    """The heroine's head and shoulders in a size x size box."""
+    s = size / 160.0
+
+    def P(px, py):
+        return "%.1f,%.1f" % (x + px * s, y + py * s)
+
+    return [
+        "fill #1d2c4d", "rectangle %s %s" % (P(0, 0), P(159, 159)),
+        "fill #2b416e", "circle %s %s" % (P(80, 80), P(80, 6)),
+        # cloak and shoulders
+        "fill #5b2437", "polygon %s %s %s %s" % (P(20, 160), P(46, 118), P(114, 118), P(140, 160)),
+        "fill %s" % GOLD, "polygon %s %s %s" % (P(72, 120), P(80, 136), P(88, 120)),
+        # neck and face
+        "fill #f1d2b8", "rectangle %s %s" % (P(72, 100), P(88, 120)),
+        "ellipse %s %.1f,%.1f 0,360" % (P(80, 78), 27 * s, 33 * s),
+        # hair
+        "fill " + hair,
+        "polygon %s %s %s %s %s %s %s" % (P(50, 84), P(52, 46), P(80, 34), P(110, 46), P(112, 90),
+                                         P(104, 60), P(58, 60)),
+        "polygon %s %s %s %s" % (P(50, 70), P(40, 120), P(56, 112), P(58, 70)),
+        "polygon %s %s %s %s" % (P(110, 70), P(120, 120), P(104, 112), P(102, 70)),
+        # eyes and mouth
+        "fill " + eyes, "ellipse %s %.1f,%.1f 0,360" % (P(70, 80), 4 * s, 5 * s),
+        "ellipse %s %.1f,%.1f 0,360" % (P(90, 80), 4 * s, 5 * s),
+        "fill #b5535a", "rectangle %s %s" % (P(76, 98), P(84, 100)),
+    ]
+
+
+OPTION_ROWS = ["STOCK", "DIFFICULTY", "BGM", "SE", "VOICE", "DEFAULT", "", "BUTTONS", "EXIT"]
+
+
+def option_pictures():
+    m = ["fill rgba(8,12,24,0.78)", "roundrectangle 232,84 600,408 16,16",
+         "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 236,88 596,404 13,13", "stroke none"]
+    # guides under each value row
+    for y in (112, 144, 176, 208, 240):
+        m += ["fill rgba(95,134,196,0.25)", "rectangle 392,%d 590,%d" % (y + 29, y + 30)]
+    args = ["-size", "800x480", "gradient:#1b2a48-#05080f"] + draw(night_scene(3, hills=False) + m)
+    args += text(0, 30, "OPTIONS", 34, fill=PALE, font=FONT_SERIF, stroke=INK, sw=4, gravity="North", kern=6)
+    im(args, "system\\option.png")
+
+    labels = ["STOCK", "LEVEL", "MUSIC", "EFFECTS", "VOICE", "DEFAULTS", "BUTTONS", "EXIT"]
+    m = []
+    for r in range(8):
+        y = 32 * r
+        m += ["fill rgba(232,176,74,0.30)", "roundrectangle 2,%d 128,%d 6,6" % (y + 3, y + 28),
+              "fill %s" % GOLD, "polygon 6,%d 13,%d 6,%d" % (y + 10, y + 16, y + 22)]
+    args = ["-size", "512x256", "xc:none"] + draw(m)
+    for r, lab in enumerate(labels):
+        args += label_cell(18, 32 * r, 110, 32, lab, 17, "#fff6dc", FONT_SANS, "#5a3a00", 3, "west")
+        args += label_cell(274, 32 * r, 110, 32, lab, 17, "#9aa7c2", FONT_SANS, "#101828", 3, "west")
+    im(args, "system\\option_m.png")
+
+    # result and option digits, 10 cells of 32 x 32
+    args = ["-size", "320x32", "xc:none"]
+    for d in range(10):
+        args += label_cell(32 * d, 0, 32, 32, str(d), 26, "#fff6dc", FONT_SANS, stroke="#5a3a00", sw=4)
+    im(args, "system\\result_n.png")
+
+    # HUD digits: rows A (8x16), B (8x16), C (8x12)
+    args = ["-size", "80x44", "xc:none"]
+    for d in range(10):
+        args += label_cell(8 * d, 0, 8, 16, str(d), 13, "#ffffff", FONT_COND, stroke="#000000", sw=2)
+        args += label_cell(8 * d, 16, 8, 16, str(d), 13, "#ffe08a", FONT_COND, stroke="#3a2500", sw=2)
+        args += label_cell(8 * d, 32, 8, 12, str(d), 10, "#d8e4ff", FONT_COND, stroke="#000000", sw=2)
+    im(args, "system\\number.png")
+
+
+K_MENU = {
+    "Japanese": (["決定ボタンに割り当てるボタンを押してください", "キャンセルボタンに割り当てるボタンを押してください",
+                  "サブウェポンボタンに割り当てるボタンを押してください", "武器切替ボタンに割り当てるボタンを押してください",
+                  "ポーズボタンに割り当てるボタンを押してください"], ["かんたん", "ふつう", "むずかしい"], FONT_JA),
+    "English": (["Press the button for DECIDE / ATTACK", "Press the button for CANCEL / JUMP",
+                 "Press the button for SUB-WEAPON", "Press the button for WEAPON CHANGE",
+                 "Press the button for PAUSE"], ["EASY", "NORMAL", "HARD"], FONT_SANS),
+    "French": (["Bouton pour VALIDER / ATTAQUE", "Bouton pour ANNULER / SAUT", "Bouton pour ARME SECONDAIRE",
+                "Bouton pour CHANGER D'ARME", "Bouton pour PAUSE"], ["FACILE", "NORMAL", "DIFFICILE"], FONT_SANS),
+}
+
+MES001 = {
+    "Japanese": ["クリアおめでとうございます！", "おまけエピソードが解放されました。", "今すぐ見ますか？"],
+    "English": ["Congratulations on clearing the game!", "Four extra episodes are now unlocked.", "Watch them now?"],
+    "French": ["Bravo, vous avez terminé le jeu !", "Quatre épisodes bonus sont débloqués.", "Les regarder maintenant ?"],
+}
+
+
+def language_sheets():
+    for lang in LANGS:
+        helps, diffs, font = K_MENU[lang]
+        m = []
+        for k in range(5):
+            m += ["fill rgba(8,12,24,0.85)", "roundrectangle 0,%d 415,%d 8,8" % (32 * k + 1, 32 * k + 30)]
+        for d in range(3):
+            m += ["fill rgba(232,176,74,0.30)", "roundrectangle %d,195 %d,220 6,6" % (128 * d + 1, 128 * d + 66)]
+        args = ["-size", "416x256", "xc:none"] + draw(m)
+        for k, h in enumerate(helps):
+            args += label_cell(0, 32 * k, 416, 32, h, 15 if lang == "Japanese" else 16, PALE, font)
+        for d, lab in enumerate(diffs):
+            size = (12 if len(lab) > 4 else 14) if lang == "Japanese" else (13 if len(lab) > 6 else 15)
+            args += label_cell(128 * d + 2, 192, 64, 32, lab, size, "#fff6dc", font, stroke="#5a3a00", sw=3)
+            args += label_cell(128 * d + 2, 224, 64, 32, lab, size, "#9aa7c2", font, stroke="#101828", sw=3)
+        im(args, "language\\%s\\system\\k_menu.png" % lang)
+
+        lines = MES001[lang]
+        m = ["fill rgba(8,12,24,0.85)", "roundrectangle 80,10 720,250 18,18",
+             "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 86,16 714,244 14,14", "stroke none",
+             "fill %s" % GOLD]
+        for k in range(5):
+            a = math.radians(72 * k - 90)
+            m.append("circle %.1f,%.1f %.1f,%.1f" % (400 + 90 * math.cos(a), 52, 400 + 90 * math.cos(a) + 3, 52))
+        args = ["-size", "800x260", "xc:none"] + draw(m)
+        f = FONT_JA if lang == "Japanese" else FONT_SANS
+        args += text(0, 80, lines[0], 28, fill=GOLD, font=f, gravity="North")
+        args += text(0, 135, lines[1], 22, fill=PALE, font=f, gravity="North")
+        args += text(0, 185, lines[2], 22, fill=PALE, font=f, gravity="North")
+        im(args, "language\\%s\\system\\mes001.png" % lang)
+
+
+def gameover_picture():
+    m = ["fill rgba(120,10,20,0.25)", "circle 400,230 400,40"]
+    rnd = random.Random(22)
+    for _ in range(60):  # falling petals
+        x, y = rnd.randrange(800), rnd.randrange(480)
+        m += ["fill rgba(190,40,60,%.2f)" % rnd.uniform(0.3, 0.8),
+              "ellipse %d,%d %d,%d 0,360" % (x, y, rnd.randint(3, 7), rnd.randint(2, 4))]
+    # a sword planted in the ground
+    m += ["fill #0a0a10", "polygon 0,400 800,380 800,480 0,480",
+          "fill #9aa3b5", "polygon 396,190 404,190 406,372 400,392 394,372",
+          "fill %s" % GOLD, "rectangle 376,180 424,190", "rectangle 396,150 404,180",
+          "circle 400,146 400,139"]
+    args = ["-size", "800x480", "gradient:#2a0b12-#040205"] + draw(m)
+    args += text(0, 90, "GAME OVER", 72, fill="#e8d6d6", font=FONT_SERIF, stroke="#3a0008", sw=6,
+                 gravity="North", kern=8)
+    args += text(0, 40, "The moon waits for another night.", 18, fill="#b08890", font=FONT_SANS, gravity="South")
+    im(args, "system\\gameover.png")
+
+
+# ---------------------------------------------------------------- HUD gauge
+
+# Weapon icons by weapon type; free numbers hold boss portraits (boss_map k shows icon k - 1).
+BOSS_ICONS = {1: ("#7a4a2a", "golem"), 2: ("#4a2a6a", "bat"), 3: ("#2a6a4a", "serpent"),
+              5: ("#6a2a2a", "knight"), 6: ("#2a4a7a", "wisp"), 7: ("#6a6a2a", "beetle"),
+              12: ("#5a1a3a", "witch")}
+
+
+def icon_mvg(n, ox, oy):
+    """One 64 x 64 icon at (ox, oy)."""
+    def P(x, y):
+        return "%d,%d" % (ox + x, oy + y)
+    bg = ["fill rgba(10,16,30,0.85)", "roundrectangle %s %s 10,10" % (P(2, 2), P(61, 61)),
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle %s %s 10,10" % (P(3, 3), P(60, 60)),
+          "stroke none"]
+    m = []
+    if n == 0:  # axe
+        m = ["fill #8b5a2b", "polygon %s %s %s %s" % (P(18, 52), P(22, 56), P(46, 16), P(42, 12)),
+             "fill #c9d2e0", "polygon %s %s %s %s %s" % (P(38, 10), P(54, 14), P(56, 30), P(46, 28), P(40, 18))]
+    elif n == 4:  # boomerang
+        m = ["fill #d08a2e", "stroke #5a3500", "stroke-width 2",
+             "polygon %s %s %s %s %s %s" % (P(12, 20), P(32, 14), P(52, 20), P(50, 28), P(32, 22), P(14, 28)),
+             "stroke none"]
+    elif n == 8:  # shield
+        m = ["fill #5f86c4", "polygon %s %s %s %s %s" % (P(16, 12), P(48, 12), P(48, 34), P(32, 54), P(16, 34)),
+             "fill %s" % GOLD, "rectangle %s %s" % (P(30, 16), P(34, 46)), "rectangle %s %s" % (P(20, 26), P(44, 30))]
+    elif n == 9:  # bomb
+        m = ["fill #2a2a34", "circle %s %s" % (P(30, 36), P(30, 18)), "fill #6a6a80", "circle %s %s" % (P(24, 30), P(24, 26)),
+             "stroke #c9a060", "stroke-width 3", "line %s %s" % (P(40, 22), P(48, 12)), "stroke none",
+             "fill #ffd040", "circle %s %s" % (P(49, 11), P(49, 7))]
+    elif n == 10:  # ice crystal
+        m = ["fill #9fe3ff", "polygon %s %s %s %s" % (P(32, 8), P(44, 32), P(32, 56), P(20, 32)),
+             "fill #e8fbff", "polygon %s %s %s" % (P(32, 8), P(38, 32), P(26, 32))]
+    elif n == 11:  # flame flask
+        m = ["fill #c9d2e0", "rectangle %s %s" % (P(28, 10), P(36, 22)),
+             "fill #d04020", "circle %s %s" % (P(32, 38), P(32, 20)),
+             "fill #ffb040", "polygon %s %s %s" % (P(24, 44), P(32, 26), P(40, 44))]
+    elif n == 13:  # empty slot
+        m = ["stroke #56627a", "stroke-width 3", "fill none", "circle %s %s" % (P(32, 32), P(32, 16)),
+             "line %s %s" % (P(21, 43), P(43, 21)), "stroke none"]
+    elif n == 14:  # throwing daggers
+        for dx in (-8, 8):
+            m += ["fill #dfe6f2", "polygon %s %s %s" % (P(32 + dx, 8), P(37 + dx, 36), P(27 + dx, 36)),
+                  "fill %s" % GOLD, "rectangle %s %s" % (P(25 + dx, 36), P(39 + dx, 40)),
+                  "fill #6b3d1f", "rectangle %s %s" % (P(30 + dx, 40), P(34 + dx, 54))]
+    elif n == 15:  # summon: a familiar spirit
+        m = ["fill #b58cff", "ellipse %s 16,14 0,360" % P(32, 30),
+             "polygon %s %s %s" % (P(18, 34), P(8, 22), P(20, 24)), "polygon %s %s %s" % (P(46, 34), P(56, 22), P(44, 24)),
+             "polygon %s %s %s" % (P(24, 40), P(32, 56), P(40, 40)),
+             "fill white", "circle %s %s" % (P(26, 28), P(26, 24)), "circle %s %s" % (P(38, 28), P(38, 24)),
+             "fill #301050", "circle %s %s" % (P(27, 29), P(27, 27)), "circle %s %s" % (P(39, 29), P(39, 27))]
+    elif n in BOSS_ICONS:
+        col, kind = BOSS_ICONS[n]
+        m = ["fill " + col, "ellipse %s 22,20 0,360" % P(32, 34),
+             "fill #ffdd55", "polygon %s %s %s" % (P(18, 30), P(28, 34), P(18, 36)),
+             "polygon %s %s %s" % (P(46, 30), P(36, 34), P(46, 36)),
+             "fill #1a0a0a", "rectangle %s %s" % (P(22, 44), P(42, 48))]
+        if kind in ("golem", "knight", "beetle"):
+            m += ["fill #d8d8d8", "polygon %s %s %s" % (P(14, 20), P(20, 6), P(24, 18)),
+                  "polygon %s %s %s" % (P(50, 20), P(44, 6), P(40, 18))]
+        else:
+            m += ["fill " + col, "polygon %s %s %s" % (P(12, 30), P(2, 10), P(22, 18)),
+                  "polygon %s %s %s" % (P(52, 30), P(62, 10), P(42, 18))]
+    else:
+        m = ["fill #3a4660", "circle %s %s" % (P(32, 32), P(32, 20))]
+    return bg + m
+
+
+def gauge_picture():
+    m = []
+    # frame (0,0,512,95): a dark plate with slots for the bars and the counters
+    m += ["fill rgba(6,10,20,0.78)", "polygon 0,0 440,0 470,22 470,62 430,70 200,70 180,95 0,95",
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "polyline 440,1 469,22 469,62 430,69 200,69 180,94",
+          "stroke none",
+          # health slot at screen (155,26) 240 wide, magic slot at (158,37) 182 wide
+          "fill #1a0f14", "rectangle 153,24 397,36", "fill #0d1426", "rectangle 156,39 342,49",
+          "stroke #8a6a30", "stroke-width 1", "fill none", "rectangle 153,24 397,36", "rectangle 156,39 342,49",
+          "stroke none"]
+    # health bar (0,97,240,15): drawn in the top 11 rows
+    m += ["fill #c02838", "rectangle 0,98 239,107", "fill #ff6a70", "rectangle 0,98 239,100"]
+    # magic bar (0,112,182,15): rows 3..11 show under the health bar
+    m += ["fill #2a60d0", "rectangle 0,115 181,123", "fill #8ab8ff", "rectangle 0,115 181,116"]
+    # wheel disc (0,128,128,122), drawn at (-55,-55): its lower right quarter shows
+    m += ["fill rgba(10,16,30,0.9)", "circle 64,189 64,131",
+          "stroke %s" % GOLD, "stroke-width 3", "fill none", "circle 64,189 64,134",
+          "stroke rgba(232,176,74,0.5)", "stroke-width 1", "circle 64,189 64,150", "stroke none"]
+    # icon background (128,128,63,63)
+    m += ["fill rgba(20,30,54,0.95)", "circle 159,159 159,131", "stroke %s" % GOLD, "stroke-width 2", "fill none",
+          "circle 159,159 159,133", "stroke none"]
+    # delayed health bar (0,289,240,15)
+    m += ["fill #f0d070", "rectangle 0,290 239,299"]
+    # boss frame (0,305,512,80) drawn at (288,405); its bar at (483,440) = (195,35) inside, icon at (442,5)
+    m += ["fill rgba(20,6,10,0.82)", "polygon 20,305 511,305 511,384 0,384",
+          "stroke #c02838", "stroke-width 2", "fill none", "polygon 21,306 510,306 510,383 2,383", "stroke none",
+          "fill #1a0f14", "rectangle 193,338 437,352", "stroke #8a6a30", "stroke-width 1", "fill none",
+          "rectangle 193,338 437,352", "stroke none"]
+    for k in range(16):
+        m += icon_mvg(k, 64 * (k % 8), 384 + 64 * (k // 8))
+    args = ["-size", "512x512", "xc:none"] + draw(m)
+    args += label_cell(200, 0, 24, 12, "HI", 9, DIM, FONT_COND, gravity="west")
+    args += label_cell(200, 12, 24, 12, "SC", 9, PALE, FONT_COND, gravity="west")
+    args += label_cell(118, 23, 34, 14, "LIFE", 10, "#ff8a90", FONT_COND, gravity="west")
+    args += label_cell(124, 37, 30, 14, "MP", 10, "#8ab8ff", FONT_COND, gravity="west")
+    args += label_cell(128, 50, 26, 16, "x", 12, GOLD, FONT_COND, gravity="center")
+    args += label_cell(40, 320, 150, 24, "GUARDIAN", 16, "#ffb0b8", FONT_SERIF, gravity="west")
+    im(args, "system\\gauge.png")
+
+
+# ---------------------------------------------------------------- sound effects
+
+SOX_OUT = ["-r", "22050", "-c", "1", "-b", "16"]
+
+# name -> sox effect chain run on a null input (the file name decides the format)
+SE_SYS = {
+    "atk_sw": "synth 0.18 brownnoise synth 0.18 sine amod 30 bandpass 1800 1.2 fade q 0.01 0.18 0.12 gain -3",
+    "damage": "synth 0.3 square 110-55 synth 0.3 brownnoise mix overdrive 8 fade q 0 0.3 0.25 gain -6",
+    "pl_down": "synth 0.9 sawtooth 440-110 tremolo 9 60 fade q 0.01 0.9 0.6 gain -8",
+    "kick": "synth 0.12 pinknoise highpass 900 fade q 0 0.12 0.1 gain -4",
+    "kick_land": "synth 0.25 sine 90-40 fade q 0 0.25 0.2 gain -2",
+    "select": "synth 0.08 square 880 fade q 0 0.08 0.06 gain -12",
+    "cursor": "synth 0.06 sine 1320 fade q 0 0.06 0.05 gain -6",
+    "decide": "synth 0.09 sine 880 : synth 0.16 sine 1320 fade q 0 0.16 0.12 gain -6",
+    "cancel": "synth 0.09 sine 660 : synth 0.14 sine 440 fade q 0 0.14 0.1 gain -6",
+}
+
+# Object and scenario sound effects in data\se\ (the order is the SE list's order).
+SE_LIST = [
+    ("hit.wav", "synth 0.12 square 220-80 synth 0.12 whitenoise mix fade q 0 0.12 0.1 gain -6"),
+    ("explode.wav", "synth 0.8 brownnoise lowpass 600 fade q 0 0.8 0.7 gain -2"),
+    ("shot.wav", "synth 0.2 sine 1500-400 fade q 0 0.2 0.15 gain -6"),
+    ("pickup.wav", "synth 0.07 sine 1046 : synth 0.07 sine 1318 : synth 0.12 sine 1568 gain -8"),
+    ("heal.wav", "synth 0.5 sine 523-1046 tremolo 12 40 fade q 0.02 0.5 0.3 gain -8"),
+    ("oneup.wav", "synth 0.1 square 784 : synth 0.1 square 988 : synth 0.1 square 1175 : synth 0.25 square 1568 gain -14"),
+    ("boss_roar.wav", "synth 1.2 sawtooth 80-50 synth 1.2 brownnoise mix tremolo 14 50 overdrive 10 fade q 0.05 1.2 0.6 gain -8"),
+    ("splash.wav", "synth 0.45 whitenoise lowpass 2500 fade q 0 0.45 0.4 gain -8"),
+    ("lift_hum.wav", "synth 1.0 sine 60 synth 1.0 sine mix 120 tremolo 3 30 gain -10"),
+    ("warp.wav", "synth 0.6 sine 300-1800 tremolo 20 60 fade q 0.01 0.6 0.3 gain -8"),
+    ("quake.wav", "synth 1.0 brownnoise lowpass 200 tremolo 8 70 fade q 0.1 1.0 0.5 gain 2"),
+    ("goal.wav", "synth 0.12 sine 523 : synth 0.12 sine 659 : synth 0.12 sine 784 : synth 0.5 sine 1046 fade q 0 0.5 0.4 gain -6"),
+    ("swing_enemy.wav", "synth 0.2 pinknoise bandpass 900 1 fade q 0.01 0.2 0.15 gain -6"),
+    ("chime.wav", "synth 1.5 pluck E5 synth 1.5 pluck mix B5 fade q 0 1.5 1.2 gain -6"),
+    ("door.wav", "synth 0.6 square 70 lowpass 300 tremolo 25 80 fade q 0 0.6 0.3 gain -4"),
+    ("freeze.wav", "synth 0.5 sine 2000-3000 synth 0.5 whitenoise mix highpass 1500 fade q 0 0.5 0.4 gain -10"),
+]
+
+
+def sox_effect(dst, chain):
+    run(["sox", "-n"] + SOX_OUT + [dst] + chain.split())
+
+
+def se_sys_sounds():
+    for name, chain in SE_SYS.items():
+        sox_effect(out_path("se_sys\\%s.wav" % name), chain)
+
+
+def se_sounds():
+    for name, chain in SE_LIST:
+        sox_effect(out_path("se\\" + name), chain)
+
+
+# ---------------------------------------------------------------- opening movie
+
+
+def opening_movie():
+    # three stills drawn here, faded and slowly zoomed by ffmpeg, over a short theme
+    a = os.path.join(TMP, "op_a.png")
+    b = os.path.join(TMP, "op_b.png")
+    c = os.path.join(TMP, "op_c.png")
+    run(["convert", "-size", "800x480", "gradient:#101a30-#02040a"] + draw(night_scene(11, moon=(400, 150)))
+        + text(0, 60, "Beneath the pale moon, the old roads wake.", 24, fill=PALE, font=FONT_SERIF,
+               gravity="South") + PNG_OPTS + [a])
+    run(["convert", "-size", "800x480", "gradient:#2a1020-#05020a"] + draw(
+        night_scene(12, moon=(650, 90)) + portrait_mvg(320, 100, 160))
+        + text(0, 60, "Ryn, the pilgrim, takes up her sword.", 24, fill=GOLD, font=FONT_SERIF,
+               gravity="South") + PNG_OPTS + [b])
+    run(["convert", "-size", "800x480", "gradient:#24365e-#070b16"] + draw(night_scene(7))
+        + text(0, 150, "VELLMORA II", 80, fill=PALE, font=FONT_SERIF, stroke=INK, sw=6, gravity="North", kern=4)
+        + text(0, 250, "Pilgrim of the Moonshadow", 28, fill=GOLD, font=FONT_SERIF, gravity="North")
+        + PNG_OPTS + [c])
+    music = os.path.join(TMP, "op.wav")
+    melody = " : ".join("synth %.3f pluck %s" % (d, n) for n, d in
+                        [("A3", 0.5), ("E4", 0.5), ("A4", 0.5), ("C5", 0.5), ("B4", 1.0), ("E4", 0.5),
+                         ("G4", 0.5), ("A4", 1.0), ("F4", 0.5), ("E4", 0.5), ("D4", 0.5), ("E4", 1.5)])
+    run(["sox", "-n", "-r", "22050", "-c", "2", music] + melody.split() + ["reverb", "60", "fade", "q", "0.1", "9", "1.5"])
+    dst = out_path("movie\\Vellmora2_op_j.wmv")
+    vf = ("[0:v]zoompan=z='1+0.0008*on':d=90:s=800x480:fps=30,fade=in:0:15,fade=out:75:15[v0];"
+          "[1:v]zoompan=z='1.05-0.0005*on':d=90:s=800x480:fps=30,fade=in:0:15,fade=out:75:15[v1];"
+          "[2:v]zoompan=z='1':d=90:s=800x480:fps=30,fade=in:0:20[v2];"
+          "[v0][v1][v2]concat=n=3:v=1:a=0,format=yuv420p[v]")
+    run(["ffmpeg", "-y", "-v", "error", "-loop", "1", "-framerate", "1", "-t", "1", "-i", a, "-loop", "1", "-framerate", "1", "-t", "1", "-i", b,
+         "-loop", "1", "-framerate", "1", "-t", "1", "-i", c, "-i", music, "-filter_complex", vf, "-map", "[v]", "-map", "3:a",
+         "-c:v", "wmv2", "-b:v", "1500k", "-c:a", "wmav2", "-b:a", "96k", "-ar", "22050", "-t", "9",
+         "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
+         "-threads", "1", dst])
+
+
 # ---------------------------------------------------------------- main
 
 GROUPS = [
     ("logo", [team_logo]),
+    ("front", [title_pictures, menu_atlas, select_atlases, option_pictures, language_sheets, gameover_picture, gauge_picture]),
+    ("sound", [se_sys_sounds, se_sounds]),
+    ("movie", [opening_movie]),
 ]
 
 
