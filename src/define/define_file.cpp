@@ -1,0 +1,204 @@
+#include "define/define_file.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/file.h"
+#include "platform/log.h"
+
+namespace vq {
+namespace {
+
+inline bool IsLineBreak(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+}  // namespace
+
+void CDefineFile::Open(const std::string& path) {
+  if (path == path_) return;
+  path_ = path;
+  text_.clear();
+  sections_.clear();
+  if (path.size() > kMaxDefinePathBytes) {
+    LogWarning("%s: definition path longer than %zu bytes", path.c_str(), kMaxDefinePathBytes);
+    return;
+  }
+  const std::int64_t size = FileRead_size(path.c_str());
+  if (size < 0) return;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadContentFile(path, bytes)) return;
+  const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+  const std::size_t textBytes = nul ? static_cast<const std::uint8_t*>(nul) - bytes.data() : bytes.size();
+  text_.assign(reinterpret_cast<const char*>(bytes.data()), textBytes);
+  BuildSections(bytes.size());
+}
+
+void CDefineFile::SetText(std::string text) {
+  path_.clear();
+  const std::size_t declared = text.size();
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  text_ = std::move(text);
+  sections_.clear();
+  BuildSections(declared);
+}
+
+void CDefineFile::BuildSections(std::size_t declaredSize) {
+  const std::size_t n = text_.size();
+  const char* t = text_.data();
+  bool havePending = false;
+  std::string pendingName;
+  std::size_t pendingStart = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    if (t[i] == '[' && (i == 0 || IsLineBreak(t[i - 1]))) {
+      const void* close = std::memchr(t + i + 1, ']', n - i - 1);
+      if (!close) break;  // no later header can close either
+      const std::size_t j = static_cast<const char*>(close) - t;
+      if (j > i + 1) {
+        if (havePending) sections_[pendingName] = {pendingStart, i - pendingStart};
+        pendingName.assign(t + i + 1, j - i - 1);
+        pendingStart = j + 1;
+        havePending = true;
+        i = j + 1;
+        continue;
+      }
+    }
+    // Jump to the next possible header start.
+    const void* next = std::memchr(t + i + 1, '[', n > i + 1 ? n - i - 1 : 0);
+    if (!next) break;
+    i = static_cast<const char*>(next) - t;
+  }
+  // The last section runs to the end of the file (clipped to the text when it is read).
+  if (havePending) sections_[pendingName] = {pendingStart, declaredSize - pendingStart};
+}
+
+bool CDefineFile::HasSection(std::string_view section) const { return sections_.find(section) != sections_.end(); }
+
+std::string_view CDefineFile::GetValue(std::string_view section, std::string_view key) const {
+  auto it = sections_.find(section);
+  if (it == sections_.end()) return {};
+  const std::size_t start = std::min(it->second.start, text_.size());
+  const std::size_t length = std::min(it->second.length, text_.size() - start);
+  const char* body = text_.data() + start;
+  std::size_t line = 0;
+  while (line < length) {
+    // Match at this line start.
+    if (length - line >= key.size() && std::memcmp(body + line, key.data(), key.size()) == 0) {
+      std::size_t p = line + key.size();
+      while (p < length && body[p] == ' ') ++p;
+      if (p < length && body[p] == '=') {
+        ++p;
+        std::size_t valueStart = p;
+        while (valueStart < length && body[valueStart] == ' ') ++valueStart;
+        std::size_t valueEnd = valueStart;
+        while (valueEnd < length && body[valueEnd] != '\r' && body[valueEnd] != '\n') ++valueEnd;
+        if (valueEnd > valueStart) return std::string_view(body + valueStart, valueEnd - valueStart);
+        // Spaces only: the last space is the value.
+        if (valueStart > p) return std::string_view(body + valueStart - 1, 1);
+      }
+    }
+    // Next line start: after LF, CR or form feed.
+    while (line < length && !IsLineBreak(body[line])) ++line;
+    ++line;
+  }
+  return {};
+}
+
+std::string CDefineFile::GetString(std::string_view section, std::string_view key) const {
+  return std::string(GetValue(section, key));
+}
+
+int CDefineFile::GetInt(std::string_view section, std::string_view key) const {
+  std::string_view value = GetValue(section, key);
+  if (value.empty()) return 0;
+  // The value ends at CR/LF or the end of the text, never at a NUL: copy for ParseInt.
+  char buffer[64];
+  const std::size_t n = std::min(value.size(), sizeof buffer - 1);
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return ParseInt(buffer);
+}
+
+int ParseInt(const char* text) {
+  if (!text) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == ' ') ++p;
+  bool negative = false;
+  if (*p == '+') {
+    ++p;
+  } else if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  std::uint32_t value = 0;
+  while (*p >= '0' && *p <= '9') value = value * 10u + (*p++ - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
+
+int ParseInt(const std::string& text) { return ParseInt(text.c_str()); }
+
+float ParseFloat(const char* text) {
+  if (!text) return 0.0f;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == ' ') ++p;
+  bool negative = false;
+  if (*p == '+') {
+    ++p;
+  } else if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  std::uint32_t value = 0;
+  std::uint32_t divisor = 1;
+  while (*p >= '0' && *p <= '9') value = value * 10u + (*p++ - '0');
+  if (*p == '.') {
+    ++p;
+    while (*p >= '0' && *p <= '9') {
+      value = value * 10u + (*p++ - '0');
+      divisor *= 10u;
+    }
+  }
+  if (negative) value = 0u - value;
+  const auto divisorSigned = static_cast<std::int32_t>(divisor);
+  // 32 or more fraction digits wrap the divisor to 0: give 0 rather than infinity.
+  if (divisorSigned == 0) return 0.0f;
+  return static_cast<float>(static_cast<std::int32_t>(value)) / static_cast<float>(divisorSigned);
+}
+
+float ParseFloat(const std::string& text) { return ParseFloat(text.c_str()); }
+
+std::vector<std::string> SplitFields(std::string_view text, std::size_t count) {
+  std::vector<std::string> fields;
+  fields.reserve(count);
+  if (!text.empty()) {
+    std::size_t from = 0;
+    while (fields.size() < count) {
+      const std::size_t comma = text.find(',', from);
+      if (comma == std::string_view::npos) {
+        fields.emplace_back(text.substr(from));
+        break;
+      }
+      fields.emplace_back(text.substr(from, comma - from));
+      from = comma + 1;
+    }
+  }
+  while (fields.size() < count) fields.emplace_back("0");
+  return fields;
+}
+
+bool ReadLineList(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  const int handle = FileRead_open(path.c_str());
+  if (handle == 0) return false;
+  char buffer[kLineListBufferBytes];
+  while (!FileRead_eof(handle)) {
+    const int n = FileRead_gets(buffer, sizeof buffer, handle);
+    if (n < 0) break;
+    lines.emplace_back(buffer, static_cast<std::size_t>(n));
+  }
+  FileRead_close(handle);
+  return true;
+}
+
+}  // namespace vq

@@ -1,0 +1,85 @@
+#pragma once
+// The reader of definition files: sections ("[name]") of "key = value" lines.
+//
+// Matching rules content relies on:
+//  - a section header is "[" at the start of the text or after LF, CR or form feed, one or
+//    more bytes other than "]", then "]"; the body runs from after "]" to the next header.
+//    Of two sections with one name only the last is visible. Text before the first header
+//    is never read.
+//  - an entry matches at the start of a body line: the key, spaces, "=", spaces, then a
+//    value of one or more bytes up to CR or LF. Only the space counts (a tab breaks the
+//    match); the key must be followed by a space or "=" ("bgm_1" never finds "bgm_10");
+//    trailing spaces belong to the value; a value of spaces only is one space; a line with
+//    nothing after "=" does not match. The first matching line wins. Case-sensitive.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vq {
+
+// Size of a line-list read buffer: lines come in pieces of at most 255 bytes.
+constexpr int kLineListBufferBytes = 256;
+// Longest path the definition reader accepts (bytes).
+constexpr std::size_t kMaxDefinePathBytes = 511;
+
+class CDefineFile {
+ public:
+  CDefineFile() = default;
+
+  // Reads the file through the content file layer. Opening the path already held does
+  // nothing; a missing file leaves an empty reader (every lookup fails). A file of any
+  // length is read whole.
+  void Open(const std::string& path);
+
+  // The value of key in section converted by ParseInt; 0 when missing.
+  int GetInt(std::string_view section, std::string_view key) const;
+  // The value text; empty when missing.
+  std::string GetString(std::string_view section, std::string_view key) const;
+  // The same without a copy (valid while the reader holds this file).
+  std::string_view GetValue(std::string_view section, std::string_view key) const;
+
+  bool HasSection(std::string_view section) const;
+  const std::string& Path() const { return path_; }
+  // Loaded text (up to the first NUL byte of the file).
+  const std::string& Text() const { return text_; }
+
+  // Replaces the contents with text as if read from a file (tests, fuzzing).
+  void SetText(std::string text);
+
+ private:
+  struct sectionSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  void BuildSections(std::size_t declaredSize);
+
+  std::string path_;
+  std::string text_;
+  std::unordered_map<std::string, sectionSpan, NameHash, std::equal_to<>> sections_;
+};
+
+// Leading spaces (not tabs), an optional sign, decimal digits up to the first other byte;
+// no digits gives 0. 32-bit arithmetic that wraps on overflow.
+int ParseInt(const char* text);
+int ParseInt(const std::string& text);
+// Like ParseInt, then a point and more digits into the same 32-bit integer, divided in
+// single precision by 10 per fraction digit: at most nine significant digits in all.
+// A second point ends the number.
+float ParseFloat(const char* text);
+float ParseFloat(const std::string& text);
+
+// Splits text at every comma (fields kept as written, empty ones included; an empty text
+// has no fields), then cuts the list to count fields or pads it with "0".
+std::vector<std::string> SplitFields(std::string_view text, std::size_t count);
+
+// Reads a line list through FileRead_gets with a 256-byte buffer: every piece is one
+// line (empty lines included). False when the file does not exist.
+bool ReadLineList(const std::string& path, std::vector<std::string>& lines);
+
+}  // namespace vq
