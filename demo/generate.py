@@ -588,7 +588,7 @@ SE_LIST = [
 
 
 def sox_effect(dst, chain):
-    run(["sox", "-n"] + SOX_OUT + [dst] + chain.split())
+    run(["sox", "-R", "-D", "-n"] + SOX_OUT + [dst] + chain.split())
 
 
 def se_sys_sounds():
@@ -624,7 +624,7 @@ def opening_movie():
     melody = " : ".join("synth %.3f pluck %s" % (d, n) for n, d in
                         [("A3", 0.5), ("E4", 0.5), ("A4", 0.5), ("C5", 0.5), ("B4", 1.0), ("E4", 0.5),
                          ("G4", 0.5), ("A4", 1.0), ("F4", 0.5), ("E4", 0.5), ("D4", 0.5), ("E4", 1.5)])
-    run(["sox", "-n", "-r", "22050", "-c", "2", music] + melody.split() + ["reverb", "60", "fade", "q", "0.1", "9", "1.5"])
+    run(["sox", "-R", "-D", "-n", "-r", "22050", "-c", "2", music] + melody.split() + ["reverb", "60", "fade", "q", "0.1", "9", "1.5"])
     dst = out_path("movie\\Vellmora2_op_j.wmv")
     vf = ("[0:v]zoompan=z='1+0.0008*on':d=90:s=800x480:fps=30,fade=in:0:15,fade=out:75:15[v0];"
           "[1:v]zoompan=z='1.05-0.0005*on':d=90:s=800x480:fps=30,fade=in:0:15,fade=out:75:15[v1];"
