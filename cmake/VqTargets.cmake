@@ -1,0 +1,31 @@
+# One place that applies warnings and sanitizer options to every target.
+function(vq_apply_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VQ_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+function(vq_add_executable name)
+  add_executable(${name} ${ARGN})
+  vq_apply_options(${name})
+  target_link_libraries(${name} PRIVATE vq_engine)
+endfunction()
+
+# A GoogleTest program linked to the engine library; its cases are registered with ctest.
+function(vq_add_test name)
+  add_executable(${name} ${ARGN})
+  vq_apply_options(${name})
+  target_link_libraries(${name} PRIVATE vq_engine vq_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
+endfunction()
+
+# A benchmark program: prints figures, never asserts on time.
+function(vq_add_bench name)
+  add_executable(${name} ${ARGN})
+  vq_apply_options(${name})
+  target_link_libraries(${name} PRIVATE vq_engine benchmark::benchmark)
+endfunction()

@@ -1,0 +1,80 @@
+#include "app/frame.h"
+
+#include "app/exit.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+
+namespace vq {
+
+int screenFade = 255;
+int playClock = 0;
+bool playClockRunning = false;
+
+namespace {
+
+struct FrameTiming {
+  int frameIndex = 0;     // 0..59
+  int cycleStart = 0;     // ms at the end of the cycle's frame 0
+  int lastFrameEnd = 0;   // ms at the end of the previous frame; 0 before the first
+  long long frames = 0;
+};
+
+FrameTiming timing;
+frameHooks hooks;
+
+void RunFrameHooks() {
+  if (hooks.screenshotAtFrame >= 0 && timing.frames == hooks.screenshotAtFrame + 1 && hooks.screenshotPath) {
+    // The frame just flipped is still in the back buffer of both backends.
+    SaveScreenPng(hooks.screenshotPath);
+  }
+  if (hooks.exitAfterFrames >= 0 && timing.frames >= hooks.exitAfterFrames) {
+    LogInfo("ran %lld frames; ending", timing.frames);
+    ExitGame(0);
+  }
+}
+
+}  // namespace
+
+frameHooks& FrameHooks() { return hooks; }
+
+void WaitFrame() {
+  const int now = GetNowCount();
+  int wait = 0;
+  if (timing.frameIndex != 0) {
+    const int target = static_cast<int>(timing.frameIndex * 1000.0 * 0.016666666666666666 + timing.cycleStart);
+    wait = target - now;
+  } else if (timing.lastFrameEnd != 0) {
+    wait = timing.cycleStart + 1000 - now;
+  }
+  if (wait > 0) SleepMilliseconds(wait);
+  const int end = GetNowCount();
+  if (timing.frameIndex == 0) timing.cycleStart = end;
+  timing.lastFrameEnd = end;
+  timing.frameIndex = (timing.frameIndex + 1) % 60;
+  if (playClockRunning) playClock += 1;
+  ++timing.frames;
+  RunFrameHooks();
+}
+
+void ResetFrameTiming() {
+  const long long frames = timing.frames;
+  timing = FrameTiming{};
+  timing.frames = frames;
+}
+
+long long FrameCount() { return timing.frames; }
+
+void DrawFadeBox(int alpha) {
+  SetDrawBlendMode(DX_BLENDMODE_ALPHA, alpha);
+  DrawBox(0, 0, 800, 480, GetColor(0, 0, 0), true);
+  SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+}
+
+void EndFrame() {
+  ScreenFlip();
+  WaitFrame();
+  if (ProcessMessage() == -1) ExitGame(-1);
+}
+
+}  // namespace vq

@@ -1,0 +1,35 @@
+#pragma once
+// Frame pacing and the services every scene frame uses.
+
+namespace vq {
+
+// Alpha 0..255 of the full-screen black fade box; every scene starts at 255.
+extern int screenFade;
+// Frames counted while playClockRunning is set (stage play time).
+extern int playClock;
+extern bool playClockRunning;
+
+// Waits for the next 1/60 s slot. Targets are absolute inside a cycle of 60
+// frames, so a late frame is made up by the next ones; each cycle is anchored
+// at the real end of its frame 0, so a long stall is never made up across cycles.
+void WaitFrame();
+// Forgets the schedule (the next call behaves like the very first one).
+void ResetFrameTiming();
+// Frames finished since start-up (WaitFrame calls).
+long long FrameCount();
+
+// Draws the black fade box over the picture at alpha `alpha` and switches blending off.
+void DrawFadeBox(int alpha);
+// The end of a standard scene frame: ScreenFlip, WaitFrame, ProcessMessage; ends the
+// process with exit code -1 when the platform asks to quit.
+void EndFrame();
+
+// Development options applied at the end of every frame.
+struct frameHooks {
+  long long exitAfterFrames = -1;   // end with exit code 0 after this many frames (-1: never)
+  long long screenshotAtFrame = -1; // write a screenshot of this frame
+  const char* screenshotPath = nullptr;
+};
+frameHooks& FrameHooks();
+
+}  // namespace vq

@@ -1,0 +1,141 @@
+#include "app/input.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "app/exit.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+
+namespace vq {
+
+std::uint8_t buttonBlocked[32];
+
+namespace {
+
+struct InputState {
+  std::uint32_t padWord = 0;
+  std::uint8_t held[32]{};
+  std::uint8_t pressedBefore[32]{};
+};
+
+InputState input;
+
+struct Journal {
+  bool recording = false;
+  bool replaying = false;
+  std::string recordPath;
+  std::vector<std::uint32_t> words;
+  std::size_t replayPosition = 0;
+};
+
+Journal journal;
+
+std::uint32_t ReadPad() {
+  std::uint32_t word = GetJoypadInputState();
+  if (journal.replaying) {
+    word = journal.replayPosition < journal.words.size() ? journal.words[journal.replayPosition++] : 0;
+  }
+  if (journal.recording) journal.words.push_back(word);
+  return word;
+}
+
+}  // namespace
+
+void ResetInput() {
+  for (int i = 0; i < 32; ++i) {
+    buttonBlocked[i] = 0;
+    input.held[i] = 1;
+    input.pressedBefore[i] = 1;
+  }
+}
+
+void UpdateInput() {
+  if (!GetWindowActiveFlag()) {
+    input.padWord = 0;
+    return;
+  }
+  input.padWord = ReadPad();
+  if (CheckHitKey(KEY_INPUT_ESCAPE)) ExitGame(0);
+  for (int i = 0; i < 32; ++i) {
+    if (input.held[i]) input.pressedBefore[i] = 1;
+  }
+  for (int i = 0; i < 32; ++i) {
+    if (input.padWord & (1u << i)) {
+      input.held[i] = 1;
+    } else {
+      input.held[i] = 0;
+      input.pressedBefore[i] = 0;
+    }
+  }
+}
+
+int GetButton(int bit) {
+  if (bit < 0 || bit > 31) return 0;
+  if (!(input.padWord & (1u << bit)) || buttonBlocked[bit] == 1) return 0;
+  return input.pressedBefore[bit] ? 2 : 1;
+}
+
+std::uint32_t GetPadWord() { return input.padWord; }
+
+bool StartInputRecording(const std::string& path) {
+  std::ofstream probe(path, std::ios::app);
+  if (!probe) {
+    LogError("cannot write the input recording \"%s\"", path.c_str());
+    return false;
+  }
+  journal.recording = true;
+  journal.recordPath = path;
+  return true;
+}
+
+bool StartInputReplay(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) {
+    LogError("cannot read the input replay \"%s\"", path.c_str());
+    return false;
+  }
+  journal.words.clear();
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(file, line)) {
+    ++lineNumber;
+    if (line.empty() || line[0] == '#') continue;
+    unsigned long value = 0;
+    if (std::sscanf(line.c_str(), "%lx", &value) != 1) {
+      LogWarning("%s:%d: not a pad word, read as 0", path.c_str(), lineNumber);
+      value = 0;
+    }
+    journal.words.push_back(static_cast<std::uint32_t>(value));
+  }
+  journal.replaying = true;
+  journal.replayPosition = 0;
+  LogInfo("replaying %zu frames of input from \"%s\"", journal.words.size(), path.c_str());
+  return true;
+}
+
+void FinishInputRecording() {
+  if (!journal.recording) return;
+  journal.recording = false;
+  const std::string temporary = journal.recordPath + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << "# pad word of every input poll\n";
+    char buffer[16];
+    for (std::uint32_t word : journal.words) {
+      std::snprintf(buffer, sizeof buffer, "%08x\n", word);
+      out << buffer;
+    }
+    if (!out) {
+      LogError("could not write the input recording \"%s\"", temporary.c_str());
+      return;
+    }
+  }
+  if (std::rename(temporary.c_str(), journal.recordPath.c_str()) != 0) {
+    LogError("could not write the input recording \"%s\"", journal.recordPath.c_str());
+  }
+}
+
+}  // namespace vq

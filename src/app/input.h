@@ -1,0 +1,30 @@
+#pragma once
+// The one logical pad of the game: pad 1 and the keyboard as one 32-bit word,
+// polled once per frame, with per-bit history to tell a new press from a hold.
+#include <cstdint>
+#include <string>
+
+namespace vq {
+
+// 1: bit i reads as up whatever the pad says (set by the scenario player).
+extern std::uint8_t buttonBlocked[32];
+
+// Start-up state: nothing blocked, every bit counted as held, so a button that is
+// down at the first poll reads as held until it has been released once.
+void ResetInput();
+// One poll; called first in every frame. Escape ends the process with exit code 0.
+void UpdateInput();
+// 0 up (or blocked), 1 newly pressed this frame, 2 held for more than one frame.
+int GetButton(int bit);
+// The pad word of the last poll.
+std::uint32_t GetPadWord();
+
+// Recording and replaying the pad word of every poll, so a run can be reproduced.
+// Replay files hold one hexadecimal word per line; when a replay runs out, the pad
+// reads 0 from then on. Both return false when the file cannot be opened.
+bool StartInputRecording(const std::string& path);
+bool StartInputReplay(const std::string& path);
+// Writes out a recording (called at exit).
+void FinishInputRecording();
+
+}  // namespace vq

@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options for development and testing. Players start the game without any.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vq {
+
+struct launchOptions {
+  bool headless = false;
+  long long frames = -1;            // end with exit code 0 after this many frames
+  std::string recordPath;           // write the pad word of every frame
+  std::string replayPath;           // read the pad word of every frame
+  std::optional<std::uint32_t> seed;
+  long long screenshotFrame = -1;
+  std::string screenshotPath;
+  std::string dataDir;              // folder holding config.ini and data/ (default: the executable's)
+  bool verbose = false;
+  bool showHelp = false;
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`.
+std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error);
+const char* LaunchOptionsHelp();
+
+}  // namespace vq

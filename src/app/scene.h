@@ -1,0 +1,18 @@
+#pragma once
+#include <memory>
+
+namespace vq {
+
+// A top-level screen. Run plays the screen frame by frame until it is finished and
+// returns the next scene (owned by the caller). The loop then destroys this one.
+class CScene {
+ public:
+  virtual ~CScene() = default;
+  virtual std::unique_ptr<CScene> Run() = 0;
+};
+
+// Runs scenes for as long as the process lives. A scene that returns no successor
+// ends the process with exit code 0.
+[[noreturn]] void RunSceneLoop(std::unique_ptr<CScene> first);
+
+}  // namespace vq

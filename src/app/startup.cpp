@@ -1,0 +1,89 @@
+#include "app/startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/exit.h"
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/options.h"
+#include "app/scene.h"
+#include "app/sintable.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "scenes/logo.h"
+
+namespace vq {
+namespace {
+
+void OnExit() {
+  FinishInputRecording();
+  PlatformEnd();
+}
+
+// The executable's folder becomes the working directory: every content path is relative.
+bool EnterDirectory(const std::string& dataDir) {
+  std::error_code error;
+  std::filesystem::path folder;
+  if (!dataDir.empty()) {
+    folder = dataDir;
+  } else {
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return false;
+    folder = exe.parent_path();
+  }
+  std::filesystem::current_path(folder, error);
+  if (error) {
+    LogError("cannot enter the folder \"%s\": %s", folder.c_str(), error.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int SetupPlatform() {
+  SetMainWindowText("VellmoraII Quellvarinostrade ver.1.01");
+  ChangeWindowMode(true);
+  SetGraphMode(800, 480, 32, 60);
+  SetWaitVSyncFlag(true);
+  SetAlwaysRunFlag(true);
+  if (PlatformInit() == -1) return -1;
+  SetBackgroundColor(0, 0, 0);
+  return 0;
+}
+
+int RunGame(int argc, char** argv) {
+  std::string error;
+  const std::optional<launchOptions> parsed = ParseLaunchOptions(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "%s\n%s", error.c_str(), LaunchOptionsHelp());
+    return 2;
+  }
+  const launchOptions& options = *parsed;
+  if (options.showHelp) {
+    std::fputs(LaunchOptionsHelp(), stdout);
+    return 0;
+  }
+  if (options.verbose) SetLogLevel(LogLevel::Debug);
+  if (options.seed) SRand(*options.seed);
+  SetBackendKind(options.headless ? BackendKind::Headless : BackendKind::Sdl);
+  FrameHooks().exitAfterFrames = options.frames;
+  FrameHooks().screenshotAtFrame = options.screenshotFrame;
+  FrameHooks().screenshotPath = options.screenshotPath.empty() ? nullptr : options.screenshotPath.c_str();
+
+  SetExitHandler(OnExit);
+  if (!EnterDirectory(options.dataDir)) ExitGame(-1);
+  if (!options.recordPath.empty() && !StartInputRecording(options.recordPath)) ExitGame(-1);
+  if (!options.replayPath.empty() && !StartInputReplay(options.replayPath)) ExitGame(-1);
+
+  if (SetupPlatform() == -1) ExitGame(-1);
+  BuildSinTable();
+  ResetInput();
+  RunSceneLoop(std::make_unique<CLogo>());
+}
+
+}  // namespace vq

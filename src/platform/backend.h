@@ -1,0 +1,92 @@
+#pragma once
+// The contract every backend implements (src/platform/sdl/ and src/platform/headless/).
+// Only platform code includes this header; game code uses platform.h, graphics.h,
+// input.h and the other public headers. Backend-free work (image decoding, the 2D
+// drawing maths, key mapping, archives) is done once in src/platform/ and reaches
+// a backend only as textures and quads.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vq {
+class CRenderer3D;
+class CAudioDevice;
+}
+
+namespace vq::platform {
+
+struct WindowSettings {
+  std::string title;
+  bool windowed = true;
+  int width = 800;   // back-buffer size of the mode (800 x 480 windowed, 800 x 600 full screen)
+  int height = 480;
+  int displayX1 = 0, displayY1 = 0, displayX2 = 800, displayY2 = 480;  // part of the back buffer shown
+  bool vsync = true;
+};
+
+// Which drawing operation produced a quad; the headless backend records it.
+enum class DrawOp { Graph, TurnGraph, RotaGraph, ModiGraph, Box };
+
+// One textured (or plain) quadrilateral in screen pixels. Corners run top left,
+// top right, bottom right, bottom left of the source rectangle.
+struct Quad2D {
+  DrawOp op = DrawOp::Graph;
+  int image = -1;               // image handle (for recording); -1 for boxes
+  std::uint32_t texture = 0;    // backend texture; 0 = untextured
+  float x[4]{}, y[4]{};
+  float u[4]{}, v[4]{};         // texture coordinates 0..1 in the texture
+  int blendMode = 0;
+  int blendValue = 255;
+  std::uint8_t r = 255, g = 255, b = 255;  // colour: bright for pictures, fill colour for boxes
+  bool transparent = true;      // false: the picture's alpha is ignored
+};
+
+class CBackend {
+ public:
+  virtual ~CBackend() = default;
+
+  virtual bool Init(const WindowSettings& settings) = 0;
+  virtual void Shutdown() = 0;
+  // Pumps events; returns -1 once a quit was requested.
+  virtual int ProcessMessage() = 0;
+  virtual bool IsWindowActive() const = 0;
+  virtual void ToggleFullScreen() {}
+
+  // Input devices, raw: keyboard picture and the controller's pad bits.
+  virtual void GetKeys(std::uint8_t keys[256]) = 0;
+  virtual std::uint32_t GetPadBits() = 0;
+  virtual int GetPadCount() = 0;
+
+  // Monotonic milliseconds and sleeping.
+  virtual std::uint32_t NowMilliseconds() = 0;
+  virtual void SleepMilliseconds(int milliseconds) = 0;
+
+  // Textures hold RGBA pixels, top row first.
+  virtual std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba) = 0;
+  virtual void UpdateTexture(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) = 0;
+  virtual void DeleteTexture(std::uint32_t texture) = 0;
+
+  // Drawing. Quads are drawn in submission order; a backend may batch them.
+  virtual void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;
+  virtual void DrawQuad(const Quad2D& quad) = 0;
+  virtual void SetClipRect(int x1, int y1, int x2, int y2) = 0;
+  virtual void Flip() = 0;
+  // Reads back the current 800 x 480 picture.
+  virtual bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+
+  virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+
+  // 3D drawing and the audio device, when the backend offers them.
+  virtual CRenderer3D* Renderer3D() { return nullptr; }
+};
+
+// The backend chosen at start-up (a headless one until PlatformInit picks).
+CBackend& Backend();
+std::unique_ptr<CBackend> CreateSdlBackend();
+std::unique_ptr<CBackend> CreateHeadlessBackend();
+
+// Called by backends when the window's active state changes (runs the game's callback).
+void NotifyActiveStateChanged(bool active);
+
+}  // namespace vq::platform

@@ -1,0 +1,3 @@
+list(APPEND VQ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/headless_backend.cpp
+)

@@ -1,0 +1,28 @@
+#pragma once
+// The table behind image handles, shared by the 2D drawing, billboards, models and movies.
+// A root image owns a backend texture; derived images are rectangles of a root.
+#include <cstdint>
+#include <vector>
+
+namespace vq::platform {
+
+struct ImageEntry {
+  bool used = false;
+  int root = -1;            // handle of the image that owns the texture (itself for roots)
+  std::uint32_t texture = 0;
+  int x = 0, y = 0;         // rectangle inside the root picture, pixels
+  int width = 0, height = 0;
+  int rootWidth = 0, rootHeight = 0;
+  std::vector<int> derived; // roots only: images cut from this one
+};
+
+// The entry of a live handle, or nullptr.
+const ImageEntry* FindImage(int handle);
+// Adds a root image for pixels already uploaded as a texture; returns its handle.
+int AddRootImage(std::uint32_t texture, int width, int height);
+// Decodes a picture file's bytes to RGBA; false when the data is not a picture.
+bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height);
+// Releases every image (at platform shutdown).
+void ReleaseAllImages();
+
+}  // namespace vq::platform

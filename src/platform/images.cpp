@@ -1,0 +1,159 @@
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/file.h"
+#include "platform/graphics.h"
+#include "platform/image_table.h"
+#include "platform/log.h"
+
+namespace vq {
+namespace platform {
+namespace {
+
+std::vector<ImageEntry>& Table() {
+  static std::vector<ImageEntry> table;
+  return table;
+}
+
+int NewHandle() {
+  std::vector<ImageEntry>& table = Table();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (!table[i].used) return static_cast<int>(i);
+  }
+  table.emplace_back();
+  return static_cast<int>(table.size() - 1);
+}
+
+ImageEntry* FindMutable(int handle) {
+  std::vector<ImageEntry>& table = Table();
+  if (handle < 0 || handle >= static_cast<int>(table.size()) || !table[handle].used) return nullptr;
+  return &table[handle];
+}
+
+void Release(int handle) {
+  ImageEntry* entry = FindMutable(handle);
+  if (!entry) return;
+  if (entry->root == handle) {
+    const std::vector<int> derived = std::move(entry->derived);
+    Backend().DeleteTexture(entry->texture);
+    *entry = ImageEntry{};
+    for (int child : derived) {
+      if (ImageEntry* childEntry = FindMutable(child)) *childEntry = ImageEntry{};
+    }
+    return;
+  }
+  if (ImageEntry* root = FindMutable(entry->root)) std::erase(root->derived, handle);
+  *entry = ImageEntry{};
+}
+
+}  // namespace
+
+const ImageEntry* FindImage(int handle) { return FindMutable(handle); }
+
+int AddRootImage(std::uint32_t texture, int width, int height) {
+  const int handle = NewHandle();
+  ImageEntry& entry = Table()[handle];
+  entry.used = true;
+  entry.root = handle;
+  entry.texture = texture;
+  entry.width = entry.rootWidth = width;
+  entry.height = entry.rootHeight = height;
+  return handle;
+}
+
+bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (bytes.empty() || bytes.size() > 0x7fffffff) return false;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+  if (!pixels) return false;
+  rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+void ReleaseAllImages() { Table().clear(); }
+
+}  // namespace platform
+
+int LoadGraph(const std::string& path, bool) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadContentFile(path, bytes)) {
+    LogWarning("image \"%s\" not found", path.c_str());
+    return -1;
+  }
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!platform::DecodePicture(bytes, rgba, width, height)) {
+    LogWarning("image \"%s\" could not be decoded: %s", path.c_str(), stbi_failure_reason());
+    return -1;
+  }
+  return MakeGraphFromRgba(width, height, rgba.data());
+}
+
+int MakeGraphFromRgba(int width, int height, const std::uint8_t* rgba) {
+  if (width <= 0 || height <= 0) return -1;
+  const std::uint32_t texture = platform::Backend().CreateTexture(width, height, rgba);
+  return platform::AddRootImage(texture, width, height);
+}
+
+int UpdateGraphRgba(int handle, const std::uint8_t* rgba) {
+  const platform::ImageEntry* entry = platform::FindImage(handle);
+  if (!entry || entry->root != handle) return -1;
+  platform::Backend().UpdateTexture(entry->texture, entry->width, entry->height, rgba);
+  return 0;
+}
+
+int DerivationGraph(int x, int y, int width, int height, int src) {
+  const platform::ImageEntry* source = platform::FindImage(src);
+  if (!source || width <= 0 || height <= 0) return -1;
+  // Clamp to the source so a cell that reaches past the picture never samples outside it.
+  const int left = std::clamp(x, 0, source->width), top = std::clamp(y, 0, source->height);
+  const int right = std::clamp(x + width, left, source->width), bottom = std::clamp(y + height, top, source->height);
+  if (right != x + width || bottom != y + height || left != x || top != y) {
+    LogWarning("sub-image (%d, %d, %d, %d) reaches outside its %d x %d picture", x, y, width, height,
+               source->width, source->height);
+  }
+  const int rootHandle = source->root;
+  const int handle = platform::NewHandle();
+  platform::ImageEntry& root = platform::Table()[rootHandle];
+  platform::ImageEntry& entry = platform::Table()[handle];
+  entry.used = true;
+  entry.root = rootHandle;
+  entry.texture = root.texture;
+  entry.x = source->x + left;
+  entry.y = source->y + top;
+  entry.width = right - left;
+  entry.height = bottom - top;
+  entry.rootWidth = root.rootWidth;
+  entry.rootHeight = root.rootHeight;
+  root.derived.push_back(handle);
+  return handle;
+}
+
+int DeleteGraph(int handle) {
+  if (!platform::FindImage(handle)) return -1;
+  platform::Release(handle);
+  return 0;
+}
+
+int DeleteSharingGraph(int handle) {
+  const platform::ImageEntry* entry = platform::FindImage(handle);
+  if (!entry) return -1;
+  platform::Release(entry->root);
+  return 0;
+}
+
+int GetGraphSize(int handle, int* width, int* height) {
+  const platform::ImageEntry* entry = platform::FindImage(handle);
+  if (!entry) return -1;
+  if (width) *width = entry->width;
+  if (height) *height = entry->height;
+  return 0;
+}
+
+bool IsValidGraph(int handle) { return platform::FindImage(handle) != nullptr; }
+
+}  // namespace vq

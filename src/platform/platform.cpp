@@ -1,0 +1,165 @@
+#include "platform/platform.h"
+
+#include <stb/stb_image_write.h>
+
+#include "platform/backend.h"
+#include "platform/log.h"
+
+namespace vq {
+namespace {
+
+struct PlatformState {
+  BackendKind kind = BackendKind::Sdl;
+  platform::WindowSettings window;
+  bool alwaysRun = true;
+  std::unique_ptr<platform::CBackend> backend;
+  bool initialised = false;
+  ActiveStateCallback activeCallback = nullptr;
+  void* activeUserData = nullptr;
+  bool quitRequested = false;
+  std::uint8_t clearR = 0, clearG = 0, clearB = 0;
+};
+
+PlatformState& State() {
+  static PlatformState state;
+  return state;
+}
+
+}  // namespace
+
+namespace platform {
+
+CBackend& Backend() {
+  PlatformState& state = State();
+  // Before initialisation (and in tools and tests that never open a window) the
+  // headless backend answers, so every operation is safe to call at any time.
+  if (!state.backend) state.backend = CreateHeadlessBackend();
+  return *state.backend;
+}
+
+void NotifyActiveStateChanged(bool active) {
+  PlatformState& state = State();
+  if (state.activeCallback) state.activeCallback(active ? 1 : 0, state.activeUserData);
+}
+
+}  // namespace platform
+
+void SetBackendKind(BackendKind kind) { State().kind = kind; }
+BackendKind GetBackendKind() { return State().kind; }
+void SetMainWindowText(const std::string& title) { State().window.title = title; }
+void ChangeWindowMode(bool windowed) { State().window.windowed = windowed; }
+
+void SetGraphMode(int width, int height, int, int) {
+  State().window.width = width;
+  State().window.height = height;
+}
+
+void SetGraphDisplayArea(int x1, int y1, int x2, int y2) {
+  platform::WindowSettings& window = State().window;
+  window.displayX1 = x1;
+  window.displayY1 = y1;
+  window.displayX2 = x2;
+  window.displayY2 = y2;
+}
+
+void SetWaitVSyncFlag(bool wait) { State().window.vsync = wait; }
+void SetAlwaysRunFlag(bool alwaysRun) { State().alwaysRun = alwaysRun; }
+
+int PlatformInit() {
+  PlatformState& state = State();
+  if (state.initialised) return 0;
+  state.backend = state.kind == BackendKind::Sdl ? platform::CreateSdlBackend()
+                                                 : platform::CreateHeadlessBackend();
+  if (!state.backend || !state.backend->Init(state.window)) {
+    LogError("the platform could not be initialised");
+    state.backend.reset();
+    return -1;
+  }
+  state.initialised = true;
+  state.quitRequested = false;
+  return 0;
+}
+
+void PlatformEnd() {
+  PlatformState& state = State();
+  if (!state.backend) return;
+  state.backend->Shutdown();
+  state.backend.reset();
+  state.initialised = false;
+}
+
+bool PlatformIsInitialised() { return State().initialised; }
+
+int ClearDrawScreen() {
+  const PlatformState& state = State();
+  platform::Backend().Clear(state.clearR, state.clearG, state.clearB);
+  return 0;
+}
+
+int ScreenFlip() {
+  platform::Backend().Flip();
+  return 0;
+}
+
+int ProcessMessage() {
+  if (platform::Backend().ProcessMessage() == -1) State().quitRequested = true;
+  return State().quitRequested ? -1 : 0;
+}
+
+void RequestQuit() { State().quitRequested = true; }
+
+void SetBackgroundColor(int r, int g, int b) {
+  PlatformState& state = State();
+  state.clearR = static_cast<std::uint8_t>(r);
+  state.clearG = static_cast<std::uint8_t>(g);
+  state.clearB = static_cast<std::uint8_t>(b);
+}
+
+int SetDrawArea(int x1, int y1, int x2, int y2) {
+  platform::Backend().SetClipRect(x1, y1, x2, y2);
+  return 0;
+}
+
+void ToggleFullScreen() { platform::Backend().ToggleFullScreen(); }
+
+int GetWindowActiveFlag() { return platform::Backend().IsWindowActive() ? 1 : 0; }
+
+void SetActiveStateChangeCallBackFunction(ActiveStateCallback callback, void* userData) {
+  State().activeCallback = callback;
+  State().activeUserData = userData;
+}
+
+int GetNowCount() {
+  return static_cast<int>(platform::Backend().NowMilliseconds() & 0x7fffffffu);
+}
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds > 0) platform::Backend().SleepMilliseconds(milliseconds);
+}
+
+void AdvanceVirtualClock(int milliseconds) {
+  if (GetBackendKind() == BackendKind::Headless && milliseconds > 0) platform::Backend().SleepMilliseconds(milliseconds);
+}
+
+void ShowMessageBox(const std::string& caption, const std::string& text) {
+  LogError("%s: %s", caption.c_str(), text.c_str());
+  platform::Backend().ShowMessage(caption, text);
+}
+
+bool CaptureScreen(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  return platform::Backend().Capture(rgba, width, height);
+}
+
+int SaveScreenPng(const std::string& path) {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!CaptureScreen(rgba, width, height)) return -1;
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    LogError("could not write the screenshot \"%s\"", path.c_str());
+    return -1;
+  }
+  LogInfo("screenshot written to \"%s\"", path.c_str());
+  return 0;
+}
+
+}  // namespace vq

@@ -1,0 +1,62 @@
+#include "scenes/logo.h"
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+
+namespace vq {
+namespace {
+SceneFactory sceneAfterLogo = nullptr;
+}
+
+void SetSceneAfterLogo(SceneFactory factory) { sceneAfterLogo = factory; }
+
+CLogo::CLogo() {
+  screenFade = 255;
+  logo_ = LoadGraph("data\\system\\teamlogo.png");
+}
+
+CLogo::~CLogo() { DeleteGraph(logo_); }
+
+std::unique_ptr<CScene> CLogo::Run() {
+  // Fade in: 51 frames.
+  for (;;) {
+    UpdateInput();
+    ClearDrawScreen();
+    DrawGraphF(0, 0, logo_, false);
+    screenFade -= 5;
+    if (screenFade <= 0) {
+      screenFade = 0;
+      DrawFadeBox(0);
+      ScreenFlip();
+      break;
+    }
+    DrawFadeBox(screenFade);
+    EndFrame();
+  }
+  // Hold: nothing is drawn; the last picture stays. Decide (down) ends it at once.
+  for (int frame = 0; frame < 60; ++frame) {
+    UpdateInput();
+    if (GetButton(4) != 0) break;
+    EndFrame();
+  }
+  // Fade out: 51 frames.
+  for (;;) {
+    UpdateInput();
+    ClearDrawScreen();
+    DrawGraphF(0, 0, logo_, false);
+    screenFade += 5;
+    if (screenFade >= 255) {
+      screenFade = 255;
+      DrawFadeBox(255);
+      ScreenFlip();
+      break;
+    }
+    DrawFadeBox(screenFade);
+    EndFrame();
+  }
+  return sceneAfterLogo ? sceneAfterLogo() : nullptr;
+}
+
+}  // namespace vq

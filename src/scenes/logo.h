@@ -1,0 +1,22 @@
+#pragma once
+#include "app/scene.h"
+
+namespace vq {
+
+// The team logo: fades in, holds up to 60 frames (decide skips the hold), fades out.
+class CLogo final : public CScene {
+ public:
+  CLogo();
+  ~CLogo() override;
+  std::unique_ptr<CScene> Run() override;
+
+ private:
+  int logo_ = -1;
+};
+
+// The scene that follows the logo (the opening); set by start-up so the logo does
+// not depend on the scenes after it.
+using SceneFactory = std::unique_ptr<CScene> (*)();
+void SetSceneAfterLogo(SceneFactory factory);
+
+}  // namespace vq

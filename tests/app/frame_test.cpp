@@ -1,0 +1,168 @@
+// Frame pacing, the sine table and the scene loop's exit paths, on the headless
+// backend's virtual clock (sleeping only moves the clock, so schedules are exact).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/exit.h"
+#include "app/frame.h"
+#include "app/scene.h"
+#include "app/sintable.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace vq {
+namespace {
+
+class FrameTimingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::StartHeadlessPlatform();
+    ResetFrameTiming();
+  }
+  // Runs WaitFrame and returns the clock at its end.
+  int Frame(int workMilliseconds = 0) {
+    AdvanceVirtualClock(workMilliseconds);
+    WaitFrame();
+    return GetNowCount();
+  }
+};
+
+TEST_F(FrameTimingTest, FirstCallNeverSleepsAndLaterFramesFollowTheSchedule) {
+  const int start = GetNowCount();
+  const int first = Frame();
+  EXPECT_EQ(first, start) << "the very first call must not sleep";
+  EXPECT_EQ(Frame(), first + 16);  // 16.67 truncated
+  EXPECT_EQ(Frame(), first + 33);  // 33.33 truncated
+  EXPECT_EQ(Frame(), first + 50);
+  int end = 0;
+  for (int n = 4; n <= 60; ++n) end = Frame();
+  EXPECT_EQ(end, first + 1000) << "the 61st call targets exactly one second after the first";
+}
+
+TEST_F(FrameTimingTest, LateFrameIsMadeUpInsideTheCycle) {
+  const int first = Frame();
+  // Frame 1 takes 40 ms of work: it ends late and is not waited for.
+  EXPECT_EQ(Frame(40), first + 40);
+  // Frame 2's target (33) has passed: no sleep.
+  EXPECT_EQ(Frame(), first + 40);
+  // Frame 3's target is 50 ms: the schedule is met again.
+  EXPECT_EQ(Frame(), first + 50);
+}
+
+TEST_F(FrameTimingTest, LongStallIsNotMadeUpAcrossCycles) {
+  const int first = Frame();
+  for (int n = 1; n < 60; ++n) Frame();
+  // Frame 0 of the second cycle stalls for three seconds: the cycle re-anchors at its end.
+  const int anchor = Frame(3000);
+  EXPECT_EQ(anchor, first + 983 + 3000) << "a stalled frame 0 ends when its work ends, with no sleep";
+  EXPECT_EQ(Frame(), anchor + 16) << "the next cycle counts from the stalled frame's end";
+}
+
+TEST_F(FrameTimingTest, PlayClockCountsOnlyWhileRunning) {
+  playClock = 0;
+  playClockRunning = false;
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(playClock, 0);
+  playClockRunning = true;
+  for (int i = 0; i < 7; ++i) Frame();
+  playClockRunning = false;
+  EXPECT_EQ(playClock, 7);
+}
+
+TEST(SinTableTest, KnownAnglesAndFolding) {
+  BuildSinTable();
+  struct Case {
+    float angle, sine, cosine;
+  };
+  const float pi = 3.14159265f;
+  const Case cases[] = {
+      {0.0f, 0.0f, 1.0f},          {pi / 2, 1.0f, 0.0f},       {pi, 0.0f, -1.0f},
+      {-pi / 2, -1.0f, 0.0f},      {3 * pi / 2, -1.0f, 0.0f},  {pi / 6, 0.5f, 0.8660254f},
+      {-pi / 6, -0.5f, 0.8660254f}, {2 * pi + pi / 4, 0.70710678f, 0.70710678f},
+  };
+  for (const Case& c : cases) {
+    float sine = 9, cosine = 9;
+    FastSinCos(c.angle, &sine, &cosine);
+    EXPECT_NEAR(sine, c.sine, 2e-4f) << "angle " << c.angle;
+    EXPECT_NEAR(cosine, c.cosine, 2e-4f) << "angle " << c.angle;
+  }
+  float sine = 9, cosine = 9;
+  FastSinCos(0.0f, &sine, &cosine);
+  EXPECT_EQ(sine, 0.0f) << "angle 0 hits table entry 0 exactly";
+  EXPECT_EQ(cosine, 1.0f);
+}
+
+TEST(SinTableTest, InterpolatesWithinAStep) {
+  BuildSinTable();
+  // Half-way between entries 10 and 11 the result is their mean.
+  const float angle = 10.5f / 256.0f * 6.28318531f;
+  float sine = 0;
+  FastSinCos(angle, &sine, nullptr);
+  EXPECT_NEAR(sine, (SinTable[10].value + SinTable[11].value) / 2, 1e-5f);
+  EXPECT_NE(sine, SinTable[10].value);
+}
+
+// A scene that ends the process the given way after a few frames.
+class CExitingScene final : public CScene {
+ public:
+  explicit CExitingScene(int code) : code_(code) {}
+  std::unique_ptr<CScene> Run() override {
+    for (int i = 0; i < 3; ++i) EndFrame();
+    ExitGame(code_);
+  }
+
+ private:
+  int code_;
+};
+
+TEST(SceneLoopDeathTest, ExitCodes) {
+  EXPECT_EXIT(
+      {
+        test::StartHeadlessPlatform();
+        RunSceneLoop(std::make_unique<CExitingScene>(0));
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        test::StartHeadlessPlatform();
+        RunSceneLoop(std::make_unique<CExitingScene>(-1));
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+TEST(SceneLoopDeathTest, QuitRequestEndsWithMinusOne) {
+  class CForeverScene final : public CScene {
+   public:
+    std::unique_ptr<CScene> Run() override {
+      for (;;) EndFrame();
+    }
+  };
+  EXPECT_EXIT(
+      {
+        test::StartHeadlessPlatform();
+        RequestQuit();
+        RunSceneLoop(std::make_unique<CForeverScene>());
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+TEST(SceneLoopDeathTest, FrameLimitEndsWithZero) {
+  class CForeverScene final : public CScene {
+   public:
+    std::unique_ptr<CScene> Run() override {
+      for (;;) EndFrame();
+    }
+  };
+  EXPECT_EXIT(
+      {
+        test::StartHeadlessPlatform();
+        FrameHooks().exitAfterFrames = FrameCount() + 5;
+        RunSceneLoop(std::make_unique<CForeverScene>());
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace vq
