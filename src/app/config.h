@@ -1,0 +1,45 @@
+#pragma once
+// The player's settings and config.ini (a plain file under the data root, never looked
+// up in archives). Group 0: screen, volumes, stock, difficulty, language; group 1: the
+// five button assignments and the keyboard mapping.
+#include <string>
+
+namespace vq {
+
+constexpr int kButtonCount = 5;
+constexpr int kMaxStock = 20;
+constexpr int kMaxDifficulty = 2;
+constexpr int kMaxLanguage = 2;
+constexpr int kFirstButtonBit = 4;  // pad bits 0..3 are the directions
+constexpr int kLastButtonBit = 31;
+constexpr int kDefaultKeyConfig[kButtonCount] = {4, 5, 6, 7, 12};
+inline constexpr const char* kConfigPath = "config.ini";
+
+struct gameSettings {
+  bool fullScreen = false;
+  bool cinemaScope = true;
+  int stock = 3;
+  int bgmPercent = 40;  // 0..100
+  int sePercent = 60;
+  int voicePercent = 60;
+  double bgmVolume = 0.4;  // percent x 0.01; a sound's volume is factor x 255
+  double seVolume = 0.6;
+  double voiceVolume = 0.6;
+  int vsync = 1;       // at most 1; negative values are kept
+  int difficulty = 1;  // at most 2; negative values are kept
+  int language = 0;    // 0 Japanese, 1 English, 2 French; negative values are kept
+  int keyConfig[kButtonCount] = {4, 5, 6, 7, 12};  // pad bit of each game button, 4..31
+};
+
+// Process-wide settings, set at start-up and changed by the options screen.
+extern gameSettings settings;
+
+// Reads one group of the file at path (relative to the data root). Missing keys, values
+// that do not convert completely and a file the INI parser rejects give defaults; out of
+// range values are corrected. Group 1 also maps Z, X, C, V and Space onto the buttons.
+void ReadConfig(const std::string& path, int group);
+// Writes one group into the file, keeping every other section and key. The file is written
+// to a temporary file and renamed into place; failures keep the old file and are logged.
+void WriteConfig(const std::string& path, int group);
+
+}  // namespace vq

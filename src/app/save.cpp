@@ -1,0 +1,93 @@
+#include "app/save.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/rc4.h"
+#include "app/safe_write.h"
+#include "define/define_file.h"
+#include "platform/file.h"
+#include "platform/log.h"
+
+namespace vq {
+
+int highScore = 0;
+int stageReached = 0;
+bool gameCleared = false;
+
+namespace {
+
+void CryptSave(std::string& bytes) {
+  CRc4 rc4;
+  rc4.SetKey(reinterpret_cast<const std::uint8_t*>(kSaveKey), std::strlen(kSaveKey));
+  rc4.Apply(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void ResetProgress() {
+  highScore = 0;
+  stageReached = 0;
+  gameCleared = false;
+}
+
+}  // namespace
+
+std::string MakeSaveText(int score, int stage, bool cleared) {
+  return std::string(kSaveHeader) + "," + std::to_string(score) + "," + std::to_string(stage) + "," +
+         (cleared ? "1" : "0");
+}
+
+void LoadSaveData() {
+  std::string fsPath;
+  if (!ResolvePlainPath(kSavePath, fsPath)) return;
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) return;
+  std::string bytes;
+  char chunk[kMaxSaveFileBytes + 1];
+  in.read(chunk, sizeof chunk);
+  bytes.assign(chunk, static_cast<std::size_t>(in.gcount()));
+  if (bytes.size() > kMaxSaveFileBytes) {
+    LogWarning("%s: longer than %zu bytes, progress reset", fsPath.c_str(), kMaxSaveFileBytes);
+    ResetProgress();
+    return;
+  }
+  CryptSave(bytes);
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t comma = bytes.find(',', from);
+    fields.push_back(bytes.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (fields.size() < 4 || fields[0] != kSaveHeader) {
+    LogWarning("%s: not a save file of this game, progress reset", fsPath.c_str());
+    ResetProgress();
+    return;
+  }
+  highScore = ParseInt(fields[1]);
+  int stage = ParseInt(fields[2]);
+  if (stage < 0 || stage > kMaxRecordedStage) {
+    LogWarning("%s: stage %d out of range 0..%d, clamped", fsPath.c_str(), stage, kMaxRecordedStage);
+    stage = stage < 0 ? 0 : kMaxRecordedStage;
+  }
+  stageReached = stage;
+  gameCleared = ParseInt(fields[3]) != 0;
+}
+
+void WriteSaveData(int stage) {
+  if (stage > kMaxRecordedStage) {
+    gameCleared = true;
+    stage = kMaxRecordedStage;
+  }
+  if (stage < 0) stage = 0;
+  stageReached = stage;
+  std::string bytes = MakeSaveText(highScore, stage, gameCleared);
+  CryptSave(bytes);
+  std::string fsPath;
+  if (!ResolvePlainPath(kSavePath, fsPath)) return;
+  WriteFileReplacing(fsPath, bytes);
+}
+
+}  // namespace vq

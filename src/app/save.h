@@ -1,0 +1,28 @@
+#pragma once
+// Progress: the save file "data\savedata.dat", a short comma-separated text encrypted
+// with RC4. A plain file under the data root, never looked up in archives.
+#include <string>
+
+namespace vq {
+
+constexpr int kMaxRecordedStage = 8;
+constexpr std::size_t kMaxSaveFileBytes = 511;  // longer files count as damaged
+inline constexpr const char* kSavePath = "data\\savedata.dat";
+inline constexpr const char* kSaveHeader = "This file is save data of Quellvarinostrade.";
+inline constexpr const char* kSaveKey = "quorbel_fistanked";  // 17 bytes
+
+extern int highScore;
+extern int stageReached;  // 0..8
+extern bool gameCleared;
+
+// Reads the save file. Missing file: values stay as they are (0 / false at start-up). A
+// file with a wrong header, fewer than four fields or more than 511 bytes resets all three.
+void LoadSaveData();
+// Records stage (above 8: the game is cleared and 8 is recorded) and writes the file
+// through a temporary file; a failed write keeps the values in memory.
+void WriteSaveData(int stage);
+
+// The plain text the file holds for the given values.
+std::string MakeSaveText(int score, int stage, bool cleared);
+
+}  // namespace vq
