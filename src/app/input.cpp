@@ -116,6 +116,11 @@ bool StartInputReplay(const std::string& path) {
   return true;
 }
 
+void StopInputReplay() {
+  journal.replaying = false;
+  journal.words.clear();
+}
+
 void FinishInputRecording() {
   if (!journal.recording) return;
   journal.recording = false;

@@ -26,5 +26,7 @@ bool StartInputRecording(const std::string& path);
 bool StartInputReplay(const std::string& path);
 // Writes out a recording (called at exit).
 void FinishInputRecording();
+// Returns to live input.
+void StopInputReplay();
 
 }  // namespace vq

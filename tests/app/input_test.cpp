@@ -1,0 +1,134 @@
+// The logical pad: press versus hold, blocking, inactive windows and the key mapping.
+#include <gtest/gtest.h>
+
+#include "app/input.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace vq {
+namespace {
+
+constexpr int kDecide = 4;
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::StartHeadlessPlatform();
+    ResetJoypadKeyMapping();
+    ResetInput();
+  }
+  void Poll(std::uint32_t padBits) {
+    platform::HeadlessDevices().padBits = padBits;
+    UpdateInput();
+  }
+};
+
+TEST_F(InputTest, ButtonDownAtStartReadsHeldUntilReleased) {
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 2) << "after ResetInput the first poll must never read as a new press";
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 2);
+  Poll(0);
+  EXPECT_EQ(GetButton(kDecide), 0);
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 1) << "a release and a new press gives 1";
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 2);
+}
+
+TEST_F(InputTest, ButtonHeldAcrossASceneChangeStaysHeld) {
+  Poll(0);
+  Poll(1u << kDecide);
+  ASSERT_EQ(GetButton(kDecide), 1);
+  // A new scene polls again with the button still down: it must not decide again.
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 2);
+}
+
+TEST_F(InputTest, BlockedButtonReadsUpButKeepsItsHistory) {
+  Poll(0);
+  buttonBlocked[kDecide] = 1;
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 0);
+  Poll(1u << kDecide);
+  buttonBlocked[kDecide] = 0;
+  EXPECT_EQ(GetButton(kDecide), 2) << "held throughout the block, so it reads held once unblocked";
+}
+
+TEST_F(InputTest, InactiveWindowReadsNothingAndKeepsHistory) {
+  Poll(0);
+  Poll(1u << kDecide);
+  platform::HeadlessDevices().windowActive = false;
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 0);
+  platform::HeadlessDevices().windowActive = true;
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(kDecide), 2) << "held before the window lost focus";
+
+  // Pressed only while inactive: a new press once the window is back.
+  Poll(0);
+  platform::HeadlessDevices().windowActive = false;
+  Poll(1u << 5);
+  platform::HeadlessDevices().windowActive = true;
+  Poll(1u << 5);
+  EXPECT_EQ(GetButton(5), 1);
+}
+
+TEST_F(InputTest, TwoGameButtonsOnOneBitReadTheSame) {
+  const int buttons[2] = {kDecide, kDecide};
+  Poll(0);
+  Poll(1u << kDecide);
+  EXPECT_EQ(GetButton(buttons[0]), GetButton(buttons[1]));
+  EXPECT_EQ(GetButton(-1), 0);
+  EXPECT_EQ(GetButton(32), 0);
+}
+
+TEST_F(InputTest, KeyboardDrivesPadBitsThroughTheMapping) {
+  struct Case {
+    int key;
+    std::uint32_t expected;
+  };
+  const Case defaults[] = {
+      {KEY_INPUT_DOWN, PAD_INPUT_DOWN}, {KEY_INPUT_LEFT, PAD_INPUT_LEFT}, {KEY_INPUT_RIGHT, PAD_INPUT_RIGHT},
+      {KEY_INPUT_UP, PAD_INPUT_UP},     {KEY_INPUT_Z, PAD_INPUT_1},       {KEY_INPUT_X, PAD_INPUT_2},
+  };
+  for (const Case& c : defaults) {
+    std::uint8_t keys[kKeyCount] = {};
+    keys[c.key] = 1;
+    EXPECT_EQ(CombinePadWithKeyboard(0, keys), c.expected) << "key " << c.key;
+  }
+  // Space mapped onto bit 12 replaces that bit's default key only.
+  SetJoypadInputToKeyInput(1u << 12, KEY_INPUT_SPACE);
+  std::uint8_t keys[kKeyCount] = {};
+  keys[KEY_INPUT_SPACE] = 1;
+  EXPECT_EQ(CombinePadWithKeyboard(0, keys), 1u << 12);
+  keys[KEY_INPUT_SPACE] = 0;
+  keys[KEY_INPUT_RETURN] = 1;
+  EXPECT_EQ(CombinePadWithKeyboard(0, keys), 0u) << "the replaced default key no longer drives bit 12";
+  keys[KEY_INPUT_RETURN] = 0;
+  keys[KEY_INPUT_Z] = 1;
+  EXPECT_EQ(CombinePadWithKeyboard(1u << 9, keys), (1u << 9) | PAD_INPUT_1) << "pad and keyboard combine";
+}
+
+TEST(InputDeathTest, EscapeEndsTheProcessWithZeroOnlyWhileActive) {
+  EXPECT_EXIT(
+      {
+        test::StartHeadlessPlatform();
+        ResetInput();
+        platform::HeadlessDevices().keys[KEY_INPUT_ESCAPE] = 1;
+        UpdateInput();
+      },
+      ::testing::ExitedWithCode(0), "");
+  test::StartHeadlessPlatform();
+  ResetInput();
+  platform::HeadlessDevices().keys[KEY_INPUT_ESCAPE] = 1;
+  platform::HeadlessDevices().windowActive = false;
+  UpdateInput();  // an inactive window is not polled, so Escape is not seen
+  platform::HeadlessDevices() = platform::HeadlessDeviceState{};
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace vq

@@ -1,0 +1,44 @@
+// Recording the pad word of every poll and replaying it gives the same input.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/input.h"
+#include "platform/headless/headless_backend.h"
+#include "support/test_support.h"
+
+namespace vq {
+namespace {
+
+TEST(ReplayTest, RecordedWordsReplayInOrderThenReadZero) {
+  test::TempDir dir;
+  const std::string path = (dir.path() / "run.rec").string();
+  test::StartHeadlessPlatform();
+  ResetInput();
+  ASSERT_TRUE(StartInputRecording(path));
+  const std::uint32_t words[] = {0, 0x10, 0x10, 0x1004, 0};
+  for (std::uint32_t word : words) {
+    platform::HeadlessDevices().padBits = word;
+    UpdateInput();
+  }
+  FinishInputRecording();
+
+  platform::HeadlessDevices().padBits = 0xffff;  // live input is ignored while replaying
+  ASSERT_TRUE(StartInputReplay(path));
+  for (std::uint32_t word : words) {
+    UpdateInput();
+    EXPECT_EQ(GetPadWord(), word);
+  }
+  UpdateInput();
+  EXPECT_EQ(GetPadWord(), 0u) << "past the end of a replay the pad is idle";
+  StopInputReplay();
+  UpdateInput();
+  EXPECT_EQ(GetPadWord(), 0xffffu) << "live input again once the replay is stopped";
+}
+
+TEST(ReplayTest, MissingReplayFileIsRefused) {
+  EXPECT_FALSE(StartInputReplay("/nonexistent/folder/run.rec"));
+}
+
+}  // namespace
+}  // namespace vq
