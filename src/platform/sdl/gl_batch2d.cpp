@@ -1,0 +1,257 @@
+#include "platform/sdl/gl_batch2d.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/sdl/gl_context.h"
+
+namespace vq::platform {
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;   // picture pixels, origin top left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;     // rgb multiplies the texel, a scales its alpha
+layout(location = 3) in float aOpaque;    // 1: the texel's alpha is ignored
+out vec2 vUv;
+out vec4 vColour;
+out float vOpaque;
+void main() {
+  gl_Position = vec4(aPosition.x * (2.0 / 800.0) - 1.0, 1.0 - aPosition.y * (2.0 / 480.0), 0.0, 1.0);
+  vUv = aUv;
+  vColour = aColour;
+  vOpaque = aOpaque;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+in float vOpaque;
+uniform sampler2D uTexture;
+uniform int uMode;  // 0 straight, 1 multiply, 2 pre-multiplied
+out vec4 fragColour;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  float a = mix(texel.a, 1.0, vOpaque) * vColour.a;
+  vec3 c = texel.rgb * vColour.rgb;
+  if (uMode == 1) {
+    fragColour = vec4(mix(vec3(1.0), c, a), a);
+  } else if (uMode == 2) {
+    fragColour = vec4(c * a, a);
+  } else {
+    fragColour = vec4(c, a);
+  }
+}
+)";
+
+unsigned CompileShader(GLenum type, const char* source) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char message[1024] = {};
+    glGetShaderInfoLog(shader, sizeof message, nullptr, message);
+    LogError("2D shader does not compile: %s", message);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+blendSetup BlendSetupFor(int blendMode) {
+  switch (blendMode) {
+    case DX_BLENDMODE_NOBLEND:  // the value is ignored; only the picture's alpha cuts out
+      return {GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0, false};
+    case DX_BLENDMODE_ADD:  // dest + src * a
+      return {GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE, 0, true};
+    case DX_BLENDMODE_SUB:  // dest - src * a
+      return {GL_FUNC_REVERSE_SUBTRACT, GL_SRC_ALPHA, GL_ONE, 0, true};
+    case DX_BLENDMODE_MUL:  // dest * lerp(1, src, a)
+      return {GL_FUNC_ADD, GL_ZERO, GL_SRC_COLOR, 1, true};
+    case DX_BLENDMODE_SCREEN:  // dest + src * a * (1 - dest)
+      return {GL_FUNC_ADD, GL_ONE_MINUS_DST_COLOR, GL_ONE, 2, true};
+    case DX_BLENDMODE_ALPHA:
+    default:  // dest * (1 - a) + src * a
+      return {GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0, true};
+  }
+}
+
+bool IsKnownBlendMode(int blendMode) {
+  switch (blendMode) {
+    case DX_BLENDMODE_NOBLEND:
+    case DX_BLENDMODE_ALPHA:
+    case DX_BLENDMODE_ADD:
+    case DX_BLENDMODE_SUB:
+    case DX_BLENDMODE_MUL:
+    case DX_BLENDMODE_SCREEN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CQuadBatch::Init() {
+  const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vertexShader || !fragmentShader) {
+    if (vertexShader) glDeleteShader(vertexShader);
+    if (fragmentShader) glDeleteShader(fragmentShader);
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vertexShader);
+  glAttachShader(program_, fragmentShader);
+  glLinkProgram(program_);
+  glDeleteShader(vertexShader);
+  glDeleteShader(fragmentShader);
+  GLint linked = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char message[1024] = {};
+    glGetProgramInfoLog(program_, sizeof message, nullptr, message);
+    LogError("2D shader program does not link: %s", message);
+    Shutdown();
+    return false;
+  }
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  modeLocation_ = glGetUniformLocation(program_, "uMode");
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(vertex) * 4 * kMaxQuadsPerDraw, nullptr, GL_STREAM_DRAW);
+  const GLsizei stride = sizeof(vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(vertex, opaque)));
+
+  // Two triangles per quad: corners 0 1 2 and 0 2 3.
+  std::vector<GLuint> indices(static_cast<std::size_t>(kMaxQuadsPerDraw) * 6);
+  for (GLuint q = 0; q < static_cast<GLuint>(kMaxQuadsPerDraw); ++q) {
+    const GLuint base = q * 4;
+    const GLuint quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    std::copy(quad, quad + 6, indices.begin() + q * 6);
+  }
+  glGenBuffers(1, &ibo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+               GL_STATIC_DRAW);
+
+  // Untextured quads (boxes) sample a single white texel.
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  vertices_.reserve(static_cast<std::size_t>(kMaxQuadsPerDraw) * 4);
+  clipX1_ = clipY1_ = 0;
+  clipX2_ = kPictureWidth;
+  clipY2_ = kPictureHeight;
+  drawCalls_ = 0;
+  return true;
+}
+
+void CQuadBatch::Shutdown() {
+  vertices_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (program_) glDeleteProgram(program_);
+  program_ = vao_ = vbo_ = ibo_ = white_ = 0;
+}
+
+void CQuadBatch::Add(const Quad2D& quad) {
+  if (!program_) return;
+  const std::uint32_t texture = quad.texture ? quad.texture : white_;
+  int mode = quad.blendMode;
+  if (!IsKnownBlendMode(mode)) {
+    if (std::find(warnedModes_.begin(), warnedModes_.end(), mode) == warnedModes_.end()) {
+      warnedModes_.push_back(mode);
+      LogWarning("blend mode %d is not supported; drawn as alpha blending", mode);
+    }
+    mode = DX_BLENDMODE_ALPHA;
+  }
+  if (!vertices_.empty() && (texture != batchTexture_ || mode != batchMode_)) Flush();
+  if (vertices_.size() >= static_cast<std::size_t>(kMaxQuadsPerDraw) * 4) Flush();
+  batchTexture_ = texture;
+  batchMode_ = mode;
+
+  const std::uint8_t alpha =
+      BlendSetupFor(mode).usesValue ? static_cast<std::uint8_t>(std::clamp(quad.blendValue, 0, 255)) : 255;
+  const std::uint8_t opaque = quad.transparent ? 0 : 255;
+  for (int i = 0; i < 4; ++i) {
+    vertices_.push_back({quad.x[i], quad.y[i], quad.u[i], quad.v[i], quad.r, quad.g, quad.b, alpha, opaque, {}});
+  }
+}
+
+void CQuadBatch::Flush() {
+  if (vertices_.empty() || !program_) return;
+  const blendSetup blend = BlendSetupFor(batchMode_);
+  glUseProgram(program_);
+  glUniform1i(modeLocation_, blend.shaderMode);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // Orphan the buffer so the driver never waits for the previous draw.
+  glBufferData(GL_ARRAY_BUFFER, sizeof(vertex) * 4 * kMaxQuadsPerDraw, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(vertex)), vertices_.data());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glEnable(GL_BLEND);
+  glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
+  glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glViewport(0, 0, kPictureWidth, kPictureHeight);
+  ApplyScissor();
+  const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+void CQuadBatch::TouchTexture(std::uint32_t texture) {
+  if (!vertices_.empty() && texture == batchTexture_) Flush();
+}
+
+void CQuadBatch::SetClip(int x1, int y1, int x2, int y2) {
+  x1 = std::clamp(x1, 0, kPictureWidth);
+  x2 = std::clamp(x2, x1, kPictureWidth);
+  y1 = std::clamp(y1, 0, kPictureHeight);
+  y2 = std::clamp(y2, y1, kPictureHeight);
+  if (x1 == clipX1_ && y1 == clipY1_ && x2 == clipX2_ && y2 == clipY2_) return;
+  Flush();
+  clipX1_ = x1;
+  clipY1_ = y1;
+  clipX2_ = x2;
+  clipY2_ = y2;
+  ApplyScissor();
+}
+
+void CQuadBatch::ApplyScissor() const {
+  glEnable(GL_SCISSOR_TEST);
+  // GL counts rows from the bottom of the picture.
+  glScissor(clipX1_, kPictureHeight - clipY2_, clipX2_ - clipX1_, clipY2_ - clipY1_);
+}
+
+}  // namespace vq::platform

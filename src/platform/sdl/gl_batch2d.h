@@ -1,0 +1,59 @@
+#pragma once
+// The 2D quad batcher: queues quads and draws each run of quads that share texture
+// and blend mode with one glDrawElements from a streamed vertex buffer.
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace vq::platform {
+
+// How one blend mode maps onto GL blending.
+struct blendSetup {
+  unsigned equation;      // glBlendEquation for the colour channels
+  unsigned sourceFactor;  // glBlendFunc factors for the colour channels
+  unsigned destFactor;
+  int shaderMode;         // 0 straight (colour, alpha), 1 multiply, 2 pre-multiplied colour
+  bool usesValue;         // whether the blend value scales the source
+};
+// The GL set-up of a SetDrawBlendMode mode; unknown modes draw as alpha blending.
+blendSetup BlendSetupFor(int blendMode);
+bool IsKnownBlendMode(int blendMode);
+
+class CQuadBatch {
+ public:
+  static constexpr int kMaxQuadsPerDraw = 16384;
+
+  bool Init();
+  void Shutdown();
+
+  void Add(const Quad2D& quad);
+  // Draws the queued quads (state left as gl_context.h documents).
+  void Flush();
+  // Flushes first when queued quads use this texture (before it changes or goes).
+  void TouchTexture(std::uint32_t texture);
+  // Clip rectangle in picture pixels (x2, y2 exclusive); flushes on change.
+  void SetClip(int x1, int y1, int x2, int y2);
+  void ApplyScissor() const;
+
+  // Number of glDrawElements calls since Init (for tests and benchmarks).
+  std::uint64_t DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct vertex {
+    float x, y, u, v;
+    std::uint8_t r, g, b, a;
+    std::uint8_t opaque, pad[3];
+  };
+
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  int modeLocation_ = -1;
+  std::vector<vertex> vertices_;
+  std::uint32_t batchTexture_ = 0;  // GL texture of the queued run
+  int batchMode_ = 0;
+  int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
+  std::uint64_t drawCalls_ = 0;
+  std::vector<int> warnedModes_;
+};
+
+}  // namespace vq::platform

@@ -1,0 +1,58 @@
+#pragma once
+// What the SDL backend's OpenGL side shares with the 3D renderer that draws into the
+// same picture. Only code in src/platform/sdl/ includes this header.
+//
+// The picture: every frame is drawn into an offscreen framebuffer of
+// kPictureWidth x kPictureHeight pixels (RGBA8 colour, 24-bit depth + 8-bit stencil),
+// which ScreenFlip scales into the window. Between Clear and Flip that framebuffer
+// is bound to GL_FRAMEBUFFER and the viewport covers it. Its alpha channel is kept
+// at 1 by the 2D drawing; the capture forces it to 255 anyway.
+//
+// Textures: the ids that CBackend::CreateTexture returns are GL texture names
+// (GL_TEXTURE_2D, GL_RGBA8, top row of the picture at v = 0, GL_LINEAR filtering,
+// GL_CLAMP_TO_EDGE wrapping). A 3D renderer that needs repeat wrapping sets it on
+// the texture itself; the 2D drawing does not depend on the wrap mode of textures
+// whose quads stay inside 0..1.
+//
+// 2D batching: quads are queued and drawn in one call per run of quads that share
+// texture and blend mode. Call FlushQuadBatch() before any GL drawing of your own so
+// that earlier 2D quads land first. Each flush (re)sets the state it needs, so other
+// code may leave any state behind, except that the picture framebuffer must be bound
+// again (ApplyPictureTarget) if it was changed. A flush leaves this state:
+//   - program: the 2D program; VAO: the 2D VAO; GL_ARRAY_BUFFER: the 2D vertex buffer
+//   - active texture unit 0, with the last batch's texture bound to GL_TEXTURE_2D
+//   - GL_BLEND on, with the batch's glBlendEquationSeparate / glBlendFuncSeparate
+//     (the alpha channel uses GL_FUNC_ADD with GL_ZERO, GL_ONE)
+//   - GL_DEPTH_TEST, GL_CULL_FACE and GL_STENCIL_TEST off; colour mask all on
+//   - GL_SCISSOR_TEST on, scissor = the current draw area (SetDrawArea)
+//   - framebuffer: the picture; viewport (0, 0, kPictureWidth, kPictureHeight)
+#include <memory>
+
+namespace vq {
+class CRenderer3D;
+}
+
+namespace vq::platform {
+
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 480;
+
+// Draws the queued 2D quads now. Does nothing when no SDL backend is running.
+void FlushQuadBatch();
+
+// Binds the picture framebuffer, sets the viewport to it and the scissor to the
+// current draw area (GL_SCISSOR_TEST on). For code that drew into another target.
+void ApplyPictureTarget();
+
+// Owner of the 3D renderer. The renderer's own file defines the deleter, where
+// CRenderer3D is a complete type.
+struct Renderer3DDeleter {
+  void operator()(CRenderer3D* renderer) const;
+};
+using Renderer3DPtr = std::unique_ptr<CRenderer3D, Renderer3DDeleter>;
+
+// Creates the OpenGL 3D renderer; called once the GL context is current, destroyed
+// before the context goes. May return nullptr (no 3D drawing).
+Renderer3DPtr CreateGlRenderer3D();
+
+}  // namespace vq::platform

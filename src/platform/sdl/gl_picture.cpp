@@ -1,0 +1,96 @@
+#include "platform/sdl/gl_picture.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "platform/log.h"
+#include "platform/sdl/gl_context.h"
+
+namespace vq::platform {
+
+bool CPictureTarget::Init() {
+  glGenTextures(1, &colour_);
+  glBindTexture(GL_TEXTURE_2D, colour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureWidth, kPictureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &depthStencil_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kPictureWidth, kPictureHeight);
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    LogError("the picture framebuffer is incomplete (status 0x%x)", status);
+    Shutdown();
+    return false;
+  }
+  Bind();
+  return true;
+}
+
+void CPictureTarget::Shutdown() {
+  if (framebuffer_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+  }
+  if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+  if (colour_) glDeleteTextures(1, &colour_);
+  framebuffer_ = depthStencil_ = colour_ = 0;
+}
+
+void CPictureTarget::Bind() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, kPictureWidth, kPictureHeight);
+}
+
+void CPictureTarget::Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
+  glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void CPictureTarget::Read(std::vector<std::uint8_t>& rgba) const {
+  const std::size_t rowBytes = static_cast<std::size_t>(kPictureWidth) * 4;
+  std::vector<std::uint8_t> bottomUp(rowBytes * kPictureHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kPictureWidth, kPictureHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  rgba.resize(bottomUp.size());
+  for (int row = 0; row < kPictureHeight; ++row) {
+    std::memcpy(&rgba[row * rowBytes], &bottomUp[(kPictureHeight - 1 - row) * rowBytes], rowBytes);
+  }
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+void CPictureTarget::Present(int drawableWidth, int drawableHeight, const presentRect& rect) const {
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawableWidth, drawableHeight);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (rect.width > 0 && rect.height > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    // Window rows count from the bottom in GL.
+    const GLint bottom = drawableHeight - (rect.y + rect.height);
+    const GLenum filter = rect.width == kPictureWidth && rect.height == kPictureHeight ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, kPictureWidth, kPictureHeight, rect.x, bottom, rect.x + rect.width,
+                      bottom + rect.height, GL_COLOR_BUFFER_BIT, filter);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace vq::platform

@@ -1,0 +1,309 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/backend.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "platform/sdl/gl_batch2d.h"
+#include "platform/sdl/gl_context.h"
+#include "platform/sdl/gl_picture.h"
+#include "platform/sdl/present_rect.h"
+#include "platform/sdl/sdl_pad.h"
+
+namespace vq::platform {
+namespace {
+
+// The clock starts at 1 s so that no frame ever ends at time 0, which the frame
+// pacing reads as "no frame yet".
+constexpr std::uint64_t kClockStartMilliseconds = 1000;
+constexpr int kMaxScreenshots = 10000;  // screenshot-0000.png .. screenshot-9999.png
+
+class CSdlBackend;
+CSdlBackend* activeBackend = nullptr;
+
+class CSdlBackend final : public CBackend {
+ public:
+  ~CSdlBackend() override { Shutdown(); }
+
+  bool Init(const WindowSettings& settings) override {
+    settings_ = settings;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      LogError("SDL video could not be initialised: %s", SDL_GetError());
+      return false;
+    }
+    videoUp_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+      LogWarning("SDL game controllers could not be initialised (keyboard only): %s", SDL_GetError());
+    } else {
+      controllersUp_ = true;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    fullScreen_ = !settings.windowed;
+    const int width = fullScreen_ ? settings.width : kPictureWidth;
+    const int height = fullScreen_ ? settings.height : kPictureHeight;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
+    if (!window_) {
+      LogError("the window could not be created: %s", SDL_GetError());
+      Shutdown();
+      return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+      LogError("no OpenGL 3.3 core context: %s", SDL_GetError());
+      Shutdown();
+      return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) {
+      LogError("OpenGL 3.3 is needed, the driver offers %d.%d", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+      Shutdown();
+      return false;
+    }
+    if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
+      LogInfo("vertical sync is not available: %s", SDL_GetError());
+    }
+    LogInfo("OpenGL %s on %s (video driver %s)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+    if (!picture_.Init() || !batch_.Init()) {
+      Shutdown();
+      return false;
+    }
+    picture_.Clear(0, 0, 0);
+    activeBackend = this;
+    renderer3d_ = CreateGlRenderer3D();
+    ApplyPictureTarget();
+    if (controllersUp_) pad_.OpenFirst();
+    active_ = true;
+    quit_ = false;
+    return true;
+  }
+
+  void Shutdown() override {
+    if (context_) {
+      SDL_GL_MakeCurrent(window_, context_);
+      renderer3d_.reset();
+      batch_.Shutdown();
+      picture_.Shutdown();
+      SDL_GL_DeleteContext(context_);
+      context_ = nullptr;
+    }
+    if (activeBackend == this) activeBackend = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    pad_.Close();
+    if (controllersUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    controllersUp_ = videoUp_ = false;
+  }
+
+  int ProcessMessage() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    return quit_ ? -1 : 0;
+  }
+
+  bool IsWindowActive() const override { return active_; }
+
+  void ToggleFullScreen() override {
+    if (!window_) return;
+    const bool goFull = !fullScreen_;
+    if (SDL_SetWindowFullscreen(window_, goFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      LogWarning("full screen could not be switched %s: %s", goFull ? "on" : "off", SDL_GetError());
+      return;
+    }
+    fullScreen_ = goFull;
+    if (!goFull) SDL_SetWindowSize(window_, kPictureWidth, kPictureHeight);
+  }
+
+  void GetKeys(std::uint8_t keys[256]) override {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    std::memset(keys, 0, 256);
+    if (state) std::memcpy(keys, state, static_cast<std::size_t>(std::min(count, 256)));
+  }
+  std::uint32_t GetPadBits() override { return pad_.Bits(); }
+  int GetPadCount() override { return controllersUp_ ? CPadDevice::Count() : 0; }
+
+  std::uint32_t NowMilliseconds() override {
+    return static_cast<std::uint32_t>(SDL_GetTicks64() + kClockStartMilliseconds);
+  }
+  void SleepMilliseconds(int milliseconds) override {
+    if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+  }
+
+  std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba) override {
+    if (!context_ || width <= 0 || height <= 0) return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+  }
+
+  void UpdateTexture(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) override {
+    if (!context_ || !texture || !rgba) return;
+    batch_.TouchTexture(texture);  // quads queued before the update show the old pixels
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+
+  void DeleteTexture(std::uint32_t texture) override {
+    if (!context_ || !texture) return;
+    batch_.TouchTexture(texture);
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+  }
+
+  void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+    if (!context_) return;
+    batch_.Flush();
+    picture_.Bind();
+    picture_.Clear(r, g, b);
+  }
+
+  void DrawQuad(const Quad2D& quad) override {
+    if (context_) batch_.Add(quad);
+  }
+
+  void SetClipRect(int x1, int y1, int x2, int y2) override {
+    if (context_) batch_.SetClip(x1, y1, x2, y2);
+  }
+
+  void Flip() override {
+    if (!context_) return;
+    batch_.Flush();
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    picture_.Present(drawableWidth, drawableHeight,
+                     ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_));
+    SDL_GL_SwapWindow(window_);
+    // The picture keeps the frame just shown until the next Clear (F12 reads it).
+    ApplyPictureTarget();
+  }
+
+  bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) override {
+    if (!context_) return false;
+    batch_.Flush();
+    picture_.Read(rgba);
+    ApplyPictureTarget();
+    width = kPictureWidth;
+    height = kPictureHeight;
+    return true;
+  }
+
+  void ShowMessage(const std::string& caption, const std::string& text) override {
+    // Off-screen and dummy drivers have no display to show a box on, and SDL's
+    // fallback could block on a display nobody sees; the log line is enough there.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+  }
+
+  CRenderer3D* Renderer3D() override { return renderer3d_.get(); }
+
+  void ApplyTarget() {
+    picture_.Bind();
+    batch_.ApplyScissor();
+  }
+  void FlushBatch() { batch_.Flush(); }
+  std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
+
+ private:
+  void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetActive(true);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetActive(false);
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.repeat) break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_F12) WriteScreenshot();
+        if ((event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+            (event.key.keysym.mod & KMOD_ALT)) {
+          ToggleFullScreen();
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        pad_.OnDeviceAdded(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        pad_.OnDeviceRemoved(event.cdevice.which);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void SetActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    NotifyActiveStateChanged(active);
+  }
+
+  // Writes the picture of the frame just flipped to the first free screenshot-NNNN.png.
+  void WriteScreenshot() {
+    for (; nextScreenshot_ < kMaxScreenshots; ++nextScreenshot_) {
+      char name[32];
+      std::snprintf(name, sizeof name, "screenshot-%04d.png", nextScreenshot_);
+      std::error_code error;
+      if (std::filesystem::exists(name, error)) continue;
+      ++nextScreenshot_;
+      SaveScreenPng(name);
+      return;
+    }
+    LogWarning("no free screenshot name left in the working directory");
+  }
+
+  WindowSettings settings_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool videoUp_ = false, controllersUp_ = false;
+  bool fullScreen_ = false;
+  bool active_ = true;
+  bool quit_ = false;
+  int nextScreenshot_ = 0;
+  CPictureTarget picture_;
+  CQuadBatch batch_;
+  CPadDevice pad_;
+  // The 3D renderer (see CreateGlRenderer3D in gl_context.h); made once GL is up.
+  Renderer3DPtr renderer3d_;
+};
+
+}  // namespace
+
+void FlushQuadBatch() {
+  if (activeBackend) activeBackend->FlushBatch();
+}
+
+void ApplyPictureTarget() {
+  if (activeBackend) activeBackend->ApplyTarget();
+}
+
+std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
+
+std::unique_ptr<CBackend> CreateSdlBackend() { return std::make_unique<CSdlBackend>(); }
+
+}  // namespace vq::platform

@@ -1,0 +1,15 @@
+#pragma once
+// The real backend: an SDL2 window with an OpenGL 3.3 core context (through libepoxy).
+// The game draws into an 800 x 480 offscreen picture that ScreenFlip scales into the
+// window (aspect kept, black bars), so captures do not depend on the window size.
+// Keyboard and pad 1 come from SDL; F12 writes "screenshot-NNNN.png" into the working
+// directory; Alt+Enter toggles full screen.
+#include <cstdint>
+
+namespace vq::platform {
+
+// Draw calls issued by the running SDL backend's 2D batcher since it started
+// (0 when none runs). For tests and benchmarks.
+std::uint64_t SdlDrawCallCount();
+
+}  // namespace vq::platform
