@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/config.h"
 #include "app/exit.h"
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/options.h"
+#include "app/rc4.h"
+#include "app/save.h"
 #include "app/scene.h"
 #include "app/sintable.h"
+#include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -47,12 +51,26 @@ bool EnterDirectory(const std::string& dataDir) {
 
 int SetupPlatform() {
   SetMainWindowText("VellmoraII Quellvarinostrade ver.1.01");
-  ChangeWindowMode(true);
-  SetGraphMode(800, 480, 32, 60);
-  SetWaitVSyncFlag(true);
+  if (settings.fullScreen) {
+    // The 800 x 480 picture on an 800 x 600 mode: letterboxed with 60-line bands, or stretched.
+    if (settings.cinemaScope) {
+      SetGraphDisplayArea(0, -60, 800, 540);
+    } else {
+      SetGraphDisplayArea(0, 0, 800, 480);
+    }
+    ChangeWindowMode(false);
+    SetGraphMode(800, 600, 32, 60);
+  } else {
+    ChangeWindowMode(true);
+    SetGraphMode(800, 480, 32, 60);
+  }
+  SetWaitVSyncFlag(settings.vsync == 1);
   SetAlwaysRunFlag(true);
   if (PlatformInit() == -1) return -1;
   SetBackgroundColor(0, 0, 0);
+  SetArchiveExtension("dat");
+  SetArchiveKeyString(MakeArchiveKeyString().c_str());
+  if (settings.fullScreen) SetDrawArea(0, 0, 800, 480);
   return 0;
 }
 
@@ -80,9 +98,12 @@ int RunGame(int argc, char** argv) {
   if (!options.recordPath.empty() && !StartInputRecording(options.recordPath)) ExitGame(-1);
   if (!options.replayPath.empty() && !StartInputReplay(options.replayPath)) ExitGame(-1);
 
+  ReadConfig(kConfigPath, 0);
   if (SetupPlatform() == -1) ExitGame(-1);
   BuildSinTable();
+  ReadConfig(kConfigPath, 1);
   ResetInput();
+  LoadSaveData();
   RunSceneLoop(std::make_unique<CLogo>());
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/logo.h"
 
+#include "app/config.h"
 #include "app/frame.h"
 #include "app/input.h"
 #include "platform/graphics.h"
@@ -38,7 +39,7 @@ std::unique_ptr<CScene> CLogo::Run() {
   // Hold: nothing is drawn; the last picture stays. Decide (down) ends it at once.
   for (int frame = 0; frame < 60; ++frame) {
     UpdateInput();
-    if (GetButton(4) != 0) break;
+    if (GetButton(settings.keyConfig[0]) != 0) break;
     EndFrame();
   }
   // Fade out: 51 frames.
