@@ -1,2 +1,9 @@
 # Tests of the application frame.
 vq_add_test(app_frame_test app/frame_test.cpp app/input_test.cpp app/replay_test.cpp app/logo_test.cpp)
+vq_add_test(game_e2e_test app/game_e2e_test.cpp)
+target_compile_definitions(game_e2e_test PRIVATE VQ_GAME_EXECUTABLE="$<TARGET_FILE:quellvarinostrade>"
+                                                 VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game")
+add_dependencies(game_e2e_test quellvarinostrade)
+if(TARGET demo_content)
+  add_dependencies(game_e2e_test demo_content)
+endif()
