@@ -588,7 +588,7 @@ SE_LIST = [
 
 
 def sox_effect(dst, chain):
-    run(["sox", "-R", "-D", "-n"] + SOX_OUT + [dst] + chain.split())
+    run(["sox", "-R", "-D", "-r", "44100", "-n"] + SOX_OUT + [dst] + chain.split())
 
 
 def se_sys_sounds():
@@ -624,7 +624,7 @@ def opening_movie():
     melody = " : ".join("synth %.3f pluck %s" % (d, n) for n, d in
                         [("A3", 0.5), ("E4", 0.5), ("A4", 0.5), ("C5", 0.5), ("B4", 1.0), ("E4", 0.5),
                          ("G4", 0.5), ("A4", 1.0), ("F4", 0.5), ("E4", 0.5), ("D4", 0.5), ("E4", 1.5)])
-    run(["sox", "-R", "-D", "-n", "-r", "22050", "-c", "2", music] + melody.split() + ["reverb", "60", "fade", "q", "0.1", "9", "1.5"])
+    run(["sox", "-R", "-D", "-r", "44100", "-n", "-r", "22050", "-c", "2", music] + melody.split() + ["reverb", "60", "fade", "q", "0.1", "9", "1.5"])
     dst = out_path("movie\\Vellmora2_op_j.wmv")
     vf = ("[0:v]zoompan=z='1+0.0008*on':d=90:s=800x480:fps=30,fade=in:0:15,fade=out:75:15[v0];"
           "[1:v]zoompan=z='1.05-0.0005*on':d=90:s=800x480:fps=30,fade=in:0:15,fade=out:75:15[v1];"
@@ -637,6 +637,454 @@ def opening_movie():
          "-threads", "1", dst])
 
 
+# ---------------------------------------------------------------- music
+
+RATE = 44100
+EIGHTH = 11200  # samples per eighth note (about 118 beats per minute); music is 44100 Hz
+
+MAJOR = [0, 2, 4, 5, 7, 9, 11]
+MINOR = [0, 2, 3, 5, 7, 8, 10]
+RHYTHMS = [[2, 2, 2, 2], [3, 1, 2, 2], [1, 1, 2, 1, 1, 2], [4, 2, 2], [2, 1, 1, 4], [1, 1, 1, 1, 2, 2], [6, 2], [8]]
+
+# file, seed, root (MIDI), minor?, bars, intro bars, lead timbre, tempo factor (eighths are EIGHTH * factor)
+MUSIC = [
+    ("prologue.ogg", 1, 57, True, 12, 2, "pluck", 1.3),
+    ("stage1.ogg", 2, 60, False, 16, 2, "square", 1.0),
+    ("stage2.ogg", 3, 62, True, 16, 2, "pluck", 1.0),
+    ("stage3.ogg", 4, 55, False, 16, 2, "triangle", 0.9),
+    ("stage4.ogg", 5, 64, True, 16, 2, "square", 0.9),
+    ("stage5.ogg", 6, 59, True, 16, 2, "sawtooth", 1.0),
+    ("stage6.ogg", 7, 53, False, 16, 2, "pluck", 0.95),
+    ("stage7.ogg", 8, 58, True, 16, 2, "square", 0.85),
+    ("stage8.ogg", 9, 56, True, 16, 2, "sawtooth", 0.85),
+    ("boss.ogg", 10, 52, True, 12, 1, "sawtooth", 0.75),
+    ("lastboss.ogg", 11, 50, True, 12, 1, "square", 0.7),
+    ("ending.ogg", 12, 60, False, 16, 0, "pluck", 1.4),
+    ("calm.ogg", 13, 65, False, 8, 0, "triangle", 1.3),
+    ("dialogue.ogg", 14, 57, True, 8, 0, "pluck", 1.5),
+    ("result.ogg", 15, 60, False, 4, 0, "square", 0.9),
+    ("gameover.ogg", 16, 57, True, 4, 0, "pluck", 1.6),
+]
+
+
+def hz(midi):
+    return 440.0 * 2 ** ((midi - 69) / 12.0)
+
+
+def compose(entry):
+    """Writes one piece; returns (file, intro samples, total samples)."""
+    fname, seed, root, minor, bars, intro, timbre, tempo = entry
+    rnd = random.Random(seed * 7919)
+    e = int(EIGHTH * tempo)
+    scale = MINOR if minor else MAJOR
+    prog = rnd.choice([[0, 5, 2, 6], [0, 3, 4, 0], [0, 5, 3, 4], [0, 4, 5, 3]] if not minor else
+                      [[0, 5, 2, 6], [0, 3, 6, 4], [0, 6, 5, 4], [0, 3, 4, 4]])
+    lead, bass, arp, drum = [], [], [], []
+    degree = 7
+    ending = fname in ("result.ogg", "gameover.ogg")
+    for b in range(bars):
+        chord = prog[b % 4] if not (ending and b == bars - 1) else 0
+        croot = root + scale[chord % 7] + (12 if chord >= 7 else 0)
+        is_intro = b < intro
+        # lead melody: a walk on the scale that leans on chord tones
+        rhythm = rnd.choice(RHYTHMS) if not (ending and b == bars - 1) else [8]
+        for n in rhythm:
+            if is_intro:
+                lead.append("synth %ds sine 100 vol 0" % (n * e))
+                continue
+            degree += rnd.choice([-2, -1, -1, 0, 1, 1, 2, 3, -3])
+            degree = max(3, min(13, degree))
+            if rnd.random() < 0.4:
+                degree = chord + 7 + rnd.choice([0, 2, 4])
+            if ending and b == bars - 1:
+                degree = 7
+            midi = root + 12 + scale[degree % 7] + 12 * (degree // 7 - 1)
+            amp = "-9" if timbre != "pluck" else "-3"
+            lead.append("synth %ds %s %.2f fade q 0.005 %ds %ds gain %s" % (n * e, timbre, hz(midi), n * e,
+                                                                            max(1, n * e // 4), amp))
+        # bass: chord root, one note per half bar
+        for h in range(2):
+            bass.append("synth %ds triangle %.2f fade q 0.01 %ds %ds gain -4" % (4 * e, hz(croot - 12), 4 * e, e))
+        # arpeggio over the chord in eighths
+        for k in range(8):
+            deg = chord + [0, 2, 4, 7, 4, 2, 0, 2][k]
+            midi = root + 12 + scale[deg % 7] + 12 * (deg // 7)
+            arp.append("synth %ds sine %.2f fade q 0.002 %ds %ds gain -16" % (e, hz(midi), e, e // 2))
+        # drums: kick on beats 1 and 3, a hat on the off-beats (not in quiet pieces)
+        for k in range(8):
+            if tempo >= 1.3 or ending:
+                drum.append("synth %ds sine 100 vol 0" % e)
+            elif k in (0, 4):
+                drum.append("synth %ds sine 70-35 fade q 0 %ds %ds gain -2" % (e, e, e // 2))
+            elif k % 2 == 1:
+                drum.append("synth %ds whitenoise highpass 6000 fade q 0 %ds %ds gain -16" % (e, e, e - 600))
+            else:
+                drum.append("synth %ds sine 100 vol 0" % e)
+    total = bars * 8 * e
+    parts = []
+    for name, chain in (("lead", lead), ("bass", bass), ("arp", arp), ("drum", drum)):
+        f = os.path.join(TMP, "%s_%s.wav" % (fname, name))
+        run(["sox", "-R", "-D", "-r", str(RATE), "-n", "-c", "1", "-b", "16", f] + " : ".join(chain).split())
+        parts.append(f)
+    mix = os.path.join(TMP, fname + ".wav")
+    run(["sox", "-R", "-D", "-m"] + parts + ["-c", "2", mix, "reverb", "25", "50", "60", "trim", "0", "%ds" % total,
+                                             "gain", "-n", "-2"])
+    run(["sox", "-R", "-D", mix, "-C", "2", out_path("bgm\\" + fname)])
+    return fname, intro * 8 * e, total
+
+
+def music():
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as ex:
+        list(ex.map(compose, MUSIC))
+
+
+# ---------------------------------------------------------------- player sprite sheet
+
+SKIN, HAIR, TUNIC, CAPE, BOOT, STEEL = "#f1d2b8", "#c8d4ef", "#7a2a44", "#2b416e", "#3a2a20", "#e6ecf6"
+
+STAND = dict(lean=2, thF=4, knF=6, thB=-4, knB=6, shF=12, elF=20, shB=-10, elB=15, sword=150, tilt=0)
+
+
+def lerp_pose(a, b, t):
+    return {k: a.get(k, 0) + (b.get(k, 0) - a.get(k, 0)) * t for k in set(a) | set(b)}
+
+
+def walk_pose(t):
+    w = math.sin(2 * math.pi * t)
+    p = dict(STAND)
+    p.update(lean=8, thF=28 * w, thB=-28 * w, knF=10 + 30 * max(0.0, -w), knB=10 + 30 * max(0.0, w),
+             shF=-22 * w + 10, shB=22 * w - 5, elF=30, elB=25, bob=2 * abs(math.cos(2 * math.pi * t)))
+    return p
+
+
+CROUCH = dict(lean=22, thF=85, knF=150, thB=40, knB=140, shF=30, elF=40, shB=0, elB=30, sword=120, tilt=-10)
+JUMP = dict(lean=5, thF=60, knF=90, thB=-10, knB=40, shF=-40, elF=60, shB=-150, elB=10, sword=60, air=1, tilt=-5)
+APEX = dict(lean=10, thF=70, knF=110, thB=30, knB=100, shF=20, elF=60, shB=-60, elB=40, sword=100, air=1)
+FALL = dict(lean=-2, thF=10, knF=20, thB=-8, knB=30, shF=-120, elF=20, shB=-140, elB=20, sword=20, air=1, tilt=5)
+HOVER = dict(lean=4, thF=8, knF=30, thB=-12, knB=40, shF=40, elF=50, shB=-40, elB=30, sword=150, air=1, glow=1)
+
+
+def swing_pose(t, base, low=False, up=False):
+    """Attack: wind-up, cut, follow-through; t in 0..1. base carries the legs."""
+    p = dict(base)
+    if up:
+        s0, s1 = 150, -10
+    elif low:
+        s0, s1 = -30, 120
+    else:
+        s0, s1 = -60, 130
+    if t < 0.15:
+        k = t / 0.15
+        p.update(sword=s0 - 20 * k, shF=-100 * k + (20 if low else 0), elF=40)
+    elif t < 0.7:
+        k = (t - 0.15) / 0.55
+        ease = 1 - (1 - k) ** 2
+        p.update(sword=s0 + (s1 - s0) * ease, shF=-100 + 190 * ease if not up else 40 - 200 * ease, elF=20)
+        if 0.05 < k < 0.95:
+            p["arc"] = (s0, s0 + (s1 - s0) * ease)
+    else:
+        k = (t - 0.7) / 0.3
+        p.update(sword=s1 - 20 * k, shF=(90 if not up else -160) - 40 * k, elF=20 + 20 * k)
+    p["lean"] = base.get("lean", 0) + (8 if 0.2 < t < 0.8 else 0)
+    return p
+
+
+def pose_for_cell(c):
+    """Returns (pose, flags) for a sheet cell, or None for an unused cell."""
+    if 0 <= c <= 5:
+        b = math.sin(2 * math.pi * c / 6)
+        p = dict(STAND)
+        p.update(bob=1.2 * b, shF=12 + 3 * b, shB=-10 - 3 * b, tilt=b)
+        return p
+    if 8 <= c <= 15:
+        return lerp_pose(STAND, walk_pose((c - 8) / 16.0), (c - 7) / 8.0)
+    if 16 <= c <= 31:
+        return walk_pose((c - 16) / 16.0)
+    if 32 <= c <= 39:
+        return lerp_pose(walk_pose((c - 32) / 16.0 + 0.5), STAND, (c - 31) / 8.0)
+    if 40 <= c <= 47:
+        return lerp_pose(STAND, CROUCH, min(1.0, (c - 39) / 5.0))
+    if 48 <= c <= 50:
+        return lerp_pose(CROUCH, STAND, (c - 47) / 4.0)
+    if 51 <= c <= 55:
+        p = dict(STAND)
+        p["turn"] = math.cos(math.pi * (c - 50) / 5.0)
+        return p
+    if c == 57:
+        return JUMP
+    if 58 <= c <= 60:
+        return lerp_pose(JUMP, APEX, (c - 57) / 3.0)
+    if 61 <= c <= 63:
+        return lerp_pose(APEX, FALL, (c - 60) / 4.0)
+    if c == 65:
+        p = dict(JUMP)
+        p.update(lean=18, thF=80, shB=-120)
+        return p
+    if 66 <= c <= 68:
+        p = lerp_pose(JUMP, APEX, (c - 65) / 3.0)
+        p["lean"] += 12
+        return p
+    if 69 <= c <= 71:
+        p = lerp_pose(APEX, FALL, (c - 68) / 4.0)
+        p["lean"] += 10
+        return p
+    if 72 <= c <= 76:
+        p = dict(FALL)
+        p.update(shF=-120 + 8 * (c - 72), shB=-140 + 6 * (c - 72), cape=(c - 72))
+        return p
+    if 80 <= c <= 108 and c % 2 == 0:
+        return swing_pose((c - 80) / 28.0, STAND)
+    if 112 <= c <= 140 and c % 2 == 0:
+        return swing_pose((c - 112) / 28.0, APEX)
+    if 144 <= c <= 172 and c % 2 == 0:
+        return swing_pose((c - 144) / 28.0, CROUCH, low=True)
+    if c == 174:
+        return lerp_pose(CROUCH, STAND, 0.3)
+    if c == 176:
+        return dict(lean=-25, thF=30, knF=30, thB=-20, knB=20, shF=-60, elF=10, shB=-150, elB=10, sword=-60,
+                    air=1, tilt=-20, hurt=1)
+    if c == 178:
+        return dict(lean=35, thF=50, knF=0, thB=-30, knB=90, shF=-30, elF=30, shB=-150, elB=20, sword=200,
+                    air=1, kick=1)
+    if 179 <= c <= 183:
+        p = dict(STAND)
+        k = min(1.0, (c - 178) / 3.0)
+        p.update(tilt=-25 * k, lean=-6 * k, shB=-10 - 150 * k, elB=100 * k)
+        return p
+    if 184 <= c <= 189:
+        p = dict(HOVER)
+        p.update(lean=-12, thF=-15, thB=-30, cape=c - 184)
+        return p
+    if 190 <= c <= 193:
+        p = dict(HOVER)
+        p.update(bob=2 * math.sin(math.pi * (c - 190) / 2), cape=c - 190)
+        return p
+    if 194 <= c <= 199:
+        p = dict(HOVER)
+        p.update(lean=25, thF=20, thB=-10, knF=50, cape=c - 194)
+        return p
+    if 200 <= c <= 206 and c % 2 == 0:
+        k = (c - 200) / 6.0
+        p = dict(STAND)
+        p.update(thF=20, thB=-15, shF=-150 + 60 * k, elF=10, shB=-140 + 50 * k, elB=10, sword=10 + 50 * k,
+                 orb=1 + k, glow=1)
+        return p
+    if 208 <= c <= 215:
+        k = (c - 208) / 7.0
+        p = dict(JUMP)
+        p.update(lean=-20 + 15 * k, thF=50 - 30 * k, knF=60, thB=20, shF=40, shB=30, sword=160, trail=1)
+        return p
+    if 232 <= c <= 241:
+        k = (c - 232) / 9.0
+        p = dict(APEX)
+        p.update(spin=k, shF=-150 + 300 * k, elF=10, sword=150, dagger=1 if k < 0.4 else 0)
+        return p
+    if 248 <= c <= 262 and c % 2 == 0:
+        return swing_pose((c - 248) / 14.0 * 0.7, APEX, up=True)
+    if 264 <= c <= 271:
+        k = (c - 264) / 7.0
+        p = dict(STAND)
+        p.update(thF=20, thB=-15, shB=-120 + 200 * min(1.0, k * 1.6), elB=40 - 30 * k, dagger=1 if k < 0.3 else 0)
+        return p
+    if 272 <= c <= 279:
+        k = (c - 272) / 7.0
+        p = dict(CROUCH)
+        p.update(shB=-120 + 200 * min(1.0, k * 1.6), elB=40 - 30 * k, dagger=1 if k < 0.3 else 0)
+        return p
+    return None
+
+
+def limb(a, length, angle):
+    return (a[0] + length * math.sin(math.radians(angle)), a[1] + length * math.cos(math.radians(angle)))
+
+
+def figure_mvg(p):
+    """MVG of one pose in a 64 x 64 cell frame (feet at y 63, centre x 32, facing right)."""
+    g = lambda k: p.get(k, 0)
+    # legs from an origin hip at (0,0); ground the lowest foot unless airborne
+    legs = []
+    for th, kn in ((g("thB"), g("knB")), (g("thF"), g("knF"))):
+        knee = limb((0, 0), 13, th)
+        foot = limb(knee, 13, th - kn)
+        legs.append((knee, foot))
+    low = max(legs[0][1][1], legs[1][1][1])
+    hip_y = (38 if g("air") else 63 - low) - g("bob")
+    hip = (32, hip_y)
+    lean = math.radians(g("lean"))
+    neck = (hip[0] + 17 * math.sin(lean), hip[1] - 17 * math.cos(lean))
+    shoulder = (hip[0] + 14 * math.sin(lean), hip[1] - 14 * math.cos(lean))
+    tilt = math.radians(g("lean") + g("tilt"))
+    head = (neck[0] + 6 * math.sin(tilt), neck[1] - 6 * math.cos(tilt))
+    P = lambda q: "%.1f,%.1f" % q
+    off = lambda q: (q[0] + hip[0], q[1] + hip[1])
+    m = ["stroke-linecap round", "stroke-linejoin round"]
+    if g("glow"):
+        m += ["stroke none", "fill rgba(150,190,255,0.25)", "ellipse %s 20,26 0,360" % P((32, hip_y - 8)),
+              "fill rgba(200,220,255,0.25)", "ellipse %s 13,18 0,360" % P((32, hip_y - 8))]
+    if g("trail"):
+        m += ["stroke rgba(200,220,255,0.5)", "stroke-width 2"] + [
+            "line %s %s" % (P((hip[0] + 6 + 5 * k, hip[1] - 14 + 6 * k)), P((hip[0] + 20 + 5 * k, hip[1] - 14 + 6 * k)))
+            for k in range(3)]
+    # back arm
+    shB = g("shB") + (g("spin") * 360 if g("spin") else 0)
+    elbowB = limb(shoulder, 10, shB)
+    handB = limb(elbowB, 9, shB + g("elB"))
+    m += ["stroke #c9a58c", "stroke-width 4", "fill none", "polyline %s %s %s" % (P(shoulder), P(elbowB), P(handB))]
+    # cape: from the shoulders back and down, fluttering
+    flap = math.sin(g("cape") * 1.3) * 4
+    back = -1 if not g("hurt") else -0.5
+    m += ["stroke none", "fill " + CAPE,
+          "polygon %s %s %s %s" % (P((shoulder[0] - 2, shoulder[1])), P((shoulder[0] + 3, shoulder[1] + 2)),
+                                   P((hip[0] + back * 16 + flap, hip[1] + 10 + (6 if g("air") else 0))),
+                                   P((hip[0] + back * 6, hip[1] + 12)))]
+    # back leg
+    kB, fB = off(legs[0][0]), off(legs[0][1])
+    m += ["stroke #4a2030", "stroke-width 5", "fill none", "polyline %s %s %s" % (P(hip), P(kB), P(fB)),
+          "stroke " + BOOT, "stroke-width 5", "line %s %s" % (P(limb(kB, 8, g("thB") - g("knB"))), P(fB))]
+    # torso
+    m += ["stroke " + TUNIC, "stroke-width 9", "line %s %s" % (P(hip), P(shoulder)),
+          "stroke " + GOLD, "stroke-width 2", "line %s %s" % (P((hip[0] - 4, hip[1] - 2)), P((hip[0] + 4, hip[1] - 2)))]
+    # front leg
+    kF, fF = off(legs[1][0]), off(legs[1][1])
+    m += ["stroke " + TUNIC, "stroke-width 5", "fill none", "polyline %s %s %s" % (P(hip), P(kF), P(fF)),
+          "stroke " + BOOT, "stroke-width 5", "line %s %s" % (P(limb(kF, 8, g("thF") - g("knF"))), P(fF))]
+    if g("kick"):
+        m += ["stroke rgba(255,220,150,0.6)", "stroke-width 3", "line %s %s" % (P((fF[0] - 12, fF[1] - 12)), P(fF))]
+    # head and hair
+    m += ["stroke none", "fill " + SKIN, "circle %s %s" % (P(head), P((head[0] + 6, head[1]))),
+          "fill " + HAIR,
+          "polygon %s %s %s %s %s" % (P((head[0] - 7, head[1] + 1)), P((head[0] - 5, head[1] - 6)),
+                                      P((head[0] + 3, head[1] - 8)), P((head[0] + 7, head[1] - 3)),
+                                      P((head[0] - 1, head[1] - 3))),
+          "polygon %s %s %s" % (P((head[0] - 6, head[1] - 2)), P((head[0] - 11 - flap / 2, head[1] + 9)),
+                                P((head[0] - 3, head[1] + 3))),
+          "fill #2a3a70", "circle %s %s" % (P((head[0] + 3, head[1])), P((head[0] + 4, head[1])))]
+    # front arm, sword
+    shF = g("shF")
+    elbowF = limb(shoulder, 10, shF)
+    handF = limb(elbowF, 9, shF + g("elF"))
+    if p.get("arc"):
+        a0, a1 = p["arc"]
+        pts = []
+        steps = 10
+        for k in range(steps + 1):
+            a = math.radians(a0 + (a1 - a0) * k / steps)
+            pts.append(P((shoulder[0] + 40 * math.sin(a), shoulder[1] - 40 * math.cos(a))))
+        m += ["stroke rgba(170,210,255,0.45)", "stroke-width 9", "fill none", "polyline " + " ".join(pts),
+              "stroke rgba(255,255,255,0.85)", "stroke-width 2", "polyline " + " ".join(pts)]
+    sw = math.radians(g("sword"))
+    tip = (handF[0] + 30 * math.sin(sw), handF[1] - 30 * math.cos(sw))
+    guard = math.radians(g("sword") + 90)
+    m += ["stroke " + STEEL, "stroke-width 3", "line %s %s" % (P(handF), P(tip)),
+          "stroke " + GOLD, "stroke-width 3",
+          "line %s %s" % (P((handF[0] + 4 * math.sin(guard), handF[1] - 4 * math.cos(guard))),
+                          P((handF[0] - 4 * math.sin(guard), handF[1] + 4 * math.cos(guard))))]
+    m += ["stroke " + SKIN, "stroke-width 4", "polyline %s %s %s" % (P(shoulder), P(elbowF), P(handF))]
+    if g("orb"):
+        r = 5 + 4 * g("orb")
+        c = (shoulder[0] + 50, shoulder[1] - 4)
+        m += ["stroke none", "fill rgba(140,180,255,0.35)", "circle %s %s" % (P(c), P((c[0] + r + 6, c[1]))),
+              "fill #e8f0ff", "circle %s %s" % (P(c), P((c[0] + r, c[1])))]
+    if g("dagger"):
+        m += ["stroke " + STEEL, "stroke-width 2", "line %s %s" % (P(handB), P((handB[0] + 8, handB[1] - 6)))]
+    if g("hurt"):
+        m += ["stroke #ffe070", "stroke-width 2"] + [
+            "line %s %s" % (P((head[0] + 8 + 4 * k, head[1] - 10 + 6 * k)), P((head[0] + 14 + 4 * k, head[1] - 12 + 6 * k)))
+            for k in range(3)]
+    return m
+
+
+def player_sheet():
+    groups = []
+    for c in range(280):
+        p = pose_for_cell(c)
+        if p is None:
+            continue
+        ox, oy = 64 * (c % 8), 64 * (c // 8)
+        g = ["push graphic-context", "translate %d,%d" % (ox, oy)]
+        if p.get("turn") is not None:
+            sx = p["turn"]
+            sx = math.copysign(max(0.25, abs(sx)), sx)
+            g += ["translate 32,0", "scale %.3f,1" % sx, "translate -32,0"]
+        g += figure_mvg(p)
+        g += ["pop graphic-context"]
+        groups.append(g)
+    args = ["-size", "512x2240", "xc:none"]
+    chunk, size = [], 0
+    for g in groups:
+        txt = "\n".join(g)
+        if size + len(txt) > 100000:
+            args += ["-draw", "\n".join(chunk)]
+            chunk, size = [], 0
+        chunk.append(txt)
+        size += len(txt) + 1
+    args += ["-draw", "\n".join(chunk)]
+    im(args, "tex\\pl00000.png")
+
+
+# ---------------------------------------------------------------- voices
+
+# The player character's voice files, "data\voice\ryn_" + name + ".ogg", with what she says.
+RYN_LINES = {
+    "A001": "Hah!", "A001_B": "Hah!", "A003": "Yah!", "A003_B": "Hyah!", "A003_C": "Tah!", "A003_D": "Sei!",
+    "A005": "There!", "A005_B": "Take that!", "A007": "Hup!", "A007_B": "Ha!", "A007_C": "Yeah!", "A007_D": "Now!",
+    "A009": "Moonlight, answer me!", "A011": "Shine!", "A013": "Pale moon, strike!",
+    "A080": "Hop!", "A081": "Whoa!", "A082": "Back!", "A083_C": "Too slow!",
+    "A093_B": "Down you go!", "A093_C": "Kick!", "A093_D": "Hyah!",
+    "A084_B": "Ugh!", "A085_B": "Agh!", "A086": "Ouch!", "A086_B": "Nn!", "A087": "Aaah!", "A087_B": "Gah!",
+    "A088_B": "Not yet!",
+    "A089_B": "No... the moon...", "A090_B": "I can't... fall here...", "A091_B": "Forgive me...",
+    "A021": "Catch!", "A021_B": "Daggers!", "A023": "Go!", "A023_B": "There!", "A025": "Here!", "A025_D": "Fly!",
+    "A027": "Come, little spirit!", "A029": "Lend me your wings!", "A031": "Time, slow down!", "A031_B": "Spirit!",
+    "A033": "Burst!", "A035": "Blow away!", "A037": "Boom!",
+    "A039": "Freeze!", "A041": "Ice!", "A043": "Be still!",
+    "A045": "Burn!", "A047_B": "Flames!", "A049_B": "Purify!",
+    "A051": "Return to me!", "A053": "Around!", "A055": "Spin!",
+    "A063_B": "Split!", "A065": "Cleave!", "A067": "Axe!",
+}
+
+# Voices of the voice list (data\voice\) and of scenario scripts (data\voice_scn\): file -> (line, voice, pitch)
+LIST_VOICES = {
+    "voice\\en_grunt.ogg": ("Grr!", "en+m3", 20),
+    "voice\\en_shriek.ogg": ("Kyeee!", "en+f4", 90),
+    "voice\\item_get.ogg": ("Got it!", "en+f3", 70),
+    "voice\\boss_laugh.ogg": ("Ha ha ha ha!", "en+m7", 10),
+    "voice\\boss_roar.ogg": ("Graaah!", "en+m1", 5),
+    "voice\\boss_fall.ogg": ("Impossible!", "en+m7", 15),
+    "voice\\witch_laugh.ogg": ("Hee hee hee!", "en+f5", 85),
+}
+SCN_VOICES = {
+    "voice_scn\\pro_01.ogg": ("The moon has turned red again. I have to go.", "en+f3", 70),
+    "voice_scn\\pro_02.ogg": ("Elder, I will bring the light back to Vellmora.", "en+f3", 70),
+    "voice_scn\\eld_01.ogg": ("Take the old road east, child. And be careful.", "en+m3", 30),
+    "voice_scn\\st_in.ogg": ("This place feels wrong. Stay sharp.", "en+f3", 70),
+    "voice_scn\\boss_in.ogg": ("So you are the pilgrim. Come, then!", "en+m7", 15),
+    "voice_scn\\clear.ogg": ("One more step along the road.", "en+f3", 70),
+    "voice_scn\\ready.ogg": ("Which weapons should I take?", "en+f3", 70),
+    "voice_scn\\end_01.ogg": ("The moon is white again. It is over.", "en+f3", 70),
+    "voice_scn\\end_02.ogg": ("Thank you, pilgrim. Rest now.", "en+m3", 30),
+    "voice_scn\\ex_01.ogg": ("A quiet day in the village, for once.", "en+f3", 70),
+    "voice_scn\\ex_02.ogg": ("The spirit wants to play again.", "en+f3", 70),
+    "voice_scn\\ex_03.ogg": ("Even witches need a holiday.", "en+f5", 85),
+    "voice_scn\\ex_04.ogg": ("Good night, Vellmora.", "en+f3", 70),
+}
+
+
+def speak(rel, line, voice="en+f3", pitch=70, speed=165):
+    wav = os.path.join(TMP, rel.replace("\\", "_") + ".wav")
+    run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed), "-w", wav, line])
+    run(["sox", "-R", "-D", wav, "-r", "22050", "-c", "1", out_path(rel), "gain", "-n", "-3"])
+
+
+def voices():
+    jobs = []
+    for name, line in RYN_LINES.items():
+        jobs.append(lambda n=name, l=line: speak("voice\\ryn_%s.ogg" % n, l, "en+f3", 72, 175))
+    for rel, (line, v, pitch) in list(LIST_VOICES.items()) + list(SCN_VOICES.items()):
+        jobs.append(lambda r=rel, l=line, v=v, p=pitch: speak(r, l, v, p, 150))
+    parallel(jobs)
+
+
 # ---------------------------------------------------------------- main
 
 GROUPS = [
@@ -644,6 +1092,9 @@ GROUPS = [
     ("front", [title_pictures, menu_atlas, select_atlases, option_pictures, language_sheets, gameover_picture, gauge_picture]),
     ("sound", [se_sys_sounds, se_sounds]),
     ("movie", [opening_movie]),
+    ("music", [music]),
+    ("player", [player_sheet]),
+    ("voice", [voices]),
 ]
 
 
