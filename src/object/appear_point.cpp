@@ -1,0 +1,62 @@
+#include "object/appear_point.h"
+
+#include "define/define_file.h"
+
+namespace vq {
+
+std::string CAppearPoint::SectionFor(int difficulty) {
+  if (difficulty == 0 || difficulty == 1) return "object_normal";
+  if (difficulty == 2) return "object_hard";
+  return "";
+}
+
+CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) {
+  if (section.empty()) return;
+  const int total = file.GetInt(section, "object_total");
+  for (int k = 0; k < total; ++k) {
+    auto f = SplitFields(file.GetString(section, "object_" + std::to_string(k)), 7);
+    appearEntry e;
+    e.slot = k;
+    e.name = f[0];
+    e.motion = ParseInt(f[1]);
+    e.x = ParseFloat(f[2]);
+    e.y = ParseFloat(f[3]);
+    e.z = ParseFloat(f[4]);
+    e.zoneLeft = e.x - 400.0f;
+    e.zoneLower = e.y - 400.0f;
+    e.zoneRight = e.x + 400.0f;
+    e.zoneUpper = e.y + 400.0f;
+    e.facing = ParseInt(f[5]) - 1;
+    e.keepAlive = ParseInt(f[6]) == 0;
+    entries_.push_back(std::move(e));
+  }
+}
+
+bool CAppearPoint::FindAppearingEntry(float px, float py, appearEntry* out) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (px < it->zoneLeft || px > it->zoneRight || py < it->zoneLower || py > it->zoneUpper) continue;
+    *out = std::move(*it);
+    entries_.erase(it);
+    if (out->facing == -1) out->facing = px < out->x ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
+CEffectPoint::CEffectPoint(const CDefineFile& file) {
+  const int total = file.GetInt("arrangement", "effect_total");
+  for (int k = 0; k < total; ++k) {
+    auto f = SplitFields(file.GetString("arrangement", "effect_" + std::to_string(k)), 5);
+    zones_.push_back({ParseFloat(f[0]), ParseFloat(f[1]), ParseFloat(f[2]), ParseFloat(f[3]), ParseInt(f[4])});
+  }
+}
+
+int CEffectPoint::FindEffectValue(float px, float py) const {
+  const float fy = py + 26.0f;
+  for (const effectZone& z : zones_) {
+    if (z.x1 <= px && px <= z.x2 && z.y1 <= fy && fy <= z.y2) return z.value;
+  }
+  return -1;
+}
+
+}  // namespace vq

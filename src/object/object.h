@@ -1,0 +1,152 @@
+#pragma once
+// One live object of the current map. Owned by the map's CObjectManager; everything
+// else refers to it without owning it.
+#include <boost/circular_buffer.hpp>
+#include <boost/intrusive/slist_hook.hpp>
+#include <boost/pool/pool_alloc.hpp>
+#include <vector>
+
+#include "object/object_preset.h"
+
+namespace vq {
+
+class CObject;
+class CObjectManager;
+
+// Containers of an object draw from shared pools that keep their memory, so spawning
+// and removing objects allocates nothing once the pools have grown.
+template <typename T>
+using objectAllocator = boost::pool_allocator<T>;
+
+// Link behaviour between a parent and one linked child (rule values 1 or 3 seen from
+// the parent, 2 or 3 seen from the child).
+struct linkFlags {
+  bool shareHitStop = false;
+  bool shareDamage = false;
+  bool shareDeath = false;
+};
+
+struct childLink {
+  CObject* child = nullptr;
+  linkFlags flags;
+  // The child's own follow settings, for pushing into its rings.
+};
+
+struct loopingSound {
+  int handle = -1;
+  bool positional = false;
+  int volume = 0;
+  float radius = 0.0f;
+  float fade = 0.0f;
+};
+
+struct movementStep {
+  float dx = 0.0f, dy = 0.0f;
+};
+
+// 2D picture transform (the x and y rows of a scale-then-rotate matrix):
+// x' = xx * x + yx * y, y' = xy * x + yy * y.
+struct pictureTransform {
+  float xx = 1.0f, xy = 0.0f, yx = 0.0f, yy = 1.0f;
+};
+
+inline constexpr int kHitListSize = 5;
+
+class CObject {
+ public:
+  CObject(const objectPreset* preset, CObjectManager* manager);
+  ~CObject();
+  CObject(const CObject&) = delete;
+  CObject& operator=(const CObject&) = delete;
+
+  // The motion record the object runs (an empty record when the preset has none).
+  const objectMotion& Motion() const;
+  // +1 facing right, -1 facing left.
+  float Dir() const { return facing == 0 ? 1.0f : -1.0f; }
+  bool IsFrozen() const { return hitStop > 0; }
+
+  boost::intrusive::slist_member_hook<boost::intrusive::link_mode<boost::intrusive::normal_link>> link;
+
+  const objectPreset* preset;
+  CObjectManager* manager;
+
+  int HP = 0;
+  int motionFrame = 0;
+  int collisionModel = -1;
+  int cellIndex = 0;
+  int cellCountdown = 0;
+  int model = -1;
+  int animAttach = -1;
+  float animTime = 0.0f;
+  float gravityVx = 0.0f, gravityVy = 0.0f;
+  float randomVx = 0.0f, randomVy = 0.0f;
+  float moveAngle = 0.0f;  // radians
+  float vectorVx = 0.0f, vectorVy = 0.0f;
+  float extraSpeed = 0.0f;
+  int retargetCountdown = 0;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  float rotation = 0.0f;  // radians
+  pictureTransform transform;
+  int multiHitCountdown = 0;
+  float lineAngle = 0.0f;
+  boost::circular_buffer<CObject*, objectAllocator<CObject*>> hitList;
+  int lastStruckBy = 0;
+  bool dead = false;
+  int hitStop = 0;
+  std::vector<loopingSound, objectAllocator<loopingSound>> loopingSounds;
+  int effectValue = 0;
+  int damageFlash = 0;
+  std::vector<childLink, objectAllocator<childLink>> links;
+  bool friendly = false;
+  bool keepAlive = false;
+  CObject* parent = nullptr;
+  bool followFacing = false;
+  linkFlags ownLink;  // this object's rules towards its parent
+  bool followX = false, followY = false;
+  boost::circular_buffer<movementStep, objectAllocator<movementStep>> movementRing;
+  boost::circular_buffer<int, objectAllocator<int>> facingRing;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  int facing = 0;
+  int motion = 0;
+  bool hasLifetime = false;
+  int lifetime = 0;
+};
+
+// Parameters of SpawnObject.
+struct spawnRecord {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  int facing = 0;
+  int motion = 0;
+  int lifetime = 0;  // frames; 0 = unlimited
+  bool keepAlive = false;
+  bool friendly = false;
+  CObject* parent = nullptr;
+};
+
+// Motion interpreter (one frame and its parts).
+void SetMotion(CObject& object, int motion);
+// Deletes the looping sounds and starts the motion. A motion outside
+// 0..motion_total - 1 is refused with a warning; the object keeps its motion.
+bool ChangeMotion(CObject& object, int motion);
+void StepObject(CObject& object);
+// Returns the motion to jump to, or -1.
+int MoveObject(CObject& object, float dir);
+// 0 keep, 1 remove, 2 remove and award the score.
+int AdvanceAnimation(CObject& object);
+// Spawns one spawn entry of `spawner` (position, facing and angle rules); `link` may be null.
+CObject* SpawnEntry(CObject& spawner, const spawnEntry& entry, const linkEntry* link);
+// Rebuilds the 2D picture transform from scale, rotation and movement angle.
+void BuildTransform(CObject& object, float dir);
+// Moves the object's models to its position and refreshes its collision model.
+void PlaceModels(CObject& object);
+void DeleteLoopingSounds(CObject& object);
+
+// Hits.
+int CheckObjectHits(CObject& object);
+int ApplyDamage(CObject& object, int delta, bool forcedKill, bool hitStop, bool propagate, bool allowJump);
+// True when two rectangles overlap (strict: touching edges do not).
+bool RectsOverlap(int l1, int b1, int r1, int t1, int l2, int b2, int r2, int t2);
+// True when the segment (x1, y1)-(x2, y2) meets the rectangle.
+bool SegmentHitsRect(float x1, float y1, float x2, float y2, int left, int lower, int right, int upper);
+
+}  // namespace vq

@@ -1,0 +1,354 @@
+// Hit detection between the player, objects and friendly objects, damage with its link
+// propagation, hit spawns, item effects, and the player's queries against solid objects.
+#include <algorithm>
+#include <cmath>
+
+#include "app/sintable.h"
+#include "object/object.h"
+#include "object/object_manager.h"
+#include "platform/model.h"
+#include "platform/sound.h"
+
+namespace vq {
+namespace {
+
+struct rect {
+  int left = 0, lower = 0, right = 0, upper = 0;
+};
+
+// A box relative to the object's position, mirrored for an object facing left; the
+// position is truncated to whole units first.
+rect WorldBox(const CObject& o, int left, int lower, int right, int upper) {
+  const int x = static_cast<int>(o.x), y = static_cast<int>(o.y);
+  rect r;
+  if (o.facing == 1) {
+    r.left = x - right;
+    r.right = x - left;
+  } else {
+    r.left = x + left;
+    r.right = x + right;
+  }
+  r.lower = y + lower;
+  r.upper = y + upper;
+  return r;
+}
+
+rect HitRect(const CObject& o) {
+  const objectMotion& m = o.Motion();
+  return WorldBox(o, m.hitLeft, m.hitLower, m.hitRight, m.hitUpper);
+}
+
+rect PlayerRect(const playerBox& b) { return rect{b.left, b.bottom, b.right, b.top}; }
+
+bool Overlap(const rect& a, const rect& b) {
+  return RectsOverlap(a.left, a.lower, a.right, a.upper, b.left, b.lower, b.right, b.upper);
+}
+
+// The attack box (rectangle or line) of o against a rectangle.
+bool AttackMeets(const CObject& o, const rect& target) {
+  const objectMotion& m = o.Motion();
+  if (!m.atkLine) return Overlap(WorldBox(o, m.atkLeft, m.atkLower, m.atkRight, m.atkUpper), target);
+  const float x1 = o.x + m.lineX, y1 = o.y + m.lineY;
+  float s = 0.0f, c = 0.0f;
+  FastSinCos(o.lineAngle, &s, &c);
+  return SegmentHitsRect(x1, y1, x1 + c * m.lineLength, y1 + s * m.lineLength, target.left, target.lower,
+                         target.right, target.upper);
+}
+
+void SpawnHitEffect(CObject& o, float x, float y, int motion) {
+  const objectPreset* effect = o.manager->Player().HitEffectPreset();
+  if (effect == nullptr) return;
+  spawnRecord r;
+  r.x = x;
+  r.y = y;
+  r.z = o.z;
+  r.facing = o.facing;
+  r.motion = motion;
+  o.manager->SpawnObject(r, effect);
+}
+
+// atk_hit_call or damage_hit_call; realHit false turns an attack call into a hit spark.
+void SpawnHitCall(CObject& o, const spawnEntry& call, bool realHit) {
+  if (!call.enabled) return;
+  if (realHit) {
+    SpawnEntry(o, call, nullptr);
+    return;
+  }
+  spawnEntry spark = call;
+  spark.preset = o.manager->Player().HitEffectPreset();
+  spark.motion = 3;
+  SpawnEntry(o, spark, nullptr);
+}
+
+// Cross product sign of (b - a) x (p - a).
+float Side(float ax, float ay, float bx, float by, float px, float py) {
+  return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+bool SegmentsCross(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
+  const float d1 = Side(cx, cy, dx, dy, ax, ay), d2 = Side(cx, cy, dx, dy, bx, by);
+  const float d3 = Side(ax, ay, bx, by, cx, cy), d4 = Side(ax, ay, bx, by, dx, dy);
+  return ((d1 > 0.0f && d2 < 0.0f) || (d1 < 0.0f && d2 > 0.0f)) &&
+         ((d3 > 0.0f && d4 < 0.0f) || (d3 < 0.0f && d4 > 0.0f));
+}
+
+void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
+  CPlayerLink& player = o.manager->Player();
+  CObjectWorld& world = o.manager->World();
+  switch (m.itemKind) {
+    case 1:
+      switch (m.itemP1) {
+        case 0: player.AddAmmo(1); break;
+        case 1: player.AddAmmo(5); break;
+        case 2: player.AddAmmo(20); break;
+        case 3: player.AddAmmo(100); break;
+        case 5: player.AddHealth(25); break;
+        case 6: player.AddHealth(50); break;
+        case 7: player.AddHealth(100); break;
+        case 9: player.AddMagic(250); break;
+        case 10: player.AddMagic(500); break;
+        case 11: player.AddMagic(1000); break;
+        case 96: o.HP = std::min(o.HP + 8, o.preset->HP); break;
+        case 97: player.AddLives(1); break;
+        case 99:
+          world.ClearStage();
+          o.manager->EndSlowing();
+          break;
+        default: break;
+      }
+      break;
+    case 2:
+      if (m.itemP1 == 0) {
+        player.SetPlayerPosition(static_cast<float>(m.itemP2), static_cast<float>(m.itemP3), player.PlayerZ());
+      } else if (m.itemP1 == 1) {
+        if (player.Invincibility() > 0) {
+          result = previous;
+          break;
+        }
+        const float tx = o.facing == 1 ? o.x - m.itemP2 : o.x + m.itemP2;
+        const float px = player.PlayerX(), py = player.PlayerY(), pz = player.PlayerZ();
+        if (world.SideProbe(px, py + 7.0f, py + 35.0f, pz, tx - px)) {
+          result = previous;
+          break;
+        }
+        player.SetPlayerPosition(tx, o.y + m.itemP3, pz);
+      }
+      break;
+    case 10:
+      world.StartScenario(m.itemP1, m.itemP2 == 0);
+      break;
+    case 12:
+      world.ShakeCamera(m.itemP1 / 2, m.itemP1 / 2, m.itemP2);
+      break;
+    default:
+      break;
+  }
+}
+
+void UpdateLoopingVolumes(CObject& o) {
+  const CPlayerLink& player = o.manager->Player();
+  const float factor = o.manager->World().SeVolumeFactor();
+  for (const loopingSound& s : o.loopingSounds) {
+    if (!s.positional) continue;
+    const float dx = o.x - player.PlayerX(), dy = o.y - player.PlayerY();
+    const float t = s.radius + s.fade - std::sqrt(dx * dx + dy * dy);
+    float volume = 0.0f;
+    if (t > s.fade) {
+      volume = s.volume * factor;
+    } else if (t > 0.0f) {
+      volume = s.volume * factor * t / s.fade;
+    }
+    ChangeVolumeSoundMem(static_cast<int>(volume), s.handle);
+  }
+}
+
+}  // namespace
+
+bool RectsOverlap(int l1, int b1, int r1, int t1, int l2, int b2, int r2, int t2) {
+  return l1 < r2 && l2 < r1 && b1 < t2 && b2 < t1;
+}
+
+// Inside means within the closed rectangle; a segment crossing a diagonal strictly
+// (end points not on it) also hits.
+bool SegmentHitsRect(float x1, float y1, float x2, float y2, int left, int lower, int right, int upper) {
+  auto inside = [&](float x, float y) { return x >= left && x <= right && y >= lower && y <= upper; };
+  if (inside(x1, y1) || inside(x2, y2)) return true;
+  const float l = static_cast<float>(left), r = static_cast<float>(right);
+  const float b = static_cast<float>(lower), t = static_cast<float>(upper);
+  return SegmentsCross(x1, y1, x2, y2, l, b, r, t) || SegmentsCross(x1, y1, x2, y2, l, t, r, b);
+}
+
+int ApplyDamage(CObject& o, int delta, bool forcedKill, bool hitStop, bool propagate, bool allowJump) {
+  o.HP += delta;
+  if (propagate) {
+    if (o.parent != nullptr && o.ownLink.shareDamage) {
+      const bool share = o.ownLink.shareHitStop;
+      const int r = ApplyDamage(*o.parent, delta, false, hitStop && share, false, share);
+      if (r != -1) ChangeMotion(*o.parent, r);
+    }
+    for (const childLink& c : o.links) {
+      if (!c.flags.shareDamage) continue;
+      const bool share = c.flags.shareHitStop;
+      const int r = ApplyDamage(*c.child, delta, false, hitStop && share, false, share);
+      if (r != -1) ChangeMotion(*c.child, r);
+    }
+  }
+  const objectMotion& m = o.Motion();
+  if (o.HP > 0 && !forcedKill) {
+    int result = -1;
+    if (allowJump && m.damageHitJump) result = m.damageHitMotion;
+    if (hitStop) o.hitStop = m.hitRockLength;
+    o.damageFlash = 5;
+    return result;
+  }
+  const int result = o.preset->motionDead;
+  o.dead = true;
+  if (forcedKill && !propagate) return result;
+  if (o.parent != nullptr && o.ownLink.shareDeath) {
+    const bool share = o.ownLink.shareHitStop;
+    const int r = ApplyDamage(*o.parent, 0, true, hitStop && share, false, share);
+    if (r != -1) ChangeMotion(*o.parent, r);
+  }
+  for (const childLink& c : o.links) {
+    if (!c.flags.shareDeath) continue;
+    const bool share = c.flags.shareHitStop;
+    const int r = ApplyDamage(*c.child, 0, true, hitStop && share, false, share);
+    if (r != -1) ChangeMotion(*c.child, r);
+  }
+  return result;
+}
+
+int CheckObjectHits(CObject& o) {
+  CObjectManager& manager = *o.manager;
+  CPlayerLink& player = manager.Player();
+  const objectMotion& m = o.Motion();
+  const int h0 = o.hitStop;
+  int result = -1;
+
+  // Struck by the player's attack.
+  if (m.hitEnable && !o.dead && player.AttackType() != -1 && player.AttackSerial() != o.lastStruckBy) {
+    const rect hit = HitRect(o);
+    const rect atk = PlayerRect(player.AttackBox());
+    if (Overlap(hit, atk)) {
+      const int ix = (std::max(hit.left, atk.left) + std::min(hit.right, atk.right)) / 2;
+      const int iy = (std::min(hit.upper, atk.upper) + std::max(hit.lower, atk.lower)) / 2;
+      const float fx = static_cast<float>(ix), fy = static_cast<float>(iy);
+      const int effectMotion = player.AttackType() == 3 ? 2 : 0;
+      switch (m.damageEnable) {
+        case 0:
+          SpawnHitEffect(o, fx, fy, 3);
+          break;
+        case 1: {
+          SpawnHitEffect(o, fx, fy, effectMotion);
+          const int r = ApplyDamage(o, player.AttackPower(), false, true, true, true);
+          if (r != -1) result = r;
+          break;
+        }
+        case 2: {
+          const int r = ApplyDamage(o, 0, false, true, true, true);
+          if (r != -1) result = r;
+          SpawnHitEffect(o, fx, fy, effectMotion);
+          break;
+        }
+        default:
+          break;
+      }
+      o.lastStruckBy = player.AttackSerial();
+      if (player.AttackType() == 3) player.Bounce();
+      SpawnHitCall(o, m.damageHitCall, true);
+    }
+  }
+
+  // The attack box.
+  if (m.atkEnabled && o.motionFrame >= m.atkFirstFrame) {
+    if (o.friendly) {
+      for (CObject& other : manager.Objects()) {
+        if (&other == &o || other.friendly || other.dead) continue;
+        const objectMotion& om = other.Motion();
+        if (!om.hitEnable) continue;
+        if (std::find(o.hitList.begin(), o.hitList.end(), &other) != o.hitList.end()) continue;
+        if (!AttackMeets(o, HitRect(other))) continue;
+        int r = -1;
+        if (om.damageEnable == 1) {
+          r = ApplyDamage(other, -m.atkDamage, false, false, true, true);
+        } else if (om.damageEnable == 2) {
+          r = ApplyDamage(other, 0, false, false, true, true);
+        }
+        if (r != -1) ChangeMotion(other, r);
+        o.hitList.push_back(&other);
+        if (m.atkHitJump) result = m.atkHitMotion;
+        SpawnHitCall(o, m.atkHitCall, om.damageEnable != 0);
+        SpawnHitCall(other, other.Motion().damageHitCall, true);
+      }
+    } else if (player.Invincibility() == 0 || m.atkDamage >= 1000) {
+      if (AttackMeets(o, PlayerRect(player.HitBox()))) {
+        player.AddHealth(-m.atkDamage);
+        if (m.atkMode == 0) {
+          player.Damage(20, -1, 65, -6.8f, 5.2f, 0.18f, -0.24f, true);
+        } else {
+          const int facing = m.atkMode == 1 ? -1 : (o.facing == 0 ? 1 : 0);
+          player.Damage(m.atkStun, facing, m.atkInvincible, m.knockVx, m.knockVy, m.knockAx, m.knockAy, m.atkSound);
+        }
+        if (m.atkHitJump) result = m.atkHitMotion;
+        SpawnHitCall(o, m.atkHitCall, true);
+        const int d = m.atkDamage;
+        if (d >= 40) {
+          manager.World().ShakeCamera(8, 8, 14);
+          if (player.Health() > 0) player.PlayVoice(14);
+        } else if (d >= 30) {
+          manager.World().ShakeCamera(6, 6, 5);
+          player.PlayVoice(14);
+        } else {
+          player.PlayVoice(4);
+        }
+      }
+    }
+  }
+
+  // The item box.
+  if (m.itemEnabled) {
+    const rect item = WorldBox(o, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
+    if (Overlap(item, PlayerRect(player.HitBox()))) {
+      const int previous = result;
+      if (m.itemHitJump && !o.dead) result = m.itemHitMotion;
+      ItemEffect(o, m, result, previous);
+    }
+  }
+
+  UpdateLoopingVolumes(o);
+
+  if (h0 > 0 && !o.dead) return -1;
+  return result;
+}
+
+objectFloorHit CObjectManager::FindObjectFloor(float x, float y, float z, float dy) const {
+  objectFloorHit out;
+  for (const CObject& o : list_) {
+    if (!o.preset->collisionFloor || o.collisionModel == -1) continue;
+    const MV1_COLL_RESULT_POLY hit = MV1CollCheck_Line(o.collisionModel, -1, VGet(x, y + 10.0f, z), VGet(x, y + dy - 3.0f, z));
+    if (hit.HitFlag == 0) continue;
+    out.hit = true;
+    out.y = hit.HitPosition.y;
+    out.carry = o.facing == 1 ? -o.Motion().slide : o.Motion().slide;
+    return out;
+  }
+  return out;
+}
+
+bool CObjectManager::HitObjectWall(float x, float y1, float y2, float z, float reach) const {
+  for (const CObject& o : list_) {
+    if (!o.preset->collisionWall || o.collisionModel == -1) continue;
+    if (MV1CollCheck_Line(o.collisionModel, -1, VGet(x, y1, z), VGet(x + reach, y2, z)).HitFlag != 0) return true;
+  }
+  return false;
+}
+
+bool CObjectManager::HitObjectCeiling(float x, float y, float z, float length) const {
+  for (const CObject& o : list_) {
+    if (!o.preset->collisionCeiling || o.collisionModel == -1) continue;
+    if (MV1CollCheck_Line(o.collisionModel, -1, VGet(x, y + 0.1f, z), VGet(x, y + length, z)).HitFlag != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace vq

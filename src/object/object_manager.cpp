@@ -1,0 +1,165 @@
+#include "object/object_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/model.h"
+
+namespace vq {
+namespace {
+
+// The record objects run when their preset has no motions at all.
+const objectMotion& EmptyMotion() {
+  static const objectMotion empty;
+  return empty;
+}
+
+constexpr float kDespawnDistance = 600.0f;
+
+}  // namespace
+
+CObject::CObject(const objectPreset* p, CObjectManager* m)
+    : preset(p), manager(m), hitList(kHitListSize), movementRing(0), facingRing(0) {}
+
+CObject::~CObject() = default;
+
+const objectMotion& CObject::Motion() const {
+  if (motion < 0 || motion >= static_cast<int>(preset->motions.size())) return EmptyMotion();
+  return preset->motions[motion];
+}
+
+CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world)
+    : pool_(32), player_(player), world_(world) {}
+
+CObjectManager::~CObjectManager() {
+  while (!list_.empty()) {
+    CObject* o = &list_.front();
+    list_.pop_front();
+    Destroy(o);
+  }
+}
+
+CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* preset) {
+  if (preset == nullptr) return nullptr;
+  CObject* o = pool_.construct(preset, this);
+  if (o == nullptr) {
+    LogError("object pool: out of memory");
+    return nullptr;
+  }
+  if (preset->model != -1) {
+    o->model = MV1DuplicateModel(preset->model);
+    o->animAttach = MV1AttachAnim(o->model, 0, -1, true);
+    const float s = preset->modelScale;
+    MV1SetScale(o->model, VGet(s, s, s));
+    MV1SetSpcColorScale(o->model, GetColorF(0.0f, 0.0f, 0.0f, 0.0f));
+  }
+  if (preset->collisionModel != -1) {
+    o->collisionModel = MV1DuplicateModel(preset->collisionModel);
+    MV1SetupCollInfo(o->collisionModel, -1, 2, 2, 1);
+  }
+  int motion = r.motion;
+  if (motion < 0 || (motion >= preset->motionTotal && preset->motionTotal > 0)) {
+    LogWarning("data\\object\\%s.srb: start motion %d outside 0..%d; motion 0 is used", preset->name.c_str(), motion,
+               preset->motionTotal - 1);
+    motion = 0;
+  }
+  o->facing = r.facing;
+  o->x = r.x;  // watch_target looks at the position while the motion starts
+  o->y = r.y;
+  o->z = r.z;
+  SetMotion(*o, motion);
+  o->HP = preset->HP;
+  o->lastStruckBy = 0;
+  o->damageFlash = 0;
+  o->keepAlive = r.keepAlive;
+  o->facing = r.facing;
+  o->hasLifetime = r.lifetime > 0;
+  o->lifetime = r.lifetime;
+  o->friendly = r.friendly;
+  o->parent = r.parent;
+  PlaceModels(*o);
+  list_.push_front(*o);
+  ++count_;
+  return o;
+}
+
+void CObjectManager::Destroy(CObject* o) {
+  if (o->model != -1) MV1DeleteModel(o->model);
+  if (o->collisionModel != -1) MV1DeleteModel(o->collisionModel);
+  for (const childLink& c : o->links) c.child->parent = nullptr;
+  if (o->parent != nullptr) {
+    auto& siblings = o->parent->links;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [o](const childLink& c) { return c.child == o; }),
+                   siblings.end());
+  }
+  DeleteLoopingSounds(*o);
+  pool_.destroy(o);
+}
+
+void CObjectManager::UpdateObjects() {
+  if (slowLevel_ > 0) {
+    if (slowPhase_ > 0) {
+      --slowPhase_;
+    } else {
+      slowPhase_ = slowLevel_;
+    }
+  }
+  if (updateStart_ == nullptr) return;
+
+  const float px = player_->PlayerX(), py = player_->PlayerY();
+  auto prev = list_.before_begin();
+  while (&*std::next(prev) != updateStart_) ++prev;
+  auto it = std::next(prev);
+  while (it != list_.end()) {
+    CObject& o = *it;
+    bool remove = false;
+    const int resist = o.preset->slowMagicResist;
+    if (slowLevel_ > 0 && (resist == 0 || (resist == 2 && slowPhase_ == slowLevel_))) {
+      const int r = CheckObjectHits(o);
+      if (r != -1) ChangeMotion(o, r);
+    } else {
+      if (!o.keepAlive && (std::fabs(o.x - px) > kDespawnDistance || std::fabs(o.y - py) > kDespawnDistance)) {
+        remove = true;
+      } else if (o.hasLifetime && o.hitStop <= 0 && o.lifetime == 0) {
+        remove = true;
+      } else {
+        if (o.hasLifetime && o.hitStop <= 0) --o.lifetime;
+        StepObject(o);
+        const int end = AdvanceAnimation(o);
+        if (end == 2) world_->AddScore(o.preset->SCORE);
+        remove = end != 0;
+      }
+    }
+    // Objects spawned during this step went to the front; find this one's predecessor again.
+    while (std::next(prev) != it) ++prev;
+    if (remove) {
+      if (updateStart_ == &o) updateStart_ = std::next(it) == list_.end() ? nullptr : &*std::next(it);
+      it = list_.erase_after(prev);
+      --count_;
+      Destroy(&o);
+    } else {
+      prev = it;
+      ++it;
+    }
+  }
+}
+
+void CObjectManager::SortObjectsByDepth() {
+  // slist::sort is a merge sort of the links: stable and without allocation.
+  list_.sort([](const CObject& a, const CObject& b) { return a.z > b.z; });
+  updateStart_ = list_.empty() ? nullptr : &list_.front();
+}
+
+void CObjectManager::DrawObjectsBehind(float z) {
+  for (CObject& o : list_) {
+    if (!(o.z > z)) break;
+    DrawObject(o);
+  }
+}
+
+void CObjectManager::DrawAllObjects() {
+  for (CObject& o : list_) DrawObject(o);
+}
+
+}  // namespace vq

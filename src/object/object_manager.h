@@ -1,0 +1,78 @@
+#pragma once
+// The live objects of one map: storage, spawning, the per-frame update with its
+// removal rules and time-slowing, depth sorting and the two drawing passes.
+#include <boost/intrusive/slist.hpp>
+#include <boost/pool/object_pool.hpp>
+
+#include "object/object.h"
+#include "object/object_world.h"
+#include "object/player_link.h"
+
+namespace vq {
+
+using objectList =
+    boost::intrusive::slist<CObject, boost::intrusive::member_hook<CObject, decltype(CObject::link), &CObject::link>,
+                            boost::intrusive::constant_time_size<false>>;
+
+struct objectFloorHit {
+  bool hit = false;
+  float y = 0.0f;
+  float carry = 0.0f;  // slide factor of the object's motion, negated when it faces left
+};
+
+class CObjectManager {
+ public:
+  // Both links must outlive the manager.
+  CObjectManager(CPlayerLink* player, CObjectWorld* world);
+  ~CObjectManager();
+  CObjectManager(const CObjectManager&) = delete;
+  CObjectManager& operator=(const CObjectManager&) = delete;
+
+  // Creates an object at the front of the list. The preset must not be null.
+  CObject* SpawnObject(const spawnRecord& record, const objectPreset* preset);
+  // One frame: time-slowing phase, removal by distance and lifetime, the motion
+  // interpreter and the animation of every object from the update start on.
+  void UpdateObjects();
+
+  // Sorts the list by z, greatest first (stable); the update then starts at the new head.
+  void SortObjectsByDepth();
+  // First drawing pass: objects from the head whose z is greater than z.
+  void DrawObjectsBehind(float z);
+  // Second pass: every object.
+  void DrawAllObjects();
+
+  // Queries of the player against solid objects (their collision models).
+  objectFloorHit FindObjectFloor(float x, float y, float z, float dy) const;
+  bool HitObjectWall(float x, float y1, float y2, float z, float reach) const;
+  bool HitObjectCeiling(float x, float y, float z, float length) const;
+
+  objectList& Objects() { return list_; }
+  const objectList& Objects() const { return list_; }
+  int Count() const { return count_; }
+
+  CPlayerLink& Player() const { return *player_; }
+  CObjectWorld& World() const { return *world_; }
+
+  // Time-slowing: the player sets the level; 0 is off.
+  void SetSlowLevel(int level) { slowLevel_ = level; }
+  int SlowLevel() const { return slowLevel_; }
+  int SlowPhase() const { return slowPhase_; }
+  void EndSlowing() { slowLevel_ = 0; slowPhase_ = 0; }
+
+ private:
+  void Destroy(CObject* object);
+
+  boost::object_pool<CObject> pool_;
+  int slowLevel_ = 0;
+  int slowPhase_ = 0;
+  int count_ = 0;
+  objectList list_;
+  CObject* updateStart_ = nullptr;
+  CPlayerLink* player_;
+  CObjectWorld* world_;
+};
+
+// Draws one object with the current camera.
+void DrawObject(CObject& object);
+
+}  // namespace vq

@@ -1,0 +1,484 @@
+#include "object/object_preset.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "define/define_file.h"
+#include "object/object_resources.h"
+#include "platform/file.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/model.h"
+#include "platform/platform.h"
+
+namespace vq {
+namespace {
+
+struct registryEntry {
+  bool common = false;
+  int index = 0;
+};
+
+using presetArray = std::vector<objectPreset>;
+
+struct definitionState {
+  std::unordered_map<std::string, registryEntry> registry;
+  std::shared_ptr<presetArray> common = std::make_shared<presetArray>();
+  std::shared_ptr<presetArray> stage = std::make_shared<presetArray>();
+  // Arrays replaced while other presets may still point into them (spawn entries of
+  // the other set): kept until everything is cleared.
+  std::vector<std::shared_ptr<presetArray>> retired;
+  int loadedStage = -1;
+};
+
+definitionState& State() {
+  static definitionState state;
+  return state;
+}
+
+const char* kErrorCaption = "エラー";
+
+// A reader for one .srb file, with the file name for warnings.
+class CPresetReader {
+ public:
+  CPresetReader(const std::string& path) : path_(path) { file_.Open(path); }
+
+  int Int(const std::string& section, const std::string& key) { return file_.GetInt(section, key); }
+  std::string String(const std::string& section, const std::string& key) { return file_.GetString(section, key); }
+  std::vector<std::string> Fields(const std::string& section, const std::string& key, int count) {
+    return SplitFields(file_.GetString(section, key), count);
+  }
+  // Clamps a count to 0..limit, warning when data is dropped.
+  int Count(const std::string& section, const std::string& key, int limit) {
+    int n = file_.GetInt(section, key);
+    return Clamp(n, limit, section, key);
+  }
+  int Clamp(int n, int limit, const std::string& section, const std::string& key) {
+    if (n > limit) {
+      LogWarning("%s [%s] %s: %d is past the limit of %d; the rest is ignored", path_.c_str(), section.c_str(),
+                 key.c_str(), n, limit);
+      return limit;
+    }
+    return std::max(n, 0);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  CDefineFile file_;
+};
+
+int I(const std::string& field) { return ParseInt(field.c_str()); }
+float F(const std::string& field) { return ParseFloat(field.c_str()); }
+float Percent(float value) { return value * 0.01f; }
+
+void ReadBox(const std::vector<std::string>& f, int& left, int& lower, int& right, int& upper) {
+  const int cx = I(f[0]), cy = I(f[1]), hw = I(f[2]), hh = I(f[3]);
+  left = cx - hw;
+  right = cx + hw;
+  lower = cy - hh;
+  upper = cy + hh;
+}
+
+// Fields from the object name on: name, motion, position mode, offsets, lifetime,
+// facing mode, keep-alive, angle (offset into f given by `first`).
+void ReadSpawnFields(const std::vector<std::string>& f, int first, spawnEntry& e) {
+  e.preset = FindPreset(f[first]);
+  e.motion = I(f[first + 1]);
+  e.positionMode = I(f[first + 2]);
+  e.offsetX = F(f[first + 3]);
+  e.offsetY = F(f[first + 4]);
+  e.offsetZ = F(f[first + 5]);
+  e.lifetime = I(f[first + 6]);
+  e.facingMode = I(f[first + 7]);
+  e.keepAlive = I(f[first + 8]) != 0;
+  e.angle = DefinitionAngle(static_cast<float>(I(f[first + 9])));
+}
+
+void ReadHitCall(CPresetReader& r, const std::string& section, const std::string& key, spawnEntry& e) {
+  auto f = r.Fields(section, key, 11);
+  e.enabled = I(f[0]) != 0;
+  if (e.enabled) ReadSpawnFields(f, 1, e);
+}
+
+void ReadJump(CPresetReader& r, const std::string& section, const std::string& key, bool& enabled, int& motion) {
+  auto f = r.Fields(section, key, 2);
+  enabled = I(f[0]) != 0;
+  motion = I(f[1]);
+}
+
+int BlendModeOfEffect(int effect) {
+  switch (effect) {
+    case 0: return DX_BLENDMODE_ALPHA;
+    case 1: return DX_BLENDMODE_ADD;
+    case 2: return DX_BLENDMODE_SUB;
+    case 3: return DX_BLENDMODE_SCREEN;
+    case 4: return DX_BLENDMODE_MUL;
+    default: return effect;
+  }
+}
+
+void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
+  const std::string s = "motion_" + std::to_string(index);
+  m.loopstate = r.Int(s, "loopstate");
+  m.motionjump = r.Int(s, "motionjump");
+  if (p.is3D) {
+    auto f = r.Fields(s, "anime3D_frame", 3);
+    m.animStart = static_cast<float>(I(f[0]));
+    m.animEnd = static_cast<float>(I(f[1]));
+    m.animSpeed = Percent(static_cast<float>(I(f[2])));
+    if (m.animSpeed == 0.0f) m.animSpeed = 1.0f;
+  } else {
+    m.animeInterval = r.Int(s, "anime_interval");
+    m.animeTotal = r.Count(s, "anime_total", kMaxAnimeCells);
+    if (m.animeTotal > 0) {
+      auto f = r.Fields(s, "anime", m.animeTotal);
+      for (int i = 0; i < m.animeTotal; ++i) m.anime[i] = I(f[i]);
+    }
+  }
+  m.watchTarget = r.Int(s, "watch_target") != 0;
+  m.turn = r.Int(s, "turn") != 0;
+
+  auto sx = r.Fields(s, "scale_x", 3);
+  auto sy = r.Fields(s, "scale_y", 3);
+  m.scaleXStart = Percent(F(sx[0]));
+  m.scaleXStep = Percent(F(sx[1]));
+  m.scaleXSquared = I(sx[2]);
+  m.scaleYStart = Percent(F(sy[0]));
+  m.scaleYStep = Percent(F(sy[1]));
+  m.scaleYSquared = I(sy[2]);
+  m.scaleEnabled = m.scaleXStart != 0.0f || m.scaleXStep != 0.0f || m.scaleYStart != 0.0f || m.scaleYStep != 0.0f;
+  if (m.scaleEnabled) {
+    if (m.scaleXStart == 0.0f) m.scaleXStart = 1.0f;
+    if (m.scaleYStart == 0.0f) m.scaleYStart = 1.0f;
+  }
+
+  auto rot = r.Fields(s, "rotation_z", 3);
+  m.rotationStart = DefinitionAngle(static_cast<float>(I(rot[0])));
+  m.rotationStep = DefinitionAngle(F(rot[1]));
+  m.rotationContinue = I(rot[2]) != 0;
+
+  auto mv = r.Fields(s, "move_xyz", 2);
+  m.moveX = Percent(F(mv[0]));
+  m.moveY = Percent(F(mv[1]));
+  auto gv = r.Fields(s, "gravity_xyz", 2);
+  m.gravityX = Percent(F(gv[0]));
+  m.gravityY = Percent(F(gv[1]));
+
+  const std::string random = r.String(s, "move_xyz_random");
+  if (!random.empty()) {
+    auto f = SplitFields(random, 4);
+    m.randomMove = true;
+    m.randomXMin = I(f[0]);
+    m.randomXMax = I(f[1]);
+    m.randomYMin = I(f[2]);
+    m.randomYMax = I(f[3]);
+  }
+
+  auto vt = r.Fields(s, "move_vector_target", 11);
+  m.vectorMode = I(vt[0]);
+  m.turnLimit = DefinitionAngle(static_cast<float>(I(vt[1])));
+  m.initialAngle = DefinitionAngle(static_cast<float>(I(vt[2])));
+  m.retargetInterval = I(vt[3]);
+  m.baseSpeed = Percent(F(vt[4]));
+  m.acceleration = Percent(F(vt[5]));
+  m.speedLimit = Percent(F(vt[6]));
+  m.turnRate = DefinitionAngle(F(vt[7]));
+  m.rotatePicture = I(vt[8]) != 0;
+  m.targetX = I(vt[9]);
+  m.targetY = I(vt[10]);
+
+  m.collisionBottom = r.Int(s, "collision_bottom") != 0;
+  m.collisionTop = r.Int(s, "collision_top") != 0;
+  m.collisionSide = r.Int(s, "collision_side") != 0;
+  ReadJump(r, s, "motionjump_on_ground", m.jumpOnGround, m.groundMotion);
+  ReadJump(r, s, "motionjump_on_top", m.jumpOnTop, m.topMotion);
+  ReadJump(r, s, "motionjump_on_side", m.jumpOnSide, m.sideMotion);
+  if (p.collisionFloor) m.slide = Percent(static_cast<float>(I(r.Fields(s, "slide_on_collision", 2)[1])));
+
+  const std::string atk = r.String(s, "detection_atk");
+  if (!atk.empty()) {
+    m.atkEnabled = true;
+    auto f = SplitFields(atk, 8);
+    if (I(f[0]) == 1000) {
+      m.atkLine = true;
+      m.lineX = I(f[1]);
+      m.lineY = I(f[2]);
+      m.lineLength = I(f[3]);
+      m.lineStart = DefinitionAngle(static_cast<float>(I(f[4])));
+      m.lineTurn = DefinitionAngle(F(f[5]));
+      m.atkDamage = I(f[6]);
+      m.atkFirstFrame = I(f[7]);
+    } else {
+      ReadBox(f, m.atkLeft, m.atkLower, m.atkRight, m.atkUpper);
+      m.atkDamage = I(f[4]);
+      m.atkFirstFrame = I(f[5]);
+    }
+    auto st = r.Fields(s, "detection_atk_state", 8);
+    m.atkMode = I(st[0]);
+    m.atkStun = I(st[1]);
+    m.atkInvincible = I(st[2]);
+    m.knockVx = Percent(F(st[3]));
+    m.knockVy = Percent(F(st[4]));
+    m.knockAx = Percent(F(st[5]));
+    m.knockAy = Percent(F(st[6]));
+    m.atkSound = I(st[7]) == 0;
+    ReadJump(r, s, "atk_hitjump", m.atkHitJump, m.atkHitMotion);
+    ReadHitCall(r, s, "atk_hit_call", m.atkHitCall);
+  }
+
+  m.hitEnable = r.Int(s, "hit_enable") != 0;
+  if (m.hitEnable) {
+    m.damageEnable = r.Int(s, "damage_enable");
+    m.hitRockLength = r.Int(s, "hit_rock_length");
+    ReadJump(r, s, "damage_hitjump", m.damageHitJump, m.damageHitMotion);
+    ReadHitCall(r, s, "damage_hit_call", m.damageHitCall);
+    auto f = r.Fields(s, "detection_hit", 4);
+    ReadBox(f, m.hitLeft, m.hitLower, m.hitRight, m.hitUpper);
+  }
+
+  const std::string item = r.String(s, "detection_itemget");
+  if (!item.empty()) {
+    m.itemEnabled = true;
+    auto f = SplitFields(item, 5);
+    ReadBox(f, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
+    m.itemKind = I(f[4]);
+    ReadJump(r, s, "item_hitjump", m.itemHitJump, m.itemHitMotion);
+    auto st = r.Fields(s, "detection_itemget_state", 3);
+    m.itemP1 = I(st[0]);
+    m.itemP2 = I(st[1]);
+    m.itemP3 = I(st[2]);
+  }
+
+  const int calls = r.Count(s, "callobject_total", kMaxSpawnEntries);
+  m.calls.resize(calls);
+  for (int k = 0; k < calls; ++k) {
+    spawnCall& c = m.calls[k];
+    const std::string ks = std::to_string(k);
+    auto f = r.Fields(s, "callobject_" + ks, 11);
+    c.entry.enabled = true;
+    c.entry.frame = I(f[0]);
+    ReadSpawnFields(f, 1, c.entry);
+    auto st = r.Fields(s, "callobject_state_" + ks, 11);
+    c.link.linked = I(st[0]) != 0;
+    if (c.link.linked) {
+      c.link.followFacing = I(st[1]) != 0;
+      c.link.facingDelay = std::max(0, I(st[2]));
+      c.link.hitStopRule = I(st[3]);
+      c.link.damageRule = I(st[4]);
+      c.link.deathRule = I(st[5]);
+      c.link.followX = I(st[6]) != 0;
+      c.link.factorX = Percent(F(st[7]));
+      c.link.followY = I(st[8]) != 0;
+      c.link.factorY = Percent(F(st[9]));
+      c.link.movementDelay = std::max(0, I(st[10]));
+    }
+  }
+
+  m.effectEnabled = r.Int(s, "ieffect_enable") != 0;
+  if (m.effectEnabled) {
+    auto f = r.Fields(s, "ieffect", 3);
+    m.blendMode = BlendModeOfEffect(I(f[0]));
+    m.effectStart = I(f[1]);
+    m.effectStep = I(f[2]);
+  }
+
+  m.soundTotal = r.Count(s, "playsound_total", kMaxSounds);
+  for (int k = 0; k < m.soundTotal; ++k) {
+    auto f = r.Fields(s, "playsound_" + std::to_string(k), 7);
+    soundEntry& e = m.sounds[k];
+    e.handle = SoundEffectHandle(I(f[0]));
+    e.volume = I(f[1]);
+    e.frame = I(f[2]);
+    e.playType = I(f[3]) != 0 ? 3 : 1;
+    e.positional = I(f[4]) != 0;
+    e.radius = F(f[5]);
+    e.fade = F(f[6]);
+  }
+
+  auto v = r.Fields(s, "playvoice", 14);
+  m.voiceEnabled = I(v[0]) != 0;
+  if (m.voiceEnabled) {
+    m.voiceVolume = I(v[1]);
+    m.voiceSkip = I(v[2]);
+    m.voiceFrame = I(v[3]);
+    for (int i = 4; i < 14; ++i) {
+      const int number = I(v[i]);
+      if (number == -1) break;
+      bool found = false;
+      const int handle = FindVoiceHandle(number, &found);
+      if (!found) {
+        // A missing voice is reported and left out of the choice.
+        ShowMessageBox(kErrorCaption, v[i] + "のボイス定義が見つかりません。");
+        continue;
+      }
+      m.voices[m.voiceCount++] = handle;
+    }
+  }
+}
+
+void DeletePresetModels(objectPreset& p) {
+  if (p.model != -1) MV1DeleteModel(p.model);
+  if (p.collisionModel != -1) MV1DeleteModel(p.collisionModel);
+  p.model = -1;
+  p.collisionModel = -1;
+}
+
+void ProbeHeights(objectPreset& p, float height) {
+  const float low = p.fulcrum == 0 ? height / 6.0f : height / 9.0f;
+  p.probeLow = static_cast<int>(low);
+  p.probeHigh = p.fulcrum == 0 ? -p.probeLow : 5 * p.probeLow;
+}
+
+std::string FirstField(const std::string& line) { return line.substr(0, line.find(',')); }
+
+}  // namespace
+
+void ReadObjectPreset(const std::string& name, objectPreset& p) {
+  CPresetReader r("data\\object\\" + name + ".srb");
+  const std::string set = "setting";
+  p.name = name;
+  p.HP = r.Int(set, "HP");
+  p.SCORE = r.Int(set, "SCORE");
+  p.fulcrum = r.Int(set, "fulcrum");
+
+  auto model = r.Fields(set, "3D_model", 4);
+  if (model[0] == "0") {
+    p.is3D = false;
+    p.model = -1;
+    auto tex = r.Fields(set, "tex", 5);
+    p.columns = I(tex[1]);
+    p.rows = I(tex[2]);
+    p.cellWidth = static_cast<float>(I(tex[3]));
+    p.cellHeight = static_cast<float>(I(tex[4]));
+    if (p.cellWidth == 0.0f) p.cellWidth = 64.0f;
+    if (p.cellHeight == 0.0f) p.cellHeight = 64.0f;
+    p.halfWidth = p.cellWidth * 0.5f;
+    p.halfHeight = p.cellHeight * 0.5f;
+    if (p.rows > 0 && p.columns > 0) {
+      bool found = false;
+      const int texture = FindTextureHandle(tex[0], &found);
+      if (!found) {
+        // Reported once; the cells stay empty and draw nothing.
+        ShowMessageBox(kErrorCaption, tex[0] + "の画像定義が見つかりません。");
+      } else {
+        bool clipped = false;
+        for (int row = 0; row < p.rows; ++row) {
+          for (int col = 0; col < p.columns; ++col) {
+            const long cell = static_cast<long>(row) * p.columns + col;
+            if (cell >= kMaxCells) {
+              clipped = true;
+              continue;
+            }
+            p.cells[cell] = DerivationGraph(static_cast<int>(col * p.cellWidth), static_cast<int>(row * p.cellHeight),
+                                            static_cast<int>(p.cellWidth), static_cast<int>(p.cellHeight), texture);
+          }
+        }
+        if (clipped) {
+          LogWarning("%s [setting] tex: %d x %d cells are past the limit of %d; the rest is ignored", r.Path().c_str(),
+                     p.columns, p.rows, kMaxCells);
+        }
+      }
+    }
+    ProbeHeights(p, p.cellHeight);
+  } else {
+    p.is3D = true;
+    p.model = MV1LoadModel(("data\\model\\object\\" + model[0]).c_str());
+    p.modelScale = Percent(static_cast<float>(I(model[2])));
+    if (p.modelScale == 0.0f) p.modelScale = 1.0f;
+    const int frames = MV1GetFrameNum(p.model);
+    for (int i = 0; i < frames; ++i) p.frameDrawOrder.push_back({i, MV1GetFramePosition(p.model, i).z});
+    std::stable_sort(p.frameDrawOrder.begin(), p.frameDrawOrder.end(),
+                     [](const frameOrder& a, const frameOrder& b) { return a.z > b.z; });
+    ProbeHeights(p, static_cast<float>(r.Int(set, "model_height")));
+  }
+
+  const std::string collision = r.String(set, "collision");
+  if (!collision.empty()) {
+    p.collisionModel = MV1LoadModel(("data\\model\\object\\" + collision).c_str());
+    auto st = r.Fields(set, "collisionstate", 3);
+    p.collisionFloor = I(st[0]) == 0;
+    p.collisionWall = I(st[1]) == 0;
+    p.collisionCeiling = I(st[2]) == 0;
+  }
+
+  p.slowMagicResist = r.Int(set, "slow_magic_resist");
+  p.motionDead = r.Int(set, "motion_dead");
+  p.motionTotal = r.Count(set, "motion_total", kMaxMotions);
+  p.motions.assign(p.motionTotal, objectMotion{});
+  for (int m = 0; m < p.motionTotal; ++m) ReadMotion(r, p, m, p.motions[m]);
+}
+
+void LoadObjectDefinitions(int set) {
+  definitionState& st = State();
+  const bool common = set == -1;
+  if (!common) {
+    if (set == st.loadedStage) return;
+    st.loadedStage = set;
+  }
+
+  // Presets of this kind leave the registry and lose their models.
+  std::shared_ptr<presetArray>& array = common ? st.common : st.stage;
+  for (auto it = st.registry.begin(); it != st.registry.end();) {
+    if (it->second.common == common) {
+      it = st.registry.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (objectPreset& p : *array) DeletePresetModels(p);
+
+  LoadObjectSetResources(set);
+
+  const std::string listPath =
+      common ? std::string("data\\define\\obj_common.txt") : "data\\define\\obj_" + std::to_string(set) + ".txt";
+  std::vector<std::string> lines;
+  if (!ReadLineList(listPath, lines)) return;
+  if (static_cast<int>(lines.size()) > kMaxListLines) {
+    LogWarning("%s: %d lines are past the limit of %d; the rest is ignored", listPath.c_str(),
+               static_cast<int>(lines.size()), kMaxListLines);
+    lines.resize(kMaxListLines);
+  }
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    names.push_back(FirstField(line));
+    st.registry[names.back()] = registryEntry{common, static_cast<int>(names.size()) - 1};
+  }
+
+  // The old array may still be referred to by spawn entries of the other set.
+  if (!array->empty()) st.retired.push_back(array);
+  array = std::make_shared<presetArray>(names.size());
+  for (size_t i = 0; i < names.size(); ++i) ReadObjectPreset(names[i], (*array)[i]);
+}
+
+const objectPreset* LookupPreset(const std::string& name) {
+  definitionState& st = State();
+  auto it = st.registry.find(name);
+  if (it == st.registry.end()) return nullptr;
+  const presetArray& array = it->second.common ? *st.common : *st.stage;
+  if (it->second.index < 0 || it->second.index >= static_cast<int>(array.size())) return nullptr;
+  return &array[it->second.index];
+}
+
+const objectPreset* FindPreset(const std::string& name) {
+  const objectPreset* p = LookupPreset(name);
+  if (p == nullptr) ShowMessageBox(kErrorCaption, name + "のオブジェクト定義が見つかりません。");
+  return p;
+}
+
+int LoadedStageSet() { return State().loadedStage; }
+const std::vector<objectPreset>& CommonPresets() { return *State().common; }
+const std::vector<objectPreset>& StagePresets() { return *State().stage; }
+
+void ClearObjectDefinitions() {
+  definitionState& st = State();
+  for (objectPreset& p : *st.common) DeletePresetModels(p);
+  for (objectPreset& p : *st.stage) DeletePresetModels(p);
+  st.registry.clear();
+  st.common = std::make_shared<presetArray>();
+  st.stage = std::make_shared<presetArray>();
+  st.retired.clear();
+  st.loadedStage = -1;
+}
+
+}  // namespace vq
