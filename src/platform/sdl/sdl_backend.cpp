@@ -39,6 +39,9 @@ class CSdlBackend final : public CBackend {
       return false;
     }
     videoUp_ = true;
+    // The game itself reads no input while the window is inactive; SDL must not drop
+    // pad changes on its own when no window has keyboard focus (off-screen runs).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
       LogWarning("SDL game controllers could not be initialised (keyboard only): %s", SDL_GetError());
     } else {

@@ -1,0 +1,577 @@
+// The real SDL2 + OpenGL backend, run off-screen (SDL_VIDEODRIVER=offscreen gives a
+// real GL context on llvmpipe): pixels read back from the 800 x 480 picture.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/image_table.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "platform/sdl/present_rect.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_pad.h"
+#include "support/test_support.h"
+
+namespace vq {
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kWhite{255, 255, 255};
+// Bilinear filtering and 8-bit blending round a little.
+constexpr int kTolerance = 2;
+
+struct Picture {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
+
+Picture Capture() {
+  Picture picture;
+  EXPECT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+  return picture;
+}
+
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected) {
+  for (int c = 0; c < 3; ++c) {
+    if (std::abs(actual[c] - expected[c]) > kTolerance) {
+      return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                           << "), expected (" << expected[0] << ", " << expected[1] << ", "
+                                           << expected[2] << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A 40 x 20 picture in four 20 x 10 quadrants: red, blue (top), green, white (bottom).
+int MakeQuadrantImage() {
+  std::vector<std::uint8_t> rgba(40 * 20 * 4);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const Rgb colour = y < 10 ? (x < 20 ? kRed : kBlue) : (x < 20 ? kGreen : kWhite);
+      std::uint8_t* p = &rgba[(y * 40 + x) * 4];
+      p[0] = static_cast<std::uint8_t>(colour[0]);
+      p[1] = static_cast<std::uint8_t>(colour[1]);
+      p[2] = static_cast<std::uint8_t>(colour[2]);
+      p[3] = 255;
+    }
+  }
+  return MakeGraphFromRgba(40, 20, rgba.data());
+}
+
+int MakeSolidImage(int width, int height, const Rgb& colour, int alpha = 255) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = static_cast<std::uint8_t>(colour[0]);
+    rgba[i + 1] = static_cast<std::uint8_t>(colour[1]);
+    rgba[i + 2] = static_cast<std::uint8_t>(colour[2]);
+    rgba[i + 3] = static_cast<std::uint8_t>(alpha);
+  }
+  return MakeGraphFromRgba(width, height, rgba.data());
+}
+
+void PushEvent(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlatformEnd();
+    SetBackendKind(BackendKind::Sdl);
+    SetMainWindowText("sdl backend test");
+    ChangeWindowMode(true);
+    SetWaitVSyncFlag(false);
+    ASSERT_EQ(PlatformInit(), 0) << "the real backend must start off-screen";
+    SetBackgroundColor(0, 0, 0);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    SetDrawBright(255, 255, 255);
+    SetDrawArea(0, 0, 800, 480);
+    ClearDrawScreen();
+  }
+  void TearDown() override {
+    for (int handle : images_) DeleteGraph(handle);
+    SetActiveStateChangeCallBackFunction(nullptr, nullptr);
+    PlatformEnd();
+    SetBackendKind(BackendKind::Headless);
+  }
+  int Keep(int handle) {
+    EXPECT_GE(handle, 0);
+    images_.push_back(handle);
+    return handle;
+  }
+
+  std::vector<int> images_;
+};
+
+TEST_F(SdlBackendTest, CaptureIsThe800x480PictureInTheClearColour) {
+  SetBackgroundColor(10, 20, 30);
+  ClearDrawScreen();
+  const Picture picture = Capture();
+  ASSERT_EQ(picture.width, 800);
+  ASSERT_EQ(picture.height, 480);
+  ASSERT_EQ(picture.rgba.size(), 800u * 480u * 4u);
+  for (const auto& [x, y] : {std::pair{0, 0}, {799, 0}, {0, 479}, {799, 479}, {400, 240}}) {
+    EXPECT_TRUE(Near(picture.At(x, y), {10, 20, 30})) << "at " << x << ", " << y;
+  }
+  EXPECT_EQ(picture.rgba[3], 255) << "captures are opaque";
+}
+
+// Where each quadrant of the 40 x 20 test picture must land, and points that must stay clear.
+struct placementCase {
+  const char* name;
+  void (*draw)(int image);
+  std::array<std::pair<int, int>, 4> quadrantPoints;  // red, blue, green, white
+  std::array<std::pair<int, int>, 2> outsidePoints;
+};
+
+const placementCase kPlacements[] = {
+    {"plain at (100, 50)", [](int image) { DrawGraphF(100.0f, 50.0f, image, true); },
+     {{{110, 55}, {130, 55}, {110, 65}, {130, 65}}}, {{{98, 55}, {141, 65}}}},
+    {"mirrored at (100, 50)", [](int image) { DrawTurnGraphF(100.0f, 50.0f, image, true); },
+     {{{130, 55}, {110, 55}, {130, 65}, {110, 65}}}, {{{98, 55}, {120, 71}}}},
+    // A quarter turn clockwise about the picture's top-left corner: picture x runs down the
+    // screen, picture y runs to the left.
+    {"rotated 90 degrees about its top left at (300, 200)",
+     [](int image) { DrawRotaGraph2F(300.0f, 200.0f, 0.0f, 0.0f, 1.0, 1.5707963267948966, image, true); },
+     {{{295, 210}, {295, 230}, {285, 210}, {285, 230}}}, {{{305, 210}, {290, 245}}}},
+    {"scaled 2x about its centre at (400, 300)",
+     [](int image) { DrawRotaGraphF(400.0f, 300.0f, 2.0, 0.0, image, true); },
+     {{{370, 285}, {430, 285}, {370, 315}, {430, 315}}}, {{{358, 300}, {400, 323}}}},
+    {"half turn about its centre at (600, 60)",
+     [](int image) { DrawRotaGraphF(600.0f, 60.0f, 1.0, 3.141592653589793, image, true); },
+     {{{610, 65}, {590, 65}, {610, 55}, {590, 55}}}, {{{578, 60}, {600, 72}}}},
+    // Corners top left, top right, bottom right, bottom left placed so that the picture
+    // turns a quarter counter-clockwise: picture x runs up, picture y runs right.
+    {"through four corners at (500, 100)",
+     [](int image) { DrawModiGraphF(500.0f, 140.0f, 500.0f, 100.0f, 520.0f, 100.0f, 520.0f, 140.0f, image, true); },
+     {{{505, 130}, {505, 110}, {515, 130}, {515, 110}}}, {{{497, 120}, {510, 143}}}},
+};
+
+TEST_F(SdlBackendTest, PicturesLandWhereTheDrawingCallPutsThem) {
+  const int image = Keep(MakeQuadrantImage());
+  const Rgb colours[4] = {kRed, kBlue, kGreen, kWhite};
+  for (const placementCase& test : kPlacements) {
+    SCOPED_TRACE(test.name);
+    ClearDrawScreen();
+    test.draw(image);
+    const Picture picture = Capture();
+    for (int q = 0; q < 4; ++q) {
+      const auto [x, y] = test.quadrantPoints[q];
+      EXPECT_TRUE(Near(picture.At(x, y), colours[q])) << "quadrant " << q << " at " << x << ", " << y;
+    }
+    for (const auto& [x, y] : test.outsidePoints) {
+      EXPECT_TRUE(Near(picture.At(x, y), kBlack)) << "outside point " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(SdlBackendTest, SubImageShowsOnlyItsRectangleWithoutBleeding) {
+  const int image = Keep(MakeQuadrantImage());
+  const int blue = DerivationGraph(20, 0, 20, 10, image);
+  ASSERT_GE(blue, 0);
+  DrawGraphF(600.0f, 400.0f, blue, true);
+  const Picture picture = Capture();
+  // Every edge pixel of the drawn cell is pure blue: filtering must not pull in the
+  // red neighbour on the left or the white one below.
+  for (const auto& [x, y] : {std::pair{600, 400}, {619, 400}, {600, 409}, {619, 409}, {610, 405}}) {
+    EXPECT_TRUE(Near(picture.At(x, y), kBlue)) << "at " << x << ", " << y;
+  }
+  EXPECT_TRUE(Near(picture.At(620, 405), kBlack));
+  EXPECT_TRUE(Near(picture.At(610, 410), kBlack));
+}
+
+// Blending a source colour over a known background, as graphics.h documents each mode.
+struct blendCase {
+  int mode;
+  const char* name;
+  double (*expected)(double dest, double src, double a);  // one channel, 0..255
+};
+
+const blendCase kBlends[] = {
+    {DX_BLENDMODE_NOBLEND, "none (value ignored)", [](double, double src, double) { return src; }},
+    {DX_BLENDMODE_ALPHA, "alpha", [](double dest, double src, double a) { return dest * (1 - a) + src * a; }},
+    {DX_BLENDMODE_ADD, "add", [](double dest, double src, double a) { return std::min(255.0, dest + src * a); }},
+    {DX_BLENDMODE_SUB, "subtract", [](double dest, double src, double a) { return std::max(0.0, dest - src * a); }},
+    {DX_BLENDMODE_MUL, "multiply",
+     [](double dest, double src, double a) { return dest * (1 - a + a * src / 255.0); }},
+    {DX_BLENDMODE_SCREEN, "screen",
+     [](double dest, double src, double a) { return dest + src * a * (1 - dest / 255.0); }},
+};
+
+TEST_F(SdlBackendTest, BlendModesMixBoxesAndPicturesWithTheBackground) {
+  const Rgb background{100, 150, 200};
+  const Rgb source{200, 100, 50};
+  const int solid = Keep(MakeSolidImage(16, 16, source));
+  for (const blendCase& test : kBlends) {
+    for (int value : {128, 255}) {
+      SCOPED_TRACE(std::string(test.name) + " at value " + std::to_string(value));
+      SetBackgroundColor(background[0], background[1], background[2]);
+      ClearDrawScreen();
+      SetDrawBlendMode(test.mode, value);
+      DrawBox(10, 10, 30, 30, GetColor(source[0], source[1], source[2]), true);
+      DrawGraphF(50.0f, 10.0f, solid, true);
+      SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+      const Picture picture = Capture();
+      Rgb expected{};
+      for (int c = 0; c < 3; ++c) {
+        expected[c] = static_cast<int>(std::lround(test.expected(background[c], source[c], value / 255.0)));
+      }
+      EXPECT_TRUE(Near(picture.At(20, 20), expected)) << "box";
+      EXPECT_TRUE(Near(picture.At(58, 18), expected)) << "picture";
+      EXPECT_TRUE(Near(picture.At(40, 20), background)) << "between them";
+    }
+  }
+}
+
+TEST_F(SdlBackendTest, TransparentFlagDecidesWhetherThePictureAlphaCutsOut) {
+  // Left half fully transparent magenta, right half opaque green.
+  std::vector<std::uint8_t> rgba(20 * 10 * 4);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      std::uint8_t* p = &rgba[(y * 20 + x) * 4];
+      const bool left = x < 10;
+      p[0] = left ? 255 : 0;
+      p[1] = left ? 0 : 255;
+      p[2] = left ? 255 : 0;
+      p[3] = left ? 0 : 255;
+    }
+  }
+  const int image = Keep(MakeGraphFromRgba(20, 10, rgba.data()));
+  SetBackgroundColor(40, 40, 40);
+  ClearDrawScreen();
+  DrawGraphF(100.0f, 100.0f, image, true);
+  DrawGraphF(100.0f, 200.0f, image, false);
+  SetDrawBlendMode(DX_BLENDMODE_ALPHA, 255);
+  DrawGraphF(200.0f, 100.0f, image, true);
+  SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+  const Picture picture = Capture();
+  EXPECT_TRUE(Near(picture.At(103, 105), {40, 40, 40})) << "transparent pixels cut out";
+  EXPECT_TRUE(Near(picture.At(115, 105), kGreen));
+  EXPECT_TRUE(Near(picture.At(103, 205), {255, 0, 255})) << "alpha ignored when not transparent";
+  EXPECT_TRUE(Near(picture.At(115, 205), kGreen));
+  EXPECT_TRUE(Near(picture.At(203, 105), {40, 40, 40})) << "alpha blending also uses the picture's alpha";
+}
+
+TEST_F(SdlBackendTest, BrightMultipliesPicturesAndOutlineBoxesLeaveTheInside) {
+  const int white = Keep(MakeSolidImage(10, 10, kWhite));
+  SetDrawBright(255, 128, 0);
+  DrawGraphF(10.0f, 10.0f, white, true);
+  SetDrawBright(255, 255, 255);
+  DrawBox(100, 100, 140, 120, GetColor(0, 255, 0), false);
+  const Picture picture = Capture();
+  EXPECT_TRUE(Near(picture.At(15, 15), {255, 128, 0}));
+  EXPECT_TRUE(Near(picture.At(100, 110), kGreen)) << "left edge";
+  EXPECT_TRUE(Near(picture.At(139, 110), kGreen)) << "right edge (x2 exclusive)";
+  EXPECT_TRUE(Near(picture.At(120, 119), kGreen)) << "bottom edge (y2 exclusive)";
+  EXPECT_TRUE(Near(picture.At(120, 110), kBlack)) << "inside";
+  EXPECT_TRUE(Near(picture.At(140, 110), kBlack)) << "past the right edge";
+}
+
+TEST_F(SdlBackendTest, DrawAreaClipsOnlyWhatIsDrawnAfterIt) {
+  // Drawn before the clip: must not be clipped even though it is still queued.
+  DrawBox(0, 0, 800, 40, GetColor(255, 0, 0), true);
+  SetDrawArea(100, 100, 200, 150);
+  DrawBox(0, 0, 800, 480, GetColor(255, 255, 255), true);
+  SetDrawArea(0, 0, 800, 480);
+  DrawBox(0, 460, 800, 480, GetColor(0, 0, 255), true);
+  const Picture picture = Capture();
+  EXPECT_TRUE(Near(picture.At(10, 10), kRed));
+  EXPECT_TRUE(Near(picture.At(150, 120), kWhite));
+  EXPECT_TRUE(Near(picture.At(100, 100), kWhite)) << "top-left corner is inside";
+  EXPECT_TRUE(Near(picture.At(199, 149), kWhite)) << "last pixel inside";
+  for (const auto& [x, y] : {std::pair{99, 120}, {200, 120}, {150, 99}, {150, 150}, {400, 300}}) {
+    EXPECT_TRUE(Near(picture.At(x, y), kBlack)) << "clipped at " << x << ", " << y;
+  }
+  EXPECT_TRUE(Near(picture.At(10, 470), kBlue)) << "the full area again";
+}
+
+TEST_F(SdlBackendTest, SpritesSharingTextureAndBlendModeGoInOneDrawCall) {
+  const int red = Keep(MakeSolidImage(8, 8, kRed));
+  const int blue = Keep(MakeSolidImage(8, 8, kBlue));
+  ScreenFlip();
+  std::uint64_t before = platform::SdlDrawCallCount();
+  for (int i = 0; i < 1000; ++i) DrawGraphF(static_cast<float>(i % 100) * 8, static_cast<float>(i / 100) * 8, red, true);
+  ScreenFlip();
+  EXPECT_EQ(platform::SdlDrawCallCount() - before, 1u);
+
+  before = platform::SdlDrawCallCount();
+  for (int i = 0; i < 10; ++i) DrawGraphF(static_cast<float>(i) * 8, 0.0f, i % 2 ? blue : red, true);
+  ScreenFlip();
+  EXPECT_EQ(platform::SdlDrawCallCount() - before, 10u) << "a texture change starts a new draw";
+
+  before = platform::SdlDrawCallCount();
+  for (int i = 0; i < 10; ++i) {
+    SetDrawBlendMode(i % 2 ? DX_BLENDMODE_ADD : DX_BLENDMODE_ALPHA, 255);
+    DrawGraphF(static_cast<float>(i) * 8, 0.0f, red, true);
+  }
+  SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+  ScreenFlip();
+  EXPECT_EQ(platform::SdlDrawCallCount() - before, 10u) << "a blend-mode change starts a new draw";
+}
+
+TEST_F(SdlBackendTest, BatchesKeepSubmissionOrder) {
+  const int red = Keep(MakeSolidImage(20, 20, kRed));
+  const int blue = Keep(MakeSolidImage(20, 20, kBlue));
+  DrawGraphF(10.0f, 10.0f, red, true);
+  DrawGraphF(10.0f, 10.0f, blue, true);
+  DrawGraphF(10.0f, 10.0f, red, true);
+  DrawBox(50, 10, 70, 30, GetColor(0, 255, 0), true);
+  DrawGraphF(50.0f, 10.0f, blue, true);
+  const Picture picture = Capture();
+  EXPECT_TRUE(Near(picture.At(20, 20), kRed)) << "the last picture drawn is on top";
+  EXPECT_TRUE(Near(picture.At(60, 20), kBlue));
+}
+
+TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn) {
+  const Rgb red = kRed;
+  std::vector<std::uint8_t> blue(10 * 10 * 4);
+  for (std::size_t i = 0; i < blue.size(); i += 4) {
+    blue[i + 2] = 255;
+    blue[i + 3] = 255;
+  }
+  const int image = Keep(MakeSolidImage(10, 10, red));
+  DrawGraphF(10.0f, 10.0f, image, true);
+  ASSERT_EQ(UpdateGraphRgba(image, blue.data()), 0);
+  DrawGraphF(30.0f, 10.0f, image, true);
+  const int doomed = MakeSolidImage(10, 10, kGreen);
+  DrawGraphF(50.0f, 10.0f, doomed, true);
+  DeleteGraph(doomed);
+  const Picture picture = Capture();
+  EXPECT_TRUE(Near(picture.At(15, 15), kRed)) << "drawn before the update";
+  EXPECT_TRUE(Near(picture.At(35, 15), kBlue)) << "drawn after the update";
+  EXPECT_TRUE(Near(picture.At(55, 15), kGreen)) << "drawn before the delete";
+}
+
+TEST_F(SdlBackendTest, QuitRequestMakesProcessMessageReturnMinusOneFromThenOn) {
+  EXPECT_EQ(ProcessMessage(), 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  PushEvent(quit);
+  EXPECT_EQ(ProcessMessage(), -1);
+  EXPECT_EQ(ProcessMessage(), -1);
+}
+
+std::vector<int> activeCalls;
+int RecordActive(int active, void*) {
+  activeCalls.push_back(active);
+  return 0;
+}
+
+TEST_F(SdlBackendTest, FocusChangesSetTheActiveFlagAndCallTheCallbackOnce) {
+  activeCalls.clear();
+  SetActiveStateChangeCallBackFunction(RecordActive, nullptr);
+  EXPECT_EQ(GetWindowActiveFlag(), 1);
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  PushEvent(event);
+  PushEvent(event);  // a repeated loss is no change
+  ProcessMessage();
+  EXPECT_EQ(GetWindowActiveFlag(), 0);
+  EXPECT_EQ(GetJoypadInputState(), 0u) << "an inactive window reads no input";
+  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  PushEvent(event);
+  ProcessMessage();
+  EXPECT_EQ(GetWindowActiveFlag(), 1);
+  EXPECT_EQ(activeCalls, (std::vector<int>{0, 1}));
+}
+
+TEST_F(SdlBackendTest, F12WritesTheFrameJustShownToTheNextFreeScreenshotName) {
+  test::TempDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  test::WriteFile(dir.path() / "screenshot-0000.png", "taken earlier");
+
+  DrawBox(0, 0, 400, 480, GetColor(0, 0, 255), true);
+  ScreenFlip();
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = SDL_SCANCODE_F12;
+  event.key.keysym.sym = SDLK_F12;
+  PushEvent(event);
+  ProcessMessage();
+  std::filesystem::current_path(previous);
+
+  const std::filesystem::path shot = dir.path() / "screenshot-0001.png";
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  std::ifstream in(shot, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  ASSERT_TRUE(platform::DecodePicture(bytes, rgba, width, height));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 480);
+  const Picture picture{rgba, width, height};
+  EXPECT_TRUE(Near(picture.At(100, 240), kBlue));
+  EXPECT_TRUE(Near(picture.At(700, 240), kBlack));
+}
+
+TEST_F(SdlBackendTest, ToggledFullScreenStillCapturesThe800x480Picture) {
+  ToggleFullScreen();
+  DrawBox(0, 0, 800, 240, GetColor(255, 0, 0), true);
+  ScreenFlip();
+  ToggleFullScreen();
+  const Picture picture = Capture();
+  EXPECT_EQ(picture.width, 800);
+  EXPECT_TRUE(Near(picture.At(400, 100), kRed));
+  EXPECT_TRUE(Near(picture.At(400, 300), kBlack));
+}
+
+// A virtual game controller stands in for a real one: plugging it in makes it pad 1,
+// its buttons reach the pad word, and unplugging it clears the bits.
+TEST_F(SdlBackendTest, GameControllerIsPickedUpAndDroppedWhilePlugged) {
+  ProcessMessage();
+  EXPECT_EQ(GetJoypadNum(), 0);
+  const int deviceIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(deviceIndex, 0) << SDL_GetError();
+  SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  ProcessMessage();
+  EXPECT_EQ(GetJoypadNum(), 1);
+
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  ProcessMessage();
+  SDL_JoystickUpdate();
+  EXPECT_EQ(GetJoypadInputState() & (PAD_INPUT_START | PAD_INPUT_LEFT), PAD_INPUT_START | PAD_INPUT_LEFT);
+
+  const int instance = SDL_JoystickInstanceID(joystick);
+  SDL_JoystickClose(joystick);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(deviceIndex), 0) << SDL_GetError();
+  ProcessMessage();
+  EXPECT_EQ(GetJoypadNum(), 0);
+  EXPECT_EQ(platform::Backend().GetPadBits(), 0u) << "instance " << instance << " is gone";
+}
+
+TEST(SdlBackendStart, NoVideoMeansInitFailsCleanly) {
+  PlatformEnd();
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  SetBackendKind(BackendKind::Sdl);
+  EXPECT_EQ(PlatformInit(), -1);
+  EXPECT_FALSE(PlatformIsInitialised());
+  if (old) {
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  // Drawing after a failed start is harmless.
+  EXPECT_EQ(ClearDrawScreen(), 0);
+  SetBackendKind(BackendKind::Headless);
+}
+
+struct padCase {
+  const char* name;
+  int button = -1;        // SDL_GameControllerButton pressed, or -1
+  int axis = -1, value = 0;
+  std::uint32_t bits;
+};
+
+const padCase kPadCases[] = {
+    {"nothing", -1, -1, 0, 0},
+    {"d-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1, 0, PAD_INPUT_DOWN},
+    {"d-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1, 0, PAD_INPUT_LEFT},
+    {"d-pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1, 0, PAD_INPUT_RIGHT},
+    {"d-pad up", SDL_CONTROLLER_BUTTON_DPAD_UP, -1, 0, PAD_INPUT_UP},
+    {"A", SDL_CONTROLLER_BUTTON_A, -1, 0, 1u << 4},
+    {"B", SDL_CONTROLLER_BUTTON_B, -1, 0, 1u << 5},
+    {"X", SDL_CONTROLLER_BUTTON_X, -1, 0, 1u << 6},
+    {"Y", SDL_CONTROLLER_BUTTON_Y, -1, 0, 1u << 7},
+    {"left shoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1, 0, 1u << 8},
+    {"right shoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, -1, 0, 1u << 9},
+    {"start", SDL_CONTROLLER_BUTTON_START, -1, 0, 1u << 12},
+    {"back", SDL_CONTROLLER_BUTTON_BACK, -1, 0, 1u << 13},
+    {"left stick press", SDL_CONTROLLER_BUTTON_LEFTSTICK, -1, 0, 1u << 14},
+    {"right stick press", SDL_CONTROLLER_BUTTON_RIGHTSTICK, -1, 0, 1u << 15},
+    {"guide is not mapped", SDL_CONTROLLER_BUTTON_GUIDE, -1, 0, 0},
+    {"stick left", -1, SDL_CONTROLLER_AXIS_LEFTX, -32768, PAD_INPUT_LEFT},
+    {"stick right", -1, SDL_CONTROLLER_AXIS_LEFTX, 20000, PAD_INPUT_RIGHT},
+    {"stick up", -1, SDL_CONTROLLER_AXIS_LEFTY, -20000, PAD_INPUT_UP},
+    {"stick down", -1, SDL_CONTROLLER_AXIS_LEFTY, 32767, PAD_INPUT_DOWN},
+    {"stick inside the dead zone", -1, SDL_CONTROLLER_AXIS_LEFTX, 10000, 0},
+    {"stick just inside the dead zone", -1, SDL_CONTROLLER_AXIS_LEFTY, -platform::kStickDeadZone, 0},
+    {"right stick is not a direction", -1, SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},
+    {"left trigger", -1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, 1u << 10},
+    {"right trigger", -1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000, 1u << 11},
+    {"trigger barely touched", -1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 5000, 0},
+};
+
+TEST(SdlPadMapping, ButtonsAndAxesGiveTheDocumentedBits) {
+  for (const padCase& test : kPadCases) {
+    platform::controllerSnapshot snapshot;
+    if (test.button >= 0 && test.button < platform::controllerSnapshot::kButtons) snapshot.buttons[test.button] = true;
+    if (test.axis >= 0) snapshot.axes[test.axis] = test.value;
+    EXPECT_EQ(platform::PadBitsFromSnapshot(snapshot), test.bits) << test.name;
+  }
+}
+
+TEST(SdlPadMapping, DiagonalStickSetsBothDirections) {
+  platform::controllerSnapshot snapshot;
+  snapshot.axes[SDL_CONTROLLER_AXIS_LEFTX] = 30000;
+  snapshot.axes[SDL_CONTROLLER_AXIS_LEFTY] = 30000;
+  snapshot.buttons[SDL_CONTROLLER_BUTTON_A] = true;
+  EXPECT_EQ(platform::PadBitsFromSnapshot(snapshot), PAD_INPUT_RIGHT | PAD_INPUT_DOWN | PAD_INPUT_1);
+}
+
+struct presentCase {
+  const char* name;
+  int drawableWidth, drawableHeight;
+  bool windowed, fullScreen;
+  int displayX1, displayY1, displayX2, displayY2;
+  platform::presentRect expected;
+};
+
+const presentCase kPresentCases[] = {
+    {"window at its own size", 800, 480, true, false, 0, 0, 800, 480, {0, 0, 800, 480}},
+    {"window made wider: bars left and right", 1000, 480, true, false, 0, 0, 800, 480, {100, 0, 800, 480}},
+    {"window made taller: bars above and below", 800, 600, true, false, 0, 0, 800, 480, {0, 60, 800, 480}},
+    {"window doubled", 1600, 960, true, false, 0, 0, 800, 480, {0, 0, 1600, 960}},
+    {"full screen letterboxed", 800, 600, false, true, 0, -60, 800, 540, {0, 60, 800, 480}},
+    {"full screen stretched", 800, 600, false, true, 0, 0, 800, 480, {0, 0, 800, 600}},
+    {"full screen letterboxed on a wide desktop", 1920, 1080, false, true, 0, -60, 800, 540, {240, 108, 1440, 864}},
+    {"full screen stretched on a wide desktop", 1920, 1080, false, true, 0, 0, 800, 480, {240, 0, 1440, 1080}},
+    {"full screen from a window keeps the aspect", 1920, 1080, true, true, 0, 0, 800, 480, {60, 0, 1800, 1080}},
+    {"empty display area counts as the whole picture", 800, 600, false, true, 5, 5, 5, 5, {0, 0, 800, 600}},
+};
+
+TEST(SdlPresentRect, PictureIsPlacedAsTheScreenModeAsks) {
+  for (const presentCase& test : kPresentCases) {
+    platform::WindowSettings settings;
+    settings.windowed = test.windowed;
+    settings.width = 800;
+    settings.height = test.windowed ? 480 : 600;
+    settings.displayX1 = test.displayX1;
+    settings.displayY1 = test.displayY1;
+    settings.displayX2 = test.displayX2;
+    settings.displayY2 = test.displayY2;
+    const platform::presentRect rect =
+        platform::ComputePresentRect(test.drawableWidth, test.drawableHeight, settings, test.fullScreen);
+    EXPECT_EQ(rect.x, test.expected.x) << test.name;
+    EXPECT_EQ(rect.y, test.expected.y) << test.name;
+    EXPECT_EQ(rect.width, test.expected.width) << test.name;
+    EXPECT_EQ(rect.height, test.expected.height) << test.name;
+  }
+}
+
+}  // namespace
+}  // namespace vq
