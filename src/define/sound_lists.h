@@ -35,10 +35,7 @@ void ApplyBGMVolume();
 // Music level 0..255 set by the game (255 at start).
 void SetBGMLevel(int level);
 int GetBGMLevel();
-// The BGM setting as a factor (percent x 0.01); read from the configuration by default.
-void SetBGMVolumeFactor(double factor);
-double GetBGMVolumeFactor();
-// Volume the playing piece gets: trunc(level x factor).
+// Volume the playing piece gets: trunc(level x settings.bgmVolume).
 int CurrentBGMVolume();
 int GetCurrentBGMIndex();   // -1 when no piece plays
 int GetCurrentBGMHandle();  // -1 when no piece plays

@@ -1,1 +1,2 @@
 list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/define_file.cpp)
+list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound_lists.cpp)

@@ -1,0 +1,177 @@
+#include "define/sound_lists.h"
+
+#include <string>
+
+#include "app/config.h"
+#include "define/define_file.h"
+#include "platform/log.h"
+#include "platform/sound.h"
+
+namespace vq {
+namespace {
+
+constexpr const char* kBGMListPath = "data\\define\\bgmlist.txt";
+constexpr const char* kSEListPath = "data\\define\\selist.txt";
+constexpr const char* kVoiceListPath = "data\\define\\voicelist.txt";
+constexpr int kListBuffers = 3;
+
+struct soundListState {
+  std::vector<definedBGM> bgm;
+  int currentHandle = -1;
+  int currentIndex = -1;
+  int level = 255;
+  std::vector<int> se;
+  std::unordered_map<int, definedVoice> voices;
+};
+
+soundListState& State() {
+  static soundListState state;
+  return state;
+}
+
+// A negative count from a damaged list reads as an empty list.
+int ListCount(const CDefineFile& file, const char* section, const char* key) {
+  const int count = file.GetInt(section, key);
+  if (count < 0) {
+    LogWarning("%s: [%s] %s = %d is negative; the list is empty", file.Path().c_str(), section, key, count);
+    return 0;
+  }
+  return count;
+}
+
+}  // namespace
+
+void LoadBGMList() {
+  soundListState& s = State();
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_FILE);
+  CDefineFile file;
+  file.Open(kBGMListPath);
+  const int count = ListCount(file, "bgm", "bgm_total");
+  // The list is built once; a second call replaces it without leaking the old sounds.
+  StopBGM();
+  for (const definedBGM& entry : s.bgm) DeleteSoundMem(entry.handle);
+  s.bgm.assign(static_cast<std::size_t>(count), definedBGM{});
+  for (int i = 0; i < count; ++i) {
+    const std::vector<std::string> fields = SplitFields(file.GetString("bgm", "bgm_" + std::to_string(i)), 3);
+    definedBGM& entry = s.bgm[i];
+    entry.handle = LoadSoundMem("data\\bgm\\" + fields[0], kListBuffers, -1);
+    // Equal texts (byte comparison: "0" and "00" differ) mean no loop.
+    if (fields[1] == fields[2]) {
+      entry.playType = DX_PLAYTYPE_BACK;
+    } else {
+      SetLoopSamplePosSoundMem(ParseInt(fields[1]), entry.handle);
+      SetLoopStartSamplePosSoundMem(ParseInt(fields[2]), entry.handle);
+      entry.playType = DX_PLAYTYPE_LOOP;
+    }
+  }
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+}
+
+int CurrentBGMVolume() { return static_cast<int>(State().level * settings.bgmVolume); }
+
+void PlayBGM(int index) {
+  soundListState& s = State();
+  if (index < 0 || index >= static_cast<int>(s.bgm.size())) {
+    LogWarning("BGM %d does not exist (the list has %zu pieces)", index, s.bgm.size());
+    StopBGM();
+    return;
+  }
+  const definedBGM& entry = s.bgm[index];
+  if (entry.handle == s.currentHandle) return;
+  StopSoundMem(s.currentHandle);
+  ChangeVolumeSoundMem(CurrentBGMVolume(), entry.handle);
+  PlaySoundMem(entry.handle, entry.playType, true);
+  s.currentHandle = entry.handle;
+  s.currentIndex = index;
+}
+
+void StopBGM() {
+  soundListState& s = State();
+  if (s.currentHandle == -1) return;
+  StopSoundMem(s.currentHandle);
+  s.currentHandle = -1;
+  s.currentIndex = -1;
+}
+
+void ApplyBGMVolume() { ChangeVolumeSoundMem(CurrentBGMVolume(), State().currentHandle); }
+
+void SetBGMLevel(int level) { State().level = level; }
+int GetBGMLevel() { return State().level; }
+int GetCurrentBGMIndex() { return State().currentIndex; }
+int GetCurrentBGMHandle() { return State().currentHandle; }
+const std::vector<definedBGM>& BGMList() { return State().bgm; }
+
+void LoadSEList() {
+  soundListState& s = State();
+  for (int handle : s.se) DeleteSoundMem(handle);
+  s.se.clear();
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+  CDefineFile file;
+  file.Open(kSEListPath);
+  const int count = ListCount(file, "se", "se_total");
+  s.se.assign(static_cast<std::size_t>(count), -1);
+  for (int i = 0; i < count; ++i) {
+    const std::vector<std::string> fields = SplitFields(file.GetString("se", "se_" + std::to_string(i)), 1);
+    s.se[i] = LoadSoundMem("data\\se\\" + fields[0], kListBuffers, -1);
+  }
+}
+
+int GetSEHandle(int number) {
+  const soundListState& s = State();
+  if (number < 0 || number >= static_cast<int>(s.se.size())) return -1;
+  return s.se[number];
+}
+
+int SECount() { return static_cast<int>(State().se.size()); }
+const std::vector<int>& SEList() { return State().se; }
+
+void LoadVoices(int stage) {
+  soundListState& s = State();
+  const bool common = stage == -1;
+  for (auto it = s.voices.begin(); it != s.voices.end();) {
+    if (it->second.common == common) {
+      DeleteSoundMem(it->second.handle);
+      it = s.voices.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+  CDefineFile file;
+  file.Open(kVoiceListPath);
+  const std::string section = common ? std::string("voice_common") : "voice_" + std::to_string(stage);
+  const int count = ListCount(file, section.c_str(), "voice_total");
+  for (int i = 0; i < count; ++i) {
+    const std::string value = file.GetString(section, "voice_" + std::to_string(i));
+    // Numbers without an entry are left free (a stage section skips the common numbers).
+    if (value.empty()) continue;
+    const std::vector<std::string> fields = SplitFields(value, 1);
+    const int handle = LoadSoundMem("data\\voice\\" + fields[0], kListBuffers, -1);
+    if (handle == -1) continue;
+    auto found = s.voices.find(i);
+    if (found != s.voices.end()) DeleteSoundMem(found->second.handle);
+    s.voices[i] = definedVoice{common, handle};
+  }
+}
+
+const definedVoice* FindVoice(int number) {
+  const auto& voices = State().voices;
+  auto it = voices.find(number);
+  return it == voices.end() ? nullptr : &it->second;
+}
+
+const std::unordered_map<int, definedVoice>& VoiceRegistry() { return State().voices; }
+
+void ReleaseSoundLists() {
+  soundListState& s = State();
+  StopBGM();
+  for (const definedBGM& entry : s.bgm) DeleteSoundMem(entry.handle);
+  for (int handle : s.se) DeleteSoundMem(handle);
+  for (auto& [number, voice] : s.voices) DeleteSoundMem(voice.handle);
+  s.bgm.clear();
+  s.se.clear();
+  s.voices.clear();
+  s.level = 255;
+}
+
+}  // namespace vq

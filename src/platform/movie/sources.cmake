@@ -1,0 +1,1 @@
+list(APPEND VQ_SOURCES)
