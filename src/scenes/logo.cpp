@@ -5,14 +5,9 @@
 #include "app/input.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "scenes/scene_links.h"
 
 namespace vq {
-namespace {
-SceneFactory sceneAfterLogo = nullptr;
-}
-
-void SetSceneAfterLogo(SceneFactory factory) { sceneAfterLogo = factory; }
-
 CLogo::CLogo() {
   screenFade = 255;
   logo_ = LoadGraph("data\\system\\teamlogo.png");
@@ -57,7 +52,7 @@ std::unique_ptr<CScene> CLogo::Run() {
     DrawFadeBox(screenFade);
     EndFrame();
   }
-  return sceneAfterLogo ? sceneAfterLogo() : nullptr;
+  return MakeScene(SceneId::Opening);
 }
 
 }  // namespace vq

@@ -14,9 +14,4 @@ class CLogo final : public CScene {
   int logo_ = -1;
 };
 
-// The scene that follows the logo (the opening); set by start-up so the logo does
-// not depend on the scenes after it.
-using SceneFactory = std::unique_ptr<CScene> (*)();
-void SetSceneAfterLogo(SceneFactory factory);
-
 }  // namespace vq
