@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/headless/headless_renderer3d.h"
 #include "platform/log.h"
 
 namespace vq::platform {
@@ -49,7 +50,10 @@ class CHeadlessBackend final : public CBackend {
   void UpdateTexture(std::uint32_t, int, int, const std::uint8_t*) override {}
   void DeleteTexture(std::uint32_t) override {}
 
-  void Clear(std::uint8_t, std::uint8_t, std::uint8_t) override { Record().current.clear(); }
+  void Clear(std::uint8_t, std::uint8_t, std::uint8_t) override {
+    Record().current.clear();
+    renderer3d_->BeginFrame();
+  }
   void DrawQuad(const Quad2D& quad) override { Record().current.push_back(quad); }
   void SetClipRect(int, int, int, int) override {}
   void Flip() override {
@@ -71,6 +75,7 @@ class CHeadlessBackend final : public CBackend {
   }
 
   void ShowMessage(const std::string&, const std::string&) override {}
+  CRenderer3D* Renderer3D() override { return renderer3d_.get(); }
 
  private:
   // Starts at 1 s so that no frame ever ends at time 0, which the frame pacing
@@ -79,6 +84,7 @@ class CHeadlessBackend final : public CBackend {
   std::uint32_t nextTexture_ = 1;
   bool lastActive_ = true;
   bool warnedCapture_ = false;
+  std::unique_ptr<CRenderer3D> renderer3d_ = CreateHeadlessRenderer3D();
 };
 
 }  // namespace
