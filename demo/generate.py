@@ -1717,6 +1717,70 @@ def scenery():
         map_model(name)
 
 
+# ---------------------------------------------------------------- scenario pictures
+
+STAGE_NAMES = {
+    "Japanese": ["旅立ちの森", "沈んだ洞窟", "風の遺跡", "迷いの森", "赤い城壁", "崩れた回廊", "雲の上の道", "月影の城", "月の間"],
+    "English": ["The Old Forest", "The Sunken Cave", "Ruins of the Wind", "The Lost Wood", "The Red Rampart",
+                "The Broken Hall", "Road Above the Clouds", "Castle of the Moonshadow", "The Moon Chamber"],
+    "French": ["La Vieille Forêt", "La Grotte Engloutie", "Ruines du Vent", "Le Bois Perdu", "Le Rempart Rouge",
+               "Le Couloir Brisé", "La Route des Nuages", "Château de l'Ombre-Lune", "La Chambre de la Lune"],
+}
+CLEAR_TEXT = {"Japanese": "ステージクリア", "English": "STAGE CLEAR", "French": "ÉTAPE TERMINÉE"}
+THANKS_TEXT = {"Japanese": "遊んでくれてありがとう", "English": "Thank you for playing", "French": "Merci d'avoir joué"}
+
+
+def scn_pictures():
+    base = "language\\English\\scn_pict\\"
+    # language-free pictures are drawn once and copied to the other folders
+    im(["-size", "760x130", "xc:none"] + draw([
+        "fill rgba(6,10,22,0.82)", "roundrectangle 0,0 759,129 14,14", "stroke %s" % GOLD, "stroke-width 2",
+        "fill none", "roundrectangle 5,5 754,124 10,10", "stroke none", "fill " + GOLD,
+        star(lambda x, y: "%.1f,%.1f" % (x, y), 740, 110, 7, 2.5, 4)]), base + "window.png")
+    im(["-size", "240x300", "xc:none"] + draw(portrait_mvg(0, 60, 240)[2:]), base + "ryn.png")
+    im(["-size", "240x300", "xc:none"] + draw(portrait_mvg(0, 60, 240, hair="#e8e8e8", eyes="#5a4a3a")[2:] + [
+        "fill #e8e8e8", "polygon 90,200 120,270 150,200"]), base + "elder.png")
+    im(["-size", "240x300", "xc:none"] + draw(portrait_mvg(0, 60, 240, hair="#2a0a3a", eyes="#c02060")[2:] + [
+        "fill #2a0a3a", "polygon 40,120 130,0 200,120", "fill #c04080", "ellipse 120,118 100,10 0,360"]),
+       base + "witch.png")
+    im(["-size", "128x128", "xc:none"] + draw(
+        ["fill rgba(181,140,255,0.35)", "circle 64,64 64,4", "fill #b58cff", "ellipse 64,64 28,24 0,360",
+         "polygon 40,64 8,40 36,48", "polygon 88,64 120,40 92,48", "fill white", "circle 54,60 54,52",
+         "circle 74,60 74,52", "fill #301050", "circle 56,62 56,58", "circle 76,62 76,58"]), base + "spirit.png")
+    im(["-size", "800x480", "gradient:#3a0a10-#05020a"] + draw([
+        "fill rgba(255,60,60,0.15)", "circle 400,170 400,20", "fill #d02030", "circle 400,170 400,90",
+        "fill #a01020", "circle 380,150 380,135", "circle 430,200 430,190", "fill #0a0206",
+        "polygon 0,480 0,380 200,340 420,372 640,330 800,360 800,480"]),
+       base + "moon_red.png")
+    im(["-size", "800x480", "gradient:#24365e-#070b16"] + draw(night_scene(42, moon=(400, 160))), base + "moon_white.png")
+    im(["-size", "800x480", "gradient:#e8a070-#3a2a50"] + draw([
+        "fill #2a2030", "polygon 0,360 800,330 800,480 0,480", "fill #3a2a3a", "polygon 0,400 400,370 800,420 800,480 0,480",
+        "fill #fff0c0", "circle 620,200 620,150"] + portrait_mvg(340, 250, 80)[2:]), base + "ending_road.png")
+    im(["-size", "24x24", "xc:none"] + draw(["fill #ff9ab8", "ellipse 12,12 10,5 20,340"]), base + "petal.png")
+    im(["-size", "32x32", "xc:none"] + draw(["fill #fff6dc", star(lambda x, y: "%.1f,%.1f" % (x, y), 16, 16, 15, 4, 4)]),
+       base + "sparkle.png")
+    im(["-size", "800x480", "gradient:#2a3a5e-#0a0e1a"] + draw(night_scene(43, moon=(120, 100))), base + "ex_bg.png")
+    shared = ["window.png", "ryn.png", "elder.png", "witch.png", "spirit.png", "moon_red.png", "moon_white.png",
+              "ending_road.png", "petal.png", "sparkle.png", "ex_bg.png"]
+    for lang in LANGS:
+        if lang != "English":
+            for f in shared:
+                shutil.copyfile(out_path(base + f), out_path("language\\%s\\scn_pict\\%s" % (lang, f)))
+        font = FONT_JA if lang == "Japanese" else FONT_SERIF
+        d = "language\\%s\\scn_pict\\" % lang
+        im(["-size", "420x90", "xc:none"] + draw(["fill rgba(6,10,22,0.8)", "roundrectangle 0,10 419,79 14,14",
+                                                 "fill " + GOLD, "rectangle 20,70 400,72"])
+           + label_cell(0, 0, 420, 90, CLEAR_TEXT[lang], 40, "#fff6dc", font, "#5a3a00", 4), d + "clear.png")
+        im(["-size", "800x480", "gradient:#24365e-#070b16"] + draw(night_scene(44, moon=(400, 120)))
+           + label_cell(0, 220, 800, 80, THANKS_TEXT[lang], 44, PALE, font, INK, 5)
+           + label_cell(0, 300, 800, 40, "VELLMORA II  demo  —  Quellvar Works", 18, GOLD, FONT_SANS), d + "credits.png")
+        for k, name in enumerate(STAGE_NAMES[lang]):
+            im(["-size", "520x64", "xc:none"] + draw(["fill rgba(6,10,22,0.75)", "roundrectangle 0,4 519,59 12,12"])
+               + label_cell(12, 0, 90, 64, "%d" % (k + 1), 34, GOLD, FONT_SERIF, INK, 3)
+               + label_cell(90, 0, 420, 64, name, 26 if lang != "Japanese" else 24, PALE, font, INK, 3, "west"),
+               d + "stage%d.png" % (k + 1))
+
+
 # ---------------------------------------------------------------- main
 
 GROUPS = [
@@ -1729,6 +1793,7 @@ GROUPS = [
     ("voice", [voices]),
     ("objects", [weapons_sheet, effects_sheet, items_sheet, enemies_sheet, bosses_sheet]),
     ("scenery", [scenery]),
+    ("scenario", [scn_pictures]),
 ]
 
 
