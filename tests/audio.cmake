@@ -1,1 +1,2 @@
 # Tests of the audio area.
+vq_add_test(audio_mixer_test ${CMAKE_CURRENT_SOURCE_DIR}/audio/mixer_test.cpp)
