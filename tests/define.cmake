@@ -1,1 +1,3 @@
 # Tests of the define area.
+vq_add_test(define_file_test define/define_file_test.cpp)
+vq_add_test(define_macro_test define/macro_test.cpp)

@@ -14,11 +14,13 @@
 #include "app/save.h"
 #include "app/scene.h"
 #include "app/sintable.h"
+#include "define/macro.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "scenes/logo.h"
+#include "scenes/scene_links.h"
 
 namespace vq {
 namespace {
@@ -102,6 +104,7 @@ int RunGame(int argc, char** argv) {
   if (SetupPlatform() == -1) ExitGame(-1);
   BuildSinTable();
   ReadConfig(kConfigPath, 1);
+  LoadMacros();
   ResetInput();
   LoadSaveData();
   RunSceneLoop(std::make_unique<CLogo>());
