@@ -183,7 +183,10 @@ void ResetArchiveLookup() {
 
 bool SplitContentPath(std::string_view path, std::vector<std::string>& components) {
   components.clear();
-  if (path.empty()) return false;
+  if (path.empty()) {
+    LogWarning("empty content path refused");
+    return false;
+  }
   const bool absolute = path[0] == '\\' || path[0] == '/' ||
                         (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
   if (absolute) {

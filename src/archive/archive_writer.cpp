@@ -1,0 +1,286 @@
+#include "archive/archive_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "archive/archive_compress.h"
+#include "archive/archive_reader.h"
+
+namespace vq {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct treeNode {
+  std::string name;
+  bool directory = false;
+  int fileIndex = -1;
+  std::vector<std::unique_ptr<treeNode>> children;
+};
+
+void PutU16(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
+  v[at] = static_cast<std::uint8_t>(x);
+  v[at + 1] = static_cast<std::uint8_t>(x >> 8);
+}
+void PutU32(std::vector<std::uint8_t>& v, std::size_t at, std::uint64_t x) {
+  for (int k = 0; k < 4; ++k) v[at + k] = static_cast<std::uint8_t>(x >> (8 * k));
+}
+
+std::vector<std::string> SplitSlash(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t slash = path.find('/', from);
+    parts.push_back(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  return parts;
+}
+
+bool ValidComponent(const std::string& c) {
+  return !c.empty() && c != "." && c != ".." && c.find('\\') == std::string::npos &&
+         c.find('\0') == std::string::npos;
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) fs::remove(temp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWriteOptions& options,
+                  std::vector<std::uint8_t>& out, std::string* error, archiveWriteStats* stats) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (options.version < 0 || options.version > kArchiveMaxVersion) return fail("unsupported archive version");
+  const std::uint32_t codePage = options.version >= 4 ? options.codePage : 0;
+  auto sameName = [&](const std::string& a, const std::string& b) {
+    return MakeArchiveSearchName(a, codePage) == MakeArchiveSearchName(b, codePage);
+  };
+
+  // The folder tree.
+  treeNode root;
+  root.directory = true;
+  std::size_t directoryCount = 1;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::vector<std::string> parts = SplitSlash(files[i].path);
+    treeNode* node = &root;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      if (!ValidComponent(parts[k])) return fail("invalid name: " + files[i].path);
+      const bool last = k + 1 == parts.size();
+      const bool wantDirectory = !last || files[i].directory;
+      treeNode* found = nullptr;
+      for (auto& child : node->children) {
+        if (sameName(child->name, parts[k])) found = child.get();
+      }
+      if (found && (!found->directory || !wantDirectory || (last && found->fileIndex == -2))) {
+        return fail("name given twice or as file and folder: " + files[i].path);
+      }
+      if (found && last) found->fileIndex = -2;  // a folder named explicitly
+      if (!found) {
+        auto child = std::make_unique<treeNode>();
+        child->name = parts[k];
+        child->directory = wantDirectory;
+        if (last) child->fileIndex = wantDirectory ? -2 : static_cast<int>(i);
+        directoryCount += child->directory ? 1 : 0;
+        found = child.get();
+        node->children.push_back(std::move(child));
+      }
+      node = found;
+    }
+  }
+
+  const std::size_t entryBytes = ArchiveFileEntryBytes(options.version);
+  const bool withPackedSize = options.version >= 2;  // compressed size field, compression allowed
+  std::vector<std::uint8_t> names, entries, records(directoryCount * kArchiveDirRecordBytes, 0), data;
+  archiveWriteStats counts;
+
+  auto addName = [&](const std::string& name) {
+    const std::size_t at = names.size();
+    const std::vector<std::uint8_t> search = MakeArchiveSearchName(name, codePage);
+    std::uint16_t sum = 0;
+    for (std::uint8_t b : search) sum = static_cast<std::uint16_t>(sum + b);
+    names.resize(at + 4);
+    PutU16(names, at, static_cast<std::uint32_t>(search.size() / 4));
+    PutU16(names, at + 2, sum);
+    names.insert(names.end(), search.begin(), search.end());
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back(0);
+    return at;
+  };
+  auto addEntry = [&](std::size_t nameAt, std::uint32_t attributes, std::uint64_t where, std::uint64_t size,
+                      std::uint64_t packed) {
+    const std::size_t at = entries.size();
+    entries.resize(at + entryBytes, 0);
+    PutU32(entries, at, nameAt);
+    PutU32(entries, at + 4, attributes);
+    PutU32(entries, at + 32, where);
+    PutU32(entries, at + 36, size);
+    if (withPackedSize) PutU32(entries, at + 40, packed);
+    return at;
+  };
+
+  // Root entry first, then every folder's entries in a row, folders breadth first.
+  addEntry(addName(""), kArchiveAttrDirectory, 0, 0, kArchiveNone);
+  struct pending {
+    treeNode* node;
+    std::size_t selfEntry;
+    std::size_t record;
+    std::uint64_t parentRecord;
+  };
+  std::deque<pending> queue{{&root, 0, 0, kArchiveNone}};
+  std::size_t nextRecord = kArchiveDirRecordBytes;
+  while (!queue.empty()) {
+    pending dir = queue.front();
+    queue.pop_front();
+    std::sort(dir.node->children.begin(), dir.node->children.end(),
+              [](const auto& a, const auto& b) { return a->name < b->name; });
+    const std::size_t first = entries.size();
+    for (auto& child : dir.node->children) {
+      const std::size_t nameAt = addName(child->name);
+      if (child->directory) {
+        const std::size_t record = nextRecord;
+        nextRecord += kArchiveDirRecordBytes;
+        const std::size_t self = addEntry(nameAt, kArchiveAttrDirectory, record, 0, kArchiveNone);
+        queue.push_back({child.get(), self, record, dir.record});
+        continue;
+      }
+      const std::vector<std::uint8_t>& bytes = files[child->fileIndex].data;
+      if (bytes.size() > 0xFFFFFFFEull) return fail("file too large: " + files[child->fileIndex].path);
+      const std::uint64_t where = data.size();
+      std::uint64_t packed = kArchiveNone;
+      bool keptCompressed = false;
+      if (options.compress && withPackedSize && bytes.size() > kCompressedHeaderBytes) {
+        std::vector<std::uint8_t> compressed = CompressArchiveData(bytes.data(), bytes.size());
+        if (compressed.size() < bytes.size()) {
+          packed = compressed.size();
+          data.insert(data.end(), compressed.begin(), compressed.end());
+          keptCompressed = true;
+        }
+      }
+      if (!keptCompressed) data.insert(data.end(), bytes.begin(), bytes.end());
+      addEntry(nameAt, kArchiveAttrFile, where, bytes.size(), packed);
+      ++counts.files;
+      counts.inputBytes += bytes.size();
+      counts.storedBytes += keptCompressed ? packed : bytes.size();
+    }
+    PutU32(records, dir.record, dir.selfEntry);
+    PutU32(records, dir.record + 4, dir.parentRecord);
+    PutU32(records, dir.record + 8, dir.node->children.size());
+    PutU32(records, dir.record + 12, dir.node->children.empty() ? 0 : first);
+  }
+
+  const std::uint64_t headerBytes = ArchiveHeaderBytes(options.version);
+  const std::uint64_t tableBytes = names.size() + entries.size() + records.size();
+  const std::uint64_t total = headerBytes + data.size() + tableBytes;
+  if (total > 0xFFFFFFFFull) return fail("archive larger than 4 GiB");
+  out.assign(headerBytes, 0);
+  PutU16(out, 0, kArchiveMagic);
+  PutU16(out, 2, static_cast<std::uint32_t>(options.version));
+  PutU32(out, 4, tableBytes);
+  PutU32(out, 8, headerBytes);
+  PutU32(out, 12, headerBytes + data.size());
+  PutU32(out, 16, names.size());
+  PutU32(out, 20, names.size() + entries.size());
+  if (options.version >= 4) PutU32(out, 24, codePage);
+  out.reserve(total);
+  out.insert(out.end(), data.begin(), data.end());
+  out.insert(out.end(), names.begin(), names.end());
+  out.insert(out.end(), entries.begin(), entries.end());
+  out.insert(out.end(), records.begin(), records.end());
+  XorWithArchiveKey(out.data(), out.size(), 0, options.key);
+  if (stats) *stats = counts;
+  return true;
+}
+
+bool PackFolder(const std::string& folder, const std::string& archivePath, const archiveWriteOptions& options,
+                std::string* error, archiveWriteStats* stats) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    if (error) *error = "not a folder: " + folder;
+    return false;
+  }
+  std::vector<archiveInputFile> files;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec) break;
+    archiveInputFile file;
+    file.path = fs::relative(it->path(), folder, ec).generic_string();
+    if (ec) break;
+    if (fs::is_directory(status)) {
+      if (fs::is_empty(it->path(), ec)) {
+        file.directory = true;
+        files.push_back(std::move(file));
+      }
+      continue;
+    }
+    if (!fs::is_regular_file(status)) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    file.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+      if (error) *error = "cannot read " + it->path().string();
+      return false;
+    }
+    files.push_back(std::move(file));
+  }
+  if (ec) {
+    if (error) *error = "cannot list " + folder + ": " + ec.message();
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!BuildArchive(files, options, bytes, error, stats)) return false;
+  if (!WriteWholeFile(archivePath, bytes)) {
+    if (error) *error = "cannot write " + archivePath;
+    return false;
+  }
+  return true;
+}
+
+bool UnpackArchive(const CArchive& archive, const std::string& folder, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return fail("cannot create " + folder);
+  for (const archiveListing& item : archive.List()) {
+    const std::vector<std::string> parts = SplitSlash(item.path);
+    fs::path target = folder;
+    for (const std::string& part : parts) {
+      if (!ValidComponent(part)) return fail("refused name in archive: " + item.path);
+      target /= part;
+      // Never follow a link planted in the target folder.
+      if (fs::is_symlink(fs::symlink_status(target, ec))) return fail("refused path through a link: " + item.path);
+    }
+    if (item.directory) {
+      fs::create_directories(target, ec);
+      if (ec) return fail("cannot create " + target.string());
+      continue;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!archive.ReadEntry(item.entry, bytes)) return fail("damaged entry: " + item.path);
+    fs::create_directories(target.parent_path(), ec);
+    if (!WriteWholeFile(target.string(), bytes)) return fail("cannot write " + target.string());
+  }
+  return true;
+}
+
+}  // namespace vq

@@ -1,0 +1,187 @@
+// config.ini: read rules, defaults and corrections of both groups, and writing back.
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/file.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "support/test_support.h"
+
+namespace vq {
+namespace {
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataRoot(dir_.path().string());
+    SetLogSink([](LogLevel, const std::string&) {});
+    settings = gameSettings{};
+    settings.stock = -99;  // proves that a read sets every value of its group
+    settings.difficulty = -99;
+  }
+  void TearDown() override {
+    SetLogSink({});
+    SetDataRoot(".");
+    settings = gameSettings{};
+    ResetJoypadKeyMapping();
+  }
+  void Write(const std::string& text) { test::WriteFile(dir_.path() / "config.ini", text); }
+  std::string Read() const {
+    std::ifstream in(dir_.path() / "config.ini", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(ConfigTest, Group0Table) {
+  const struct {
+    const char* name;
+    const char* ini;
+    std::function<void(const gameSettings&)> check;
+  } cases[] = {
+      {"absent file gives defaults", nullptr,
+       [](const gameSettings& s) {
+         EXPECT_FALSE(s.fullScreen);
+         EXPECT_TRUE(s.cinemaScope);
+         EXPECT_EQ(s.stock, 3);
+         EXPECT_EQ(s.bgmPercent, 40);
+         EXPECT_EQ(s.sePercent, 60);
+         EXPECT_EQ(s.voicePercent, 60);
+         EXPECT_DOUBLE_EQ(s.bgmVolume, 0.4);
+         EXPECT_EQ(s.vsync, 1);
+         EXPECT_EQ(s.difficulty, 1);
+         EXPECT_EQ(s.language, 0);
+       }},
+      {"BGM 150 reads as 100 with factor 1", "[Game_Config]\nBGM=150\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.bgmPercent, 100);
+         EXPECT_DOUBLE_EQ(s.bgmVolume, 1.0);
+       }},
+      {"BGM -5 reads as 0", "[Game_Config]\nBGM=-5\n", [](const gameSettings& s) { EXPECT_EQ(s.bgmPercent, 0); }},
+      {"SE and Voice clamp to 0..100", "[Game_Config]\nSE=101\nVoice=-1\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.sePercent, 100);
+         EXPECT_EQ(s.voicePercent, 0);
+         EXPECT_DOUBLE_EQ(s.seVolume, 1.0);
+       }},
+      {"vsync 5 reads as 1 and leaves difficulty alone", "[Graphic_Config]\nvsync=5\n[Game_Config]\nDifficulty=0\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.vsync, 1);
+         EXPECT_EQ(s.difficulty, 0);
+       }},
+      {"difficulty 7 and language 3 read as 2", "[Game_Config]\nDifficulty=7\nLanguage=3\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.difficulty, 2);
+         EXPECT_EQ(s.language, 2);
+       }},
+      {"negative difficulty, language and vsync pass", "[Game_Config]\nDifficulty=-1\nLanguage=-2\n[Graphic_Config]\nvsync=-3\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.difficulty, -1);
+         EXPECT_EQ(s.language, -2);
+         EXPECT_EQ(s.vsync, -3);
+       }},
+      {"stock abc reads as 3", "[Game_Config]\nStock=abc\n", [](const gameSettings& s) { EXPECT_EQ(s.stock, 3); }},
+      {"stock 12abc reads as 3 (whole text must convert)", "[Game_Config]\nStock=12abc\n",
+       [](const gameSettings& s) { EXPECT_EQ(s.stock, 3); }},
+      {"stock clamps to 0..20", "[Game_Config]\nStock=25\n", [](const gameSettings& s) { EXPECT_EQ(s.stock, 20); }},
+      {"stock 7", "[Game_Config]\nStock=7\n", [](const gameSettings& s) { EXPECT_EQ(s.stock, 7); }},
+      {"FullScreen 2 is not a boolean", "[Window_Config]\nFullScreen=2\n",
+       [](const gameSettings& s) { EXPECT_FALSE(s.fullScreen); }},
+      {"FullScreen true", "[Window_Config]\nFullScreen=true\nCinemaScope=0\n",
+       [](const gameSettings& s) {
+         EXPECT_TRUE(s.fullScreen);
+         EXPECT_FALSE(s.cinemaScope);
+       }},
+      {"FullScreen 1", "[Window_Config]\nFullScreen=1\n", [](const gameSettings& s) { EXPECT_TRUE(s.fullScreen); }},
+      {"duplicated section: the parser rejects the file, all defaults",
+       "[Game_Config]\nStock=5\n[Game_Config]\nBGM=10\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.stock, 3);
+         EXPECT_EQ(s.bgmPercent, 40);
+       }},
+      {"duplicated key: rejected", "[Game_Config]\nStock=5\nStock=6\n",
+       [](const gameSettings& s) { EXPECT_EQ(s.stock, 3); }},
+      {"one bad key leaves the others", "[Game_Config]\nStock=x\nSE=30\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.stock, 3);
+         EXPECT_EQ(s.sePercent, 30);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_.path() / "config.ini");
+    if (c.ini) Write(c.ini);
+    settings.stock = -99;
+    settings.difficulty = -99;
+    ReadConfig("config.ini", 0);
+    c.check(settings);
+  }
+}
+
+TEST_F(ConfigTest, Group1ButtonsAndKeyboardMapping) {
+  Write("[Key_Config]\n0=3\n1=9\n2=31\n3=abc\n4=32\n");
+  ReadConfig("config.ini", 1);
+  EXPECT_EQ(settings.keyConfig[0], 4);   // a direction bit is not a button
+  EXPECT_EQ(settings.keyConfig[1], 9);
+  EXPECT_EQ(settings.keyConfig[2], 31);
+  EXPECT_EQ(settings.keyConfig[3], 7);   // not a number: default
+  EXPECT_EQ(settings.keyConfig[4], 12);  // past bit 31: default
+
+  // Z, X, C, V and Space press the pad bits of buttons 0 to 4 (bits the pad layer maps).
+  Write("[Key_Config]\n0=9\n1=4\n2=15\n3=5\n4=13\n");
+  ReadConfig("config.ini", 1);
+  const int keys[] = {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_V, KEY_INPUT_SPACE};
+  for (int i = 0; i < kButtonCount; ++i) {
+    std::uint8_t keyboard[kKeyCount] = {};
+    keyboard[keys[i]] = 1;
+    EXPECT_NE(CombinePadWithKeyboard(0, keyboard) & (1u << settings.keyConfig[i]), 0u) << "button " << i;
+  }
+}
+
+TEST_F(ConfigTest, WritingIntoAMissingFileCreatesItWithTheGroupOnly) {
+  settings = gameSettings{};
+  WriteConfig("config.ini", 0);
+  EXPECT_EQ(Read(), "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n");
+  WriteConfig("config.ini", 1);
+  EXPECT_EQ(Read(), "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n[Key_Config]\n0=4\n1=5\n2=6\n3=7\n4=12\n");
+}
+
+TEST_F(ConfigTest, WritingKeepsOtherSectionsAndKeyPlaces) {
+  Write("[Window_Config]\nFullScreen=1\n[Game_Config]\nLanguage=1\nBGM=10\nExtra=keep\n[Key_Config]\n2=9\n");
+  ReadConfig("config.ini", 0);
+  ReadConfig("config.ini", 1);
+  settings.bgmPercent = 55;
+  settings.keyConfig[0] = 8;
+  WriteConfig("config.ini", 1);
+  WriteConfig("config.ini", 0);
+  EXPECT_EQ(Read(),
+            "[Window_Config]\nFullScreen=1\n"
+            "[Game_Config]\nLanguage=1\nBGM=55\nExtra=keep\nStock=3\nSE=60\nVoice=60\nDifficulty=1\n"
+            "[Key_Config]\n2=9\n0=8\n1=5\n3=7\n4=12\n");
+  // And it reads back.
+  settings = gameSettings{};
+  ReadConfig("config.ini", 0);
+  EXPECT_TRUE(settings.fullScreen);
+  EXPECT_EQ(settings.bgmPercent, 55);
+  EXPECT_EQ(settings.language, 1);
+}
+
+TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
+  Write("[Game_Config]\nStock=9\n");
+  // The temporary file cannot be created: a folder has its name.
+  std::filesystem::create_directories(dir_.path() / "config.ini.tmp");
+  settings.stock = 1;
+  WriteConfig("config.ini", 0);
+  EXPECT_EQ(Read(), "[Game_Config]\nStock=9\n");
+}
+
+}  // namespace
+}  // namespace vq

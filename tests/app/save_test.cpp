@@ -1,0 +1,139 @@
+// data\savedata.dat: RC4 text, round trips, the cleared flag and damaged files.
+#include "app/save.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/rc4.h"
+#include "platform/file.h"
+#include "platform/log.h"
+#include "support/test_support.h"
+
+namespace vq {
+namespace {
+
+std::string Crypt(std::string bytes) {
+  CRc4 rc4;
+  rc4.SetKey(reinterpret_cast<const std::uint8_t*>("quorbel_fistanked"), 17);
+  rc4.Apply(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  return bytes;
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataRoot(dir_.path().string());
+    SetLogSink([](LogLevel, const std::string&) {});
+    highScore = stageReached = 0;
+    gameCleared = false;
+  }
+  void TearDown() override {
+    SetLogSink({});
+    SetDataRoot(".");
+    highScore = stageReached = 0;
+    gameCleared = false;
+  }
+  void WritePlain(const std::string& text) { test::WriteFile(file_, Crypt(text)); }
+  std::string ReadPlain() const {
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return Crypt(s.str());
+  }
+  test::TempDir dir_;
+  std::filesystem::path file_ = dir_.path() / "data" / "savedata.dat";
+};
+
+TEST_F(SaveTest, WriteThenReadGivesTheSameValues) {
+  highScore = 500;
+  WriteSaveData(3);
+  EXPECT_EQ(ReadPlain(), "This file is save data of Quellvarinostrade.,500,3,0");
+  highScore = 1;
+  stageReached = 7;
+  gameCleared = true;
+  LoadSaveData();
+  EXPECT_EQ(highScore, 500);
+  EXPECT_EQ(stageReached, 3);
+  EXPECT_FALSE(gameCleared);
+  EXPECT_FALSE(std::filesystem::exists(file_.string() + ".tmp"));
+}
+
+TEST_F(SaveTest, StageNineClearsTheGameAndRecordsEight) {
+  WriteSaveData(9);
+  EXPECT_TRUE(gameCleared);
+  EXPECT_EQ(stageReached, 8);
+  EXPECT_EQ(ReadPlain(), "This file is save data of Quellvarinostrade.,0,8,1");
+}
+
+TEST_F(SaveTest, ALowerStageReplacesTheRecordedOne) {
+  WriteSaveData(6);
+  WriteSaveData(2);
+  stageReached = 0;
+  LoadSaveData();
+  EXPECT_EQ(stageReached, 2);
+}
+
+TEST_F(SaveTest, ReadTable) {
+  const std::string header = "This file is save data of Quellvarinostrade.";
+  const struct {
+    std::string plain;
+    int score, stage;
+    bool cleared;
+  } cases[] = {
+      {header + ",500,4,1", 500, 4, true},
+      {header + ",500,4,0", 500, 4, false},
+      {header + ",500,4,abc", 500, 4, false},
+      {header + ",500,4,2", 500, 4, true},
+      {header + ", 12x,+3,1,extra", 12, 3, true},   // ParseInt rules; extra fields ignored
+      {header + ",1,50,0", 1, 8, false},            // a stage past 8 is clamped
+      {header + ",1,-2,0", 1, 0, false},
+      {"This file is save data of Quellvarinostrade,500,4,1", 0, 0, false},  // header differs
+      {header + ",500,4", 0, 0, false},  // fewer than four fields
+      {header, 0, 0, false},
+      {"", 0, 0, false},
+      {header + ",500,4,1," + std::string(600, '9'), 0, 0, false},  // longer than 511 bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plain.substr(0, 80));
+    WritePlain(c.plain);
+    highScore = 77;
+    stageReached = 5;
+    gameCleared = true;
+    LoadSaveData();
+    EXPECT_EQ(highScore, c.score);
+    EXPECT_EQ(stageReached, c.stage);
+    EXPECT_EQ(gameCleared, c.cleared);
+  }
+}
+
+TEST_F(SaveTest, FileWrittenWithAnotherKeyCountsAsWrongHeader) {
+  std::string bytes = "This file is save data of Quellvarinostrade.,500,4,1";
+  CRc4 rc4;
+  rc4.SetKey(reinterpret_cast<const std::uint8_t*>("another key"), 11);
+  rc4.Apply(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  test::WriteFile(file_, bytes);
+  highScore = 3;
+  LoadSaveData();
+  EXPECT_EQ(highScore, 0);
+}
+
+TEST_F(SaveTest, MissingFileLeavesTheValues) {
+  highScore = 42;
+  LoadSaveData();
+  EXPECT_EQ(highScore, 42);
+}
+
+TEST_F(SaveTest, WriteCreatesTheDataFolderWhenContentIsPacked) {
+  // With the content in data.dat there may be no data folder at all.
+  ASSERT_FALSE(std::filesystem::exists(dir_.path() / "data"));
+  highScore = 10;
+  WriteSaveData(1);
+  EXPECT_EQ(ReadPlain(), "This file is save data of Quellvarinostrade.,10,1,0");
+}
+
+}  // namespace
+}  // namespace vq
