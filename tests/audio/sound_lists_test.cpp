@@ -1,0 +1,182 @@
+// The BGM, SE and voice lists read from definition files written by the test.
+#include "app/config.h"
+#include "audio/audio_fixture.h"
+#include "define/sound_lists.h"
+
+namespace vq::test {
+namespace {
+
+class SoundListTest : public AudioTest {
+ protected:
+  void SetUp() override {
+    AudioTest::SetUp();
+    ReleaseSoundLists();
+    savedBgmVolume_ = settings.bgmVolume;
+    settings.bgmVolume = 1.0;
+  }
+  void TearDown() override {
+    ReleaseSoundLists();
+    settings.bgmVolume = savedBgmVolume_;
+    AudioTest::TearDown();
+  }
+  // A ramp sound (see RampIndex) under data/<folder>/.
+  void Sound(const std::string& folder, const std::string& name, int frames) {
+    Write("data/" + folder + "/" + name, MakeWav(1, 44100, 16, RampSamples(frames)));
+  }
+  void List(const std::string& name, const std::string& text) { Write("data/define/" + name, text); }
+
+  double savedBgmVolume_ = 0.4;
+};
+
+TEST_F(SoundListTest, BgmEntriesChooseOnceOrLoopByTheirPositionTexts) {
+  for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) Sound("bgm", name, 1000);
+  List("bgmlist.txt",
+       "[bgm]\nbgm_total = 5\nbgm_0 = a.wav\nbgm_1 = b.wav,0,0\nbgm_2 = c.wav,100,300\nbgm_3 = d.wav,0,00\n"
+       "bgm_4 = missing.wav,1,2\n");
+  LoadBGMList();
+  const auto& list = BGMList();
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0].playType, DX_PLAYTYPE_BACK) << "a file alone plays once";
+  EXPECT_EQ(list[1].playType, DX_PLAYTYPE_BACK) << "\"0, 0\" plays once";
+  EXPECT_EQ(list[2].playType, DX_PLAYTYPE_LOOP);
+  EXPECT_EQ(list[3].playType, DX_PLAYTYPE_LOOP) << "\"0\" and \"00\" are different texts";
+  EXPECT_EQ(list[4].handle, -1);
+  EXPECT_NE(log_.find("missing.wav"), std::string::npos);
+  EXPECT_EQ(GetCreateSoundDataType(), DX_SOUNDDATATYPE_MEMNOPRESS) << "effects loaded later decode into memory";
+
+  // The loop entry plays to frame 300, then from 100.
+  PlayBGM(2);
+  std::vector<float> out = Pull(600);
+  EXPECT_EQ(RampIndex(out[2 * 299]), 299);
+  EXPECT_EQ(RampIndex(out[2 * 300]), 100);
+  EXPECT_EQ(RampIndex(out[2 * 500]), 100);
+  // A once entry ends.
+  PlayBGM(1);
+  Pull(1001);
+  EXPECT_EQ(CheckSoundMem(list[1].handle), 0);
+  // "0, 00": loops over the whole sound.
+  PlayBGM(3);
+  out = Pull(1001);
+  EXPECT_EQ(RampIndex(out[2 * 1000]), 0);
+  EXPECT_EQ(CheckSoundMem(list[3].handle), 1);
+}
+
+TEST_F(SoundListTest, PlayBgmOfThePlayingPieceChangesNothing) {
+  Sound("bgm", "a.wav", 2000);
+  Sound("bgm", "b.wav", 2000);
+  List("bgmlist.txt", "[bgm]\nbgm_total = 2\nbgm_0 = a.wav,0,1500\nbgm_1 = b.wav,0,1500\n");
+  LoadBGMList();
+  PlayBGM(1);
+  Pull(700);
+  SetBGMLevel(10);
+  PlayBGM(1);
+  const std::vector<float> out = Pull(1);
+  EXPECT_EQ(RampIndex(out[0]), 700) << "no restart and the volume is still full";
+  EXPECT_EQ(GetCurrentBGMIndex(), 1);
+}
+
+TEST_F(SoundListTest, ANewPieceStopsTheOldOneAndStartsAtTheScaledLevel) {
+  Sound("bgm", "a.wav", 2000);
+  Write("data/bgm/dc.wav", MakeWav(1, 44100, 16, std::vector<std::int16_t>(2000, 20000)));
+  List("bgmlist.txt", "[bgm]\nbgm_total = 2\nbgm_0 = a.wav,0,1500\nbgm_1 = dc.wav,0,1500\n");
+  LoadBGMList();
+  PlayBGM(0);
+  Pull(500);
+  settings.bgmVolume = 0.5;
+  SetBGMLevel(255);
+  EXPECT_EQ(CurrentBGMVolume(), 127) << "trunc(255 x 0.5)";
+  PlayBGM(1);
+  EXPECT_EQ(CheckSoundMem(BGMList()[0].handle), 0);
+  EXPECT_EQ(GetCurrentBGMIndex(), 1);
+  EXPECT_EQ(GetCurrentBGMHandle(), BGMList()[1].handle);
+  const std::vector<float> out = Pull(1);
+  EXPECT_NEAR(out[0], 20000 / 32768.0f * SoundVolumeToGain(127), 1e-6) << "only the new piece, from its top";
+
+  // A fade: lower the level and apply it to the piece playing.
+  SetBGMLevel(100);
+  ApplyBGMVolume();
+  EXPECT_NEAR(Pull(1)[0], 20000 / 32768.0f * SoundVolumeToGain(50), 1e-6);
+
+  // Stopping twice is harmless; the second stop changes nothing.
+  StopBGM();
+  EXPECT_EQ(GetCurrentBGMIndex(), -1);
+  EXPECT_EQ(CheckSoundMem(BGMList()[1].handle), 0);
+  StopBGM();
+  EXPECT_EQ(GetCurrentBGMHandle(), -1);
+  EXPECT_EQ(Pull(1)[0], 0.0f);
+  // After a stop the same piece starts again from the top.
+  PlayBGM(0);
+  EXPECT_EQ(RampIndex(Pull(1)[0] / SoundVolumeToGain(50)), 0);
+}
+
+TEST_F(SoundListTest, SeListHoldsOneHandlePerNumber) {
+  Sound("se", "hit.wav", 100);
+  Sound("se", "jump.wav", 100);
+  List("selist.txt", "[se]\nse_total = 4\nse_0 = hit.wav\nse_1 = jump.wav, ignored text\nse_2 = gone.wav\n");
+  LoadSEList();
+  ASSERT_EQ(SECount(), 4);
+  EXPECT_NE(GetSEHandle(0), -1);
+  EXPECT_NE(GetSEHandle(1), -1) << "text after a comma is ignored";
+  EXPECT_EQ(GetSEHandle(2), -1);
+  EXPECT_EQ(GetSEHandle(3), -1);
+  EXPECT_EQ(GetSEHandle(4), -1);
+  EXPECT_EQ(GetSEHandle(-1), -1);
+  const int old1 = GetSEHandle(1);
+  // Reloading replaces the registry and frees the old sounds.
+  List("selist.txt", "[se]\nse_total = 1\nse_0 = jump.wav\n");
+  LoadSEList();
+  EXPECT_EQ(SECount(), 1);
+  EXPECT_NE(GetSEHandle(0), -1);
+  EXPECT_EQ(GetSEHandle(1), -1);
+  EXPECT_TRUE(CheckSoundMem(old1) == -1 || old1 == GetSEHandle(0)) << "slot reused or freed";
+}
+
+TEST_F(SoundListTest, StageVoicesGoOverCommonOnesAndLeaveWithTheStage) {
+  std::string common = "[voice_common]\nvoice_total = 20\n";
+  for (int i = 0; i < 20; ++i) {
+    Sound("voice", "c" + std::to_string(i) + ".wav", 50);
+    common += "voice_" + std::to_string(i) + " = c" + std::to_string(i) + ".wav\n";
+  }
+  std::string stage2 = "[voice_2]\nvoice_total = 25\nvoice_3 = s3.wav\n";
+  for (int i = 20; i < 25; ++i) {
+    Sound("voice", "s" + std::to_string(i) + ".wav", 50);
+    stage2 += "voice_" + std::to_string(i) + " = s" + std::to_string(i) + ".wav\n";
+  }
+  Sound("voice", "s3.wav", 50);
+  List("voicelist.txt", common + stage2 + "[voice_3]\nvoice_total = 1\nvoice_0 = c0.wav\n");
+  LoadVoices(-1);
+  ASSERT_EQ(VoiceRegistry().size(), 20u);
+  const int common5 = FindVoice(5)->handle;
+  LoadVoices(2);
+  EXPECT_EQ(VoiceRegistry().size(), 25u);
+  for (int i = 20; i < 25; ++i) {
+    ASSERT_NE(FindVoice(i), nullptr) << i;
+    EXPECT_FALSE(FindVoice(i)->common) << i;
+  }
+  EXPECT_TRUE(FindVoice(5)->common) << "the stage section leaves common numbers free";
+  EXPECT_EQ(FindVoice(5)->handle, common5);
+  EXPECT_FALSE(FindVoice(3)->common) << "a stage entry on a common number replaces it";
+  EXPECT_EQ(FindVoice(25), nullptr);
+
+  LoadVoices(3);
+  EXPECT_EQ(FindVoice(22), nullptr) << "stage 2's voices leave with stage 2";
+  EXPECT_EQ(FindVoice(3), nullptr) << "the replaced common voice does not come back";
+  EXPECT_FALSE(FindVoice(0)->common);
+  EXPECT_TRUE(FindVoice(1)->common);
+  EXPECT_NE(CheckSoundMem(FindVoice(0)->handle), -1);
+}
+
+TEST_F(SoundListTest, MissingListsGiveEmptyRegistries) {
+  LoadBGMList();
+  LoadSEList();
+  LoadVoices(-1);
+  EXPECT_TRUE(BGMList().empty());
+  EXPECT_EQ(SECount(), 0);
+  EXPECT_TRUE(VoiceRegistry().empty());
+  StopBGM();
+  ApplyBGMVolume();
+  EXPECT_EQ(GetCurrentBGMIndex(), -1);
+}
+
+}  // namespace
+}  // namespace vq::test
