@@ -344,6 +344,12 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
   const std::string modelDir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   ReadMaterials(scene, modelDir, *data);
   ReadNode(scene, scene->mRootNode, -1, glm::mat4(1.0f), *data);
+  // Assimp's glTF reader appends a default material of its own; unused, it is not one of the file's.
+  const int last = static_cast<int>(scene->mNumMaterials) - 1;
+  if (last > 0 && (ext == "gltf" || ext == "glb") &&
+      std::none_of(data->meshes.begin(), data->meshes.end(), [&](const ModelMesh& m) { return m.material == last; })) {
+    data->materials.pop_back();
+  }
   ReadAnimations(scene, *data);
   return data;
 }
