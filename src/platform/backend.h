@@ -86,6 +86,10 @@ CBackend& Backend();
 std::unique_ptr<CBackend> CreateSdlBackend();
 std::unique_ptr<CBackend> CreateHeadlessBackend();
 
+// Counts PlatformInit calls: resources made for an earlier backend (textures, caches)
+// are stale once it changes. Every image is released by PlatformEnd.
+int BackendGeneration();
+
 // Called by backends when the window's active state changes (runs the game's callback).
 void NotifyActiveStateChanged(bool active);
 

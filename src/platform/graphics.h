@@ -36,6 +36,7 @@ int SetDrawBlendMode(int mode, int value);
 int GetDrawBlendMode(int* mode, int* value);
 // Colour that multiplies every drawn picture (255, 255, 255 = unchanged).
 int SetDrawBright(int r, int g, int b);
+int GetDrawBright(int* r, int* g, int* b);
 
 int DrawGraphF(float x, float y, int handle, bool transparent);
 // Mirrored left to right.
@@ -45,6 +46,9 @@ int DrawRotaGraphF(float x, float y, double scale, double angle, int handle, boo
 // Like DrawRotaGraphF, but the picture's point (cx, cy) is placed at (x, y).
 int DrawRotaGraph2F(float x, float y, float cx, float cy, double scale, double angle, int handle,
                     bool transparent, bool turn = false);
+// The part (srcX, srcY, width, height) of a picture, drawn at (x, y).
+int DrawRectGraphF(float x, float y, int srcX, int srcY, int width, int height, int handle, bool transparent,
+                   bool turn = false);
 // Through four corner points: top left, top right, bottom right, bottom left.
 int DrawModiGraphF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                    int handle, bool transparent);

@@ -88,12 +88,45 @@ int SetDrawBright(int r, int g, int b) {
   return 0;
 }
 
+int GetDrawBright(int* r, int* g, int* b) {
+  if (r) *r = State().brightR;
+  if (g) *g = State().brightG;
+  if (b) *b = State().brightB;
+  return 0;
+}
+
 int DrawGraphF(float x, float y, int handle, bool transparent) {
   return DrawPlain(platform::DrawOp::Graph, x, y, handle, transparent, false);
 }
 
 int DrawTurnGraphF(float x, float y, int handle, bool transparent) {
   return DrawPlain(platform::DrawOp::TurnGraph, x, y, handle, transparent, true);
+}
+
+int DrawRectGraphF(float x, float y, int srcX, int srcY, int width, int height, int handle, bool transparent,
+                   bool turn) {
+  const platform::ImageEntry* image = platform::FindImage(handle);
+  if (!image) return -1;
+  // Only the part inside the picture is drawn.
+  const int left = std::clamp(srcX, 0, image->width), top = std::clamp(srcY, 0, image->height);
+  const int right = std::clamp(srcX + width, left, image->width);
+  const int bottom = std::clamp(srcY + height, top, image->height);
+  if (right <= left || bottom <= top) return 0;
+  platform::Quad2D quad;
+  if (!PrepareQuad(quad, platform::DrawOp::Graph, handle, transparent, false)) return -1;
+  const float u0 = static_cast<float>(image->x + left) / image->rootWidth;
+  const float u1 = static_cast<float>(image->x + right) / image->rootWidth;
+  const float v0 = static_cast<float>(image->y + top) / image->rootHeight;
+  const float v1 = static_cast<float>(image->y + bottom) / image->rootHeight;
+  const float us[4] = {turn ? u1 : u0, turn ? u0 : u1, turn ? u0 : u1, turn ? u1 : u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    quad.u[i] = us[i];
+    quad.v[i] = vs[i];
+  }
+  SetRect(quad, x + (left - srcX), y + (top - srcY), static_cast<float>(right - left), static_cast<float>(bottom - top));
+  platform::Backend().DrawQuad(quad);
+  return 0;
 }
 
 int DrawRotaGraphF(float x, float y, double scale, double angle, int handle, bool transparent, bool turn) {

@@ -74,7 +74,12 @@ bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint
   return true;
 }
 
-void ReleaseAllImages() { Table().clear(); }
+void ReleaseAllImages() {
+  for (ImageEntry& entry : Table()) {
+    if (entry.used && entry.root >= 0 && &entry == &Table()[entry.root]) Backend().DeleteTexture(entry.texture);
+  }
+  Table().clear();
+}
 
 }  // namespace platform
 

@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/backend.h"
+#include "platform/image_table.h"
 #include "platform/log.h"
 
 namespace vq {
@@ -17,6 +18,7 @@ struct PlatformState {
   ActiveStateCallback activeCallback = nullptr;
   void* activeUserData = nullptr;
   bool quitRequested = false;
+  int generation = 0;
   std::uint8_t clearR = 0, clearG = 0, clearB = 0;
 };
 
@@ -36,6 +38,8 @@ CBackend& Backend() {
   if (!state.backend) state.backend = CreateHeadlessBackend();
   return *state.backend;
 }
+
+int BackendGeneration() { return State().generation; }
 
 void NotifyActiveStateChanged(bool active) {
   PlatformState& state = State();
@@ -77,12 +81,14 @@ int PlatformInit() {
   }
   state.initialised = true;
   state.quitRequested = false;
+  ++state.generation;
   return 0;
 }
 
 void PlatformEnd() {
   PlatformState& state = State();
   if (!state.backend) return;
+  platform::ReleaseAllImages();
   state.backend->Shutdown();
   state.backend.reset();
   state.initialised = false;

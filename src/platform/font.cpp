@@ -1,0 +1,231 @@
+// Text through FreeType: glyphs are rasterised once per size into one atlas image and
+// drawn as sub-image quads, so a page of text costs no more than a page of sprites.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/text.h"
+
+namespace vq {
+namespace {
+
+constexpr int kDefaultFontSize = 16;
+constexpr int kAtlasSize = 1024;
+const char* const kFontPaths[] = {
+    "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
+    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+struct Glyph {
+  int image = -1;       // sub-image of the atlas; -1 for blank glyphs
+  int left = 0, top = 0;  // offset of the bitmap from the pen position (top: from the line top)
+  int advance = 0;
+};
+
+struct FontState {
+  bool tried = false;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int size = kDefaultFontSize;
+  int space = 0;
+  int atlas = -1;
+  std::vector<std::uint8_t> pixels;  // RGBA, white with coverage in alpha
+  int penX = 0, penY = 0, rowHeight = 0;
+  bool dirty = false;
+  int generation = -1;  // backend the atlas image belongs to
+  std::unordered_map<std::uint64_t, Glyph> glyphs;  // key: size << 32 | code point
+};
+
+FontState& Font() {
+  static FontState font;
+  return font;
+}
+
+// The atlas image for the current backend (a new backend starts with no images).
+void EnsureAtlas() {
+  FontState& font = Font();
+  if (font.generation == platform::BackendGeneration() && IsValidGraph(font.atlas)) return;
+  font.glyphs.clear();
+  font.pixels.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+  for (std::size_t i = 0; i < font.pixels.size(); i += 4) font.pixels[i] = font.pixels[i + 1] = font.pixels[i + 2] = 255;
+  font.penX = font.penY = font.rowHeight = 0;
+  font.atlas = MakeGraphFromRgba(kAtlasSize, kAtlasSize, font.pixels.data());
+  font.generation = platform::BackendGeneration();
+  font.dirty = false;
+}
+
+bool EnsureFace() {
+  FontState& font = Font();
+  if (font.face) {
+    EnsureAtlas();
+    return true;
+  }
+  if (font.tried) return false;
+  font.tried = true;
+  if (FT_Init_FreeType(&font.library) != 0) {
+    LogError("the font library could not start; text is not drawn");
+    return false;
+  }
+  for (const char* path : kFontPaths) {
+    if (FT_New_Face(font.library, path, 0, &font.face) == 0) {
+      LogDebug("font: %s", path);
+      break;
+    }
+    font.face = nullptr;
+  }
+  if (!font.face) {
+    LogError("no font found (install fonts-vlgothic); text is not drawn");
+    return false;
+  }
+  EnsureAtlas();
+  return true;
+}
+
+// Starts a fresh atlas when the old one is full (glyphs are re-rasterised on demand).
+void ClearAtlas() {
+  FontState& font = Font();
+  for (auto& [key, glyph] : font.glyphs) DeleteGraph(glyph.image);
+  font.glyphs.clear();
+  for (std::size_t i = 3; i < font.pixels.size(); i += 4) font.pixels[i] = 0;
+  font.penX = font.penY = font.rowHeight = 0;
+  font.dirty = true;
+}
+
+const Glyph& GetGlyph(char32_t code) {
+  FontState& font = Font();
+  const std::uint64_t key = (static_cast<std::uint64_t>(font.size) << 32) | code;
+  if (auto found = font.glyphs.find(key); found != font.glyphs.end()) return found->second;
+  Glyph glyph;
+  FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(font.size));
+  if (FT_Load_Char(font.face, code, FT_LOAD_RENDER) == 0) {
+    const FT_GlyphSlot slot = font.face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int width = static_cast<int>(bitmap.width), height = static_cast<int>(bitmap.rows);
+    glyph.advance = static_cast<int>(slot->advance.x >> 6);
+    const int ascender = static_cast<int>(font.face->size->metrics.ascender >> 6);
+    glyph.left = slot->bitmap_left;
+    glyph.top = ascender - slot->bitmap_top;
+    if (width > 0 && height > 0 && width < kAtlasSize && height < kAtlasSize) {
+      if (font.penX + width + 1 > kAtlasSize) {
+        font.penX = 0;
+        font.penY += font.rowHeight + 1;
+        font.rowHeight = 0;
+      }
+      if (font.penY + height + 1 > kAtlasSize) {
+        ClearAtlas();
+        return GetGlyph(code);
+      }
+      for (int row = 0; row < height; ++row) {
+        const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
+        for (int column = 0; column < width; ++column) {
+          font.pixels[(static_cast<std::size_t>(font.penY + row) * kAtlasSize + font.penX + column) * 4 + 3] =
+              source[column];
+        }
+      }
+      glyph.image = DerivationGraph(font.penX, font.penY, width, height, font.atlas);
+      font.penX += width + 1;
+      font.rowHeight = std::max(font.rowHeight, height);
+      font.dirty = true;
+    }
+  }
+  return font.glyphs.emplace(key, glyph).first->second;
+}
+
+}  // namespace
+
+void DecodeCp932(const char* text, int length, char32_t* out, int& outLength) {
+  outLength = 0;
+  static iconv_t converter = iconv_open("UTF-32LE", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    for (int i = 0; i < length; ++i) out[outLength++] = static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : 0xfffd;
+    return;
+  }
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char* input = const_cast<char*>(text);
+  std::size_t inputLeft = static_cast<std::size_t>(length);
+  while (inputLeft > 0) {
+    char32_t code = 0;
+    char* output = reinterpret_cast<char*>(&code);
+    std::size_t outputLeft = sizeof code;
+    const std::size_t result = iconv(converter, &input, &inputLeft, &output, &outputLeft);
+    if (result == static_cast<std::size_t>(-1) && outputLeft == sizeof code) {
+      // An invalid or cut-off byte: show a replacement character and go on.
+      ++input;
+      --inputLeft;
+      iconv(converter, nullptr, nullptr, nullptr, nullptr);
+      code = 0xfffd;
+    }
+    out[outLength++] = code;
+  }
+}
+
+int SetFontSize(int size) {
+  Font().size = size <= 0 ? kDefaultFontSize : std::min(size, 256);
+  return 0;
+}
+
+int GetFontSize() { return Font().size; }
+
+int SetFontSpace(int space) {
+  Font().space = space;
+  return 0;
+}
+
+int GetDrawStringWidth(const char* text, int length) {
+  if (!text || length <= 0 || !EnsureFace()) return 0;
+  std::vector<char32_t> codes(static_cast<std::size_t>(length));
+  int count = 0;
+  DecodeCp932(text, length, codes.data(), count);
+  int width = 0;
+  for (int i = 0; i < count; ++i) width += GetGlyph(codes[i]).advance + Font().space;
+  return width;
+}
+
+int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeColour) {
+  if (!text || !EnsureFace()) return -1;
+  const int length = static_cast<int>(std::strlen(text));
+  std::vector<char32_t> codes(static_cast<std::size_t>(length));
+  int count = 0;
+  DecodeCp932(text, length, codes.data(), count);
+  FontState& font = Font();
+  // Copies: a full atlas starts afresh, which drops the glyphs looked up before it.
+  std::vector<Glyph> glyphs;
+  glyphs.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) glyphs.push_back(GetGlyph(codes[i]));
+  if (font.dirty) {
+    UpdateGraphRgba(font.atlas, font.pixels.data());
+    font.dirty = false;
+  }
+  int brightR = 255, brightG = 255, brightB = 255;
+  GetDrawBright(&brightR, &brightG, &brightB);
+  auto drawPass = [&](unsigned passColour, int offsetX, int offsetY) {
+    SetDrawBright(static_cast<int>((passColour >> 16) & 255), static_cast<int>((passColour >> 8) & 255),
+                  static_cast<int>(passColour & 255));
+    int penX = x;
+    for (const Glyph& glyph : glyphs) {
+      if (glyph.image >= 0) {
+        DrawGraphF(static_cast<float>(penX + glyph.left + offsetX), static_cast<float>(y + glyph.top + offsetY),
+                   glyph.image, true);
+      }
+      penX += glyph.advance + font.space;
+    }
+  };
+  if (edgeColour != 0) {
+    const int offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& offset : offsets) drawPass(edgeColour, offset[0], offset[1]);
+  }
+  drawPass(colour, 0, 0);
+  SetDrawBright(brightR, brightG, brightB);
+  return 0;
+}
+
+}  // namespace vq

@@ -1,0 +1,22 @@
+#pragma once
+// Text drawn with the default font (a Japanese-capable gothic face). Strings are bytes
+// in code page 932 (Shift-JIS), as content files hold them; plain ASCII is the same.
+// Text is drawn in the current blend mode; blending "none" still smooths the edges.
+
+namespace vq {
+
+// Character height in pixels; 0 or less selects the default of 16.
+int SetFontSize(int size);
+int GetFontSize();
+// Extra pixels between characters (may be negative).
+int SetFontSpace(int space);
+
+// Draws text with its top-left corner at (x, y). edgeColour 0 draws no outline.
+int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeColour = 0);
+// Width in pixels that DrawString would cover for the first `length` bytes.
+int GetDrawStringWidth(const char* text, int length);
+
+// Converts code page 932 bytes to Unicode code points (invalid bytes become U+FFFD).
+void DecodeCp932(const char* text, int length, char32_t* out, int& outLength);
+
+}  // namespace vq
