@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -130,7 +131,8 @@ bool CQuadBatch::Init() {
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(vertex) * 4 * kMaxQuadsPerDraw, nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+  ringOffset_ = 0;
   const GLsizei stride = sizeof(vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(vertex, x)));
@@ -210,9 +212,25 @@ void CQuadBatch::Flush() {
   glUniform1i(modeLocation_, blend.shaderMode);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  // Orphan the buffer so the driver never waits for the previous draw.
-  glBufferData(GL_ARRAY_BUFFER, sizeof(vertex) * 4 * kMaxQuadsPerDraw, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(vertex)), vertices_.data());
+  // The vertex buffer is a ring: each run is written behind the previous ones without
+  // synchronising, and the buffer is orphaned only when the ring is full, so the
+  // driver never waits for a draw still reading earlier vertices.
+  const std::size_t bytes = vertices_.size() * sizeof(vertex);
+  if (ringOffset_ + bytes > kRingBytes) {
+    glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+    ringOffset_ = 0;
+  }
+  void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (!target) {
+    LogError("the 2D vertex buffer could not be mapped; %zu quads dropped", vertices_.size() / 4);
+    vertices_.clear();
+    return;
+  }
+  std::memcpy(target, vertices_.data(), bytes);
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  const GLint baseVertex = static_cast<GLint>(ringOffset_ / sizeof(vertex));
+  ringOffset_ += bytes;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   glEnable(GL_BLEND);
@@ -225,7 +243,7 @@ void CQuadBatch::Flush() {
   glViewport(0, 0, kPictureWidth, kPictureHeight);
   ApplyScissor();
   const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
-  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, baseVertex);
   ++drawCalls_;
   vertices_.clear();
 }

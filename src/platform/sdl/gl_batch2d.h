@@ -1,6 +1,7 @@
 #pragma once
 // The 2D quad batcher: queues quads and draws each run of quads that share texture
-// and blend mode with one glDrawElements from a streamed vertex buffer.
+// and blend mode with one draw call from a streamed vertex buffer.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,8 @@ class CQuadBatch {
     std::uint8_t opaque, pad[3];
   };
 
+  static constexpr std::size_t kRingBytes = sizeof(vertex) * 4 * kMaxQuadsPerDraw;
+
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   int modeLocation_ = -1;
   std::vector<vertex> vertices_;
@@ -53,6 +56,7 @@ class CQuadBatch {
   int batchMode_ = 0;
   int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
   std::uint64_t drawCalls_ = 0;
+  std::size_t ringOffset_ = 0;  // bytes of the vertex ring written since it was orphaned
   std::vector<int> warnedModes_;
 };
 

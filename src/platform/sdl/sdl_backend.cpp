@@ -307,6 +307,12 @@ void ApplyPictureTarget() {
 
 std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
 
+void SdlFinishGpuWork() {
+  if (!activeBackend) return;
+  activeBackend->FlushBatch();
+  glFinish();
+}
+
 std::unique_ptr<CBackend> CreateSdlBackend() { return std::make_unique<CSdlBackend>(); }
 
 }  // namespace vq::platform

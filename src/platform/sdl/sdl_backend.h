@@ -12,4 +12,8 @@ namespace vq::platform {
 // (0 when none runs). For tests and benchmarks.
 std::uint64_t SdlDrawCallCount();
 
+// Draws what is queued and waits until the GPU has finished every command so far
+// (glFinish), so that a benchmark times the rendering and not just its submission.
+void SdlFinishGpuWork();
+
 }  // namespace vq::platform

@@ -1,0 +1,208 @@
+// Figures of the 2D drawing path and the frame pacing:
+//   1. frame intervals of the real backend over 600 paced frames (median, worst, drift
+//      against the 60 Hz schedule),
+//   2. sprite throughput of the real backend (how many sprites fit in a 60 Hz frame),
+//   3. frames per second of the headless backend drawing the same frames.
+// Runs off-screen when there is no display. Prints figures; asserts nothing.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPacedFrames = 600;
+constexpr int kPacedSprites = 200;
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+// A 32 x 32 sprite: a soft disc, so alpha blending does real work.
+int MakeSprite() {
+  std::vector<std::uint8_t> rgba(32 * 32 * 4);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      std::uint8_t* p = &rgba[(y * 32 + x) * 4];
+      const int dx = x - 16, dy = y - 16;
+      const int d2 = dx * dx + dy * dy;
+      p[0] = static_cast<std::uint8_t>(128 + x * 4);
+      p[1] = static_cast<std::uint8_t>(64 + y * 6);
+      p[2] = 200;
+      p[3] = static_cast<std::uint8_t>(d2 < 256 ? 255 - d2 : 0);
+    }
+  }
+  return vq::MakeGraphFromRgba(32, 32, rgba.data());
+}
+
+// One game-like frame: clear, `count` sprites moving over the picture, a fade box.
+void DrawFrame(int sprite, int count, int frame) {
+  vq::ClearDrawScreen();
+  vq::SetDrawBlendMode(vq::DX_BLENDMODE_ALPHA, 255);
+  for (int i = 0; i < count; ++i) {
+    const float x = static_cast<float>((i * 37 + frame * 3) % 800) - 16.0f;
+    const float y = static_cast<float>((i * 53 + frame * 2) % 480) - 16.0f;
+    vq::DrawGraphF(x, y, sprite, true);
+  }
+  vq::DrawFadeBox(64);
+}
+
+bool StartBackend(vq::BackendKind kind) {
+  vq::PlatformEnd();
+  vq::SetBackendKind(kind);
+  vq::ChangeWindowMode(true);
+  vq::SetWaitVSyncFlag(false);
+  vq::SetMainWindowText("graphics benchmark");
+  return vq::PlatformInit() == 0;
+}
+
+void FramePacing(int sprite) {
+  std::vector<int> ends;
+  ends.reserve(kPacedFrames + 1);
+  vq::ResetFrameTiming();
+  for (int frame = 0; frame <= kPacedFrames; ++frame) {
+    DrawFrame(sprite, kPacedSprites, frame);
+    vq::ScreenFlip();
+    vq::WaitFrame();
+    vq::ProcessMessage();
+    ends.push_back(vq::GetNowCount());
+  }
+  std::vector<int> intervals;
+  for (std::size_t i = 1; i < ends.size(); ++i) intervals.push_back(ends[i] - ends[i - 1]);
+  std::vector<int> sorted = intervals;
+  std::sort(sorted.begin(), sorted.end());
+  double meanInterval = 0;
+  for (int interval : intervals) meanInterval += interval;
+  meanInterval /= static_cast<double>(intervals.size());
+  // Drift: where frame k ended against where an exact 60 Hz clock started at frame 0 puts it.
+  double worstDrift = 0;
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    const double drift = ends[k] - (ends[0] + k * kFrameBudgetMs);
+    if (std::abs(drift) > std::abs(worstDrift)) worstDrift = drift;
+  }
+  const double finalDrift = ends.back() - (ends[0] + kPacedFrames * kFrameBudgetMs);
+  std::printf("frame pacing, real backend, %d frames of %d sprites (WaitFrame, vsync off):\n", kPacedFrames,
+              kPacedSprites);
+  std::printf("  interval ms: median %d, mean %.3f, best %d, worst %d\n", sorted[sorted.size() / 2], meanInterval,
+              sorted.front(), sorted.back());
+  std::printf("  drift against 60 Hz: %+.1f ms after %d frames (%+.2f ms per second), worst %+.1f ms\n", finalDrift,
+              kPacedFrames, finalDrift / (kPacedFrames / 60.0), worstDrift);
+}
+
+// Milliseconds per frame (mean over `frames`) for `count` sprites, GPU work included.
+double TimeSprites(int sprite, int count, int frames) {
+  for (int frame = 0; frame < 3; ++frame) {
+    DrawFrame(sprite, count, frame);
+    vq::ScreenFlip();
+  }
+  vq::platform::SdlFinishGpuWork();
+  const Clock::time_point start = Clock::now();
+  for (int frame = 0; frame < frames; ++frame) {
+    DrawFrame(sprite, count, frame);
+    vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
+    vq::ProcessMessage();
+  }
+  return Milliseconds(Clock::now() - start) / frames;
+}
+
+void SpriteThroughput(int sprite) {
+  std::printf("sprite throughput, real backend (32 x 32 alpha-blended sprites, one texture):\n");
+  const int counts[] = {250, 500, 1000, 2000, 4000, 8000, 16000, 32000};
+  int previousCount = 0;
+  double previousMs = 0;
+  double fitting = -1;
+  for (int count : counts) {
+    const double ms = TimeSprites(sprite, count, 30);
+    const std::uint64_t drawsBefore = vq::platform::SdlDrawCallCount();
+    DrawFrame(sprite, count, 0);
+    vq::ScreenFlip();
+    const std::uint64_t draws = vq::platform::SdlDrawCallCount() - drawsBefore;
+    std::printf("  %6d sprites: %7.2f ms per frame (%6.1f frames/s), %llu draw calls\n", count, ms, 1000.0 / ms,
+                static_cast<unsigned long long>(draws));
+    if (fitting < 0 && ms > kFrameBudgetMs) {
+      // Interpolate between the last count inside the budget and this one.
+      fitting = previousCount == 0 ? 0
+                                   : previousCount + (count - previousCount) * (kFrameBudgetMs - previousMs) /
+                                                         (ms - previousMs);
+    }
+    previousCount = count;
+    previousMs = ms;
+    if (ms > 4 * kFrameBudgetMs) break;
+  }
+  if (fitting < 0) {
+    std::printf("  sprites per frame at 60 Hz: more than %d\n", previousCount);
+  } else {
+    std::printf("  sprites per frame at 60 Hz: about %.0f\n", fitting);
+  }
+
+  // Worst case for the batcher: every sprite switches texture.
+  const int other = MakeSprite();
+  const Clock::time_point start = Clock::now();
+  constexpr int kFrames = 30, kCount = 1000;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    vq::ClearDrawScreen();
+    vq::SetDrawBlendMode(vq::DX_BLENDMODE_ALPHA, 255);
+    for (int i = 0; i < kCount; ++i) {
+      vq::DrawGraphF(static_cast<float>(i * 37 % 800), static_cast<float>(i * 53 % 480), i % 2 ? other : sprite, true);
+    }
+    vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
+  }
+  std::printf("  %d sprites alternating two textures (one draw each): %.2f ms per frame\n", kCount,
+              Milliseconds(Clock::now() - start) / kFrames);
+  vq::DeleteGraph(other);
+}
+
+void HeadlessFramesPerSecond() {
+  if (!StartBackend(vq::BackendKind::Headless)) {
+    std::printf("headless backend did not start\n");
+    return;
+  }
+  const int sprite = MakeSprite();
+  for (int count : {kPacedSprites, 1000}) {
+    constexpr int kFrames = 3000;
+    vq::ResetFrameTiming();
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      DrawFrame(sprite, count, frame);
+      vq::ScreenFlip();
+      vq::WaitFrame();
+      vq::ProcessMessage();
+    }
+    const double ms = Milliseconds(Clock::now() - start);
+    std::printf("headless backend, %d frames of %d sprites with WaitFrame: %.0f frames/s (%.3f ms per frame)\n",
+                kFrames, count, kFrames * 1000.0 / ms, ms / kFrames);
+  }
+  vq::DeleteGraph(sprite);
+  vq::PlatformEnd();
+}
+
+}  // namespace
+
+int main() {
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  }
+  if (StartBackend(vq::BackendKind::Sdl)) {
+    const int sprite = MakeSprite();
+    FramePacing(sprite);
+    SpriteThroughput(sprite);
+    vq::DeleteGraph(sprite);
+  } else {
+    std::printf("the real backend did not start; only the headless figures follow\n");
+  }
+  vq::PlatformEnd();
+  HeadlessFramesPerSecond();
+  return 0;
+}
