@@ -1,3 +1,4 @@
 list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/define_file.cpp)
 list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/macro.cpp)
 list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound_lists.cpp)
+list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/texture_registry.cpp)

@@ -43,6 +43,8 @@ void LoadTextureAnimations(int stage);
 // The preset registered under name, or nullptr. Valid until the next
 // LoadTextureAnimations that finds its list.
 const txaPreset* FindTxaPreset(const std::string& name);
+// The same, sharing ownership of the preset array, so that a holder stays valid across reloads.
+std::shared_ptr<const txaPreset> FindTxaPresetShared(const std::string& name);
 void ClearTextureAnimations();
 
 }  // namespace vq

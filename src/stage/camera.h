@@ -6,6 +6,8 @@
 
 namespace vq {
 
+class CDefineFile;
+
 constexpr int kMaxCameraTypes = 10;
 constexpr int kMaxCameraZones = 10;
 
@@ -49,6 +51,8 @@ void ApplyCameraType(int type);
 // max x, y, z, type); entries beyond kMaxCameraZones are ignored with a warning naming
 // `source`. Then picks the first zone's type.
 void LoadCameraZones(const std::vector<std::string>& entries, const std::string& source);
+// The same from a map file's section "arrangement" (`detection_camera_total`, `detection_camera_` + i).
+void LoadCameraZones(const CDefineFile& mapFile);
 void SetCameraPoint(float x, float y, float z);
 void UpdateCamera(float px, float py, float pz);
 void ShakeCamera(int range, int base, int frames);

@@ -1,6 +1,7 @@
 #pragma once
 // The scenery of a map: one model whose frames are sorted by name into three draw
 // layers, a collision frame named "CA", and texture scrolling from a preset.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ class CModel {
   int collisionFrame_ = -1;
   std::vector<FrameEntry> layers_[3];
   int animation_ = -1;
-  const txaPreset* preset_ = nullptr;
+  std::shared_ptr<const txaPreset> preset_;
+  int layerCount_ = 0;  // animation layers played (at most kMaxModelTextureOffsets)
   float offsetU_[kMaxModelTextureOffsets]{};
   float offsetV_[kMaxModelTextureOffsets]{};
 };

@@ -1,1 +1,5 @@
-list(APPEND VQ_SOURCES)
+list(APPEND VQ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/light.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
+)

@@ -1,0 +1,143 @@
+#include "define/texture_registry.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "define/define_file.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+
+namespace vq {
+namespace {
+
+std::unordered_map<std::string, definedTexture>& Textures() {
+  static std::unordered_map<std::string, definedTexture> textures;
+  return textures;
+}
+
+struct TxaRegistry {
+  std::shared_ptr<std::vector<txaPreset>> presets;
+  std::unordered_map<std::string, int> names;
+};
+
+TxaRegistry& Txa() {
+  static TxaRegistry registry;
+  return registry;
+}
+
+std::string FirstField(const std::string& line) {
+  if (line.empty()) return {};
+  const std::vector<std::string> fields = SplitFields(line, 1);
+  return fields.empty() ? std::string() : fields[0];
+}
+
+}  // namespace
+
+void LoadTextures(int stage) {
+  const bool common = stage == -1;
+  auto& textures = Textures();
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->second.common == common) {
+      if (it->second.handle >= 0) DeleteSharingGraph(it->second.handle);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const std::string list = common ? "data\\define\\tex_common.txt" : "data\\define\\tex_" + std::to_string(stage) + ".txt";
+  std::vector<std::string> lines;
+  if (!ReadLineList(list, lines)) return;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = FirstField(lines[i]);
+    if (name.empty()) {
+      LogWarning("%s: line %zu has no texture name", list.c_str(), i + 1);
+      continue;
+    }
+    const int handle = LoadGraph("data\\tex\\" + name);
+    auto found = textures.find(name);
+    if (found != textures.end()) {
+      // The later entry wins; the image of the one it replaces is released.
+      if (found->second.handle >= 0 && found->second.handle != handle) DeleteSharingGraph(found->second.handle);
+      found->second = definedTexture{common, handle};
+    } else {
+      textures.emplace(name, definedTexture{common, handle});
+    }
+  }
+}
+
+const definedTexture* FindTexture(const std::string& name) {
+  const auto& textures = Textures();
+  const auto found = textures.find(name);
+  return found == textures.end() ? nullptr : &found->second;
+}
+
+void ClearTextures() {
+  for (auto& [name, texture] : Textures()) {
+    if (texture.handle >= 0) DeleteSharingGraph(texture.handle);
+  }
+  Textures().clear();
+}
+
+txaPreset ReadTxaPreset(const std::string& path) {
+  txaPreset preset;
+  CDefineFile file;
+  file.Open(path);
+  int animeTotal = file.GetInt("setting", "tex_anime_total");
+  if (animeTotal < 0 || animeTotal > kMaxTxaAnimations) {
+    LogWarning("%s: [setting] tex_anime_total %d is outside 0..%d; clamped", path.c_str(), animeTotal,
+               kMaxTxaAnimations);
+    animeTotal = std::clamp(animeTotal, 0, kMaxTxaAnimations);
+  }
+  preset.animeTotal = animeTotal;
+  for (int j = 0; j < animeTotal; ++j) {
+    const std::string section = "tex_anime_" + std::to_string(j);
+    int layers = file.GetInt(section, "layer_total");
+    if (layers < 0 || layers > kMaxTxaLayers) {
+      LogWarning("%s: [%s] layer_total %d is outside 0..%d; clamped", path.c_str(), section.c_str(), layers,
+                 kMaxTxaLayers);
+      layers = std::clamp(layers, 0, kMaxTxaLayers);
+    }
+    preset.layerTotal[j] = layers;
+    for (int k = 0; k < layers; ++k) {
+      const std::vector<std::string> fields = SplitFields(file.GetString(section, "layer_" + std::to_string(k)), 10);
+      preset.texIndex[j][k] = ParseInt(fields[0]);
+      preset.scrollStop[j][k] = ParseInt(fields[1]);
+      preset.scrollU[j][k] = ParseFloat(fields[2]) * 0.01f;
+      preset.scrollV[j][k] = ParseFloat(fields[3]) * 0.01f;
+    }
+  }
+  return preset;
+}
+
+void LoadTextureAnimations(int stage) {
+  const std::string list = "data\\define\\uv_" + std::to_string(stage) + ".txt";
+  std::vector<std::string> lines;
+  if (!ReadLineList(list, lines)) return;
+  if (lines.size() > static_cast<std::size_t>(kMaxTxaPresets)) {
+    LogWarning("%s: %zu lines; only the first %d are read", list.c_str(), lines.size(), kMaxTxaPresets);
+    lines.resize(kMaxTxaPresets);
+  }
+  TxaRegistry& registry = Txa();
+  registry.names.clear();
+  auto presets = std::make_shared<std::vector<txaPreset>>(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = FirstField(lines[i]);
+    registry.names[name] = static_cast<int>(i);
+    (*presets)[i] = ReadTxaPreset("data\\txa\\" + name + ".txa");
+  }
+  registry.presets = std::move(presets);
+}
+
+std::shared_ptr<const txaPreset> FindTxaPresetShared(const std::string& name) {
+  const TxaRegistry& registry = Txa();
+  const auto found = registry.names.find(name);
+  if (found == registry.names.end() || !registry.presets) return nullptr;
+  return std::shared_ptr<const txaPreset>(registry.presets, &(*registry.presets)[found->second]);
+}
+
+const txaPreset* FindTxaPreset(const std::string& name) { return FindTxaPresetShared(name).get(); }
+
+void ClearTextureAnimations() { Txa() = TxaRegistry{}; }
+
+}  // namespace vq

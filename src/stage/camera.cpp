@@ -1,0 +1,208 @@
+#include "stage/camera.h"
+
+#include <algorithm>
+
+#include "define/define_file.h"
+#include "platform/graphics3d.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace vq {
+namespace {
+
+struct CameraGlobals {
+  cameraType types[kMaxCameraTypes];
+  cameraZone zones[kMaxCameraZones];
+  int zoneCount = 0;
+  CameraState state;
+};
+
+CameraGlobals& Globals() {
+  static CameraGlobals globals;
+  return globals;
+}
+
+const cameraType& CurrentType() {
+  static const cameraType none;
+  const int type = Globals().state.currentType;
+  return type >= 0 && type < kMaxCameraTypes ? Globals().types[type] : none;
+}
+
+void ApplyProjection(const cameraType& type) {
+  SetCameraNearFar(type.nearClip, type.farClip);
+  SetupCamera_Perspective(type.fov);
+}
+
+void PlaceCamera(float focusX, float focusY, float z) {
+  const cameraType& type = CurrentType();
+  const float x = type.offsetX + focusX, y = type.offsetY + focusY;
+  SetCameraPositionAndTarget_UpVecY(VGet(x, y, z), VGet(x, y, 0.0f));
+}
+
+}  // namespace
+
+cameraType ParseCameraType(const std::string& value) {
+  const std::vector<std::string> f = SplitFields(value, 10);
+  cameraType type;
+  type.follow = ParseInt(f[0]) != 0;
+  type.followRate = ParseFloat(f[1]);
+  type.spareReal = ParseFloat(f[2]);
+  type.offsetX = ParseFloat(f[3]);
+  type.offsetY = ParseFloat(f[4]);
+  type.depth = ParseFloat(f[5]);
+  type.spareInt = ParseInt(f[6]);
+  type.nearClip = ParseFloat(f[7]);
+  type.farClip = ParseFloat(f[8]);
+  type.fov = ParseFloat(f[9]) * 3.1415927f * 0.0055555557f;
+  return type;
+}
+
+void LoadCameraTypes(const std::string& path) {
+  CDefineFile file;
+  file.Open(path);
+  int total = file.GetInt("cameratype", "cameratype_total");
+  if (total > kMaxCameraTypes) {
+    LogWarning("%s: [cameratype] cameratype_total %d; the table holds %d, the rest are ignored", path.c_str(), total,
+               kMaxCameraTypes);
+    total = kMaxCameraTypes;
+  }
+  for (int n = 0; n < total; ++n) {
+    Globals().types[n] = ParseCameraType(file.GetString("cameratype", "cameratype_" + std::to_string(n)));
+  }
+}
+
+void SetCameraType(int index, const cameraType& type) {
+  if (index >= 0 && index < kMaxCameraTypes) Globals().types[index] = type;
+}
+
+const cameraType& GetCameraType(int index) {
+  static const cameraType none;
+  return index >= 0 && index < kMaxCameraTypes ? Globals().types[index] : none;
+}
+
+void ApplyCameraType(int type) {
+  CameraState& state = Globals().state;
+  if (type == -1) {
+    if (state.currentType >= 0) ApplyProjection(CurrentType());
+    return;
+  }
+  if (type == state.currentType) return;
+  if (type < 0 || type >= kMaxCameraTypes) {
+    LogWarning("camera type %d is outside 0..%d; the camera keeps type %d", type, kMaxCameraTypes - 1,
+               state.currentType);
+    return;
+  }
+  state.currentType = type;
+  ApplyProjection(CurrentType());
+}
+
+void LoadCameraZones(const std::vector<std::string>& entries, const std::string& source) {
+  CameraGlobals& globals = Globals();
+  std::size_t count = entries.size();
+  if (count > static_cast<std::size_t>(kMaxCameraZones)) {
+    LogWarning("%s: %zu camera zones; the table holds %d, the rest are ignored", source.c_str(), count,
+               kMaxCameraZones);
+    count = kMaxCameraZones;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::vector<std::string> f = SplitFields(entries[i], 7);
+    cameraZone& zone = globals.zones[i];
+    zone.minX = ParseFloat(f[0]);
+    zone.minY = ParseFloat(f[1]);
+    zone.maxX = ParseFloat(f[3]);
+    zone.maxY = ParseFloat(f[4]);
+    zone.type = ParseInt(f[6]);
+  }
+  globals.zoneCount = static_cast<int>(count);
+  ApplyCameraType(globals.zones[0].type);
+}
+
+void LoadCameraZones(const CDefineFile& mapFile) {
+  int total = std::max(0, mapFile.GetInt("arrangement", "detection_camera_total"));
+  if (total > kMaxCameraZones) {
+    LogWarning("%s: [arrangement] detection_camera_total %d; the table holds %d, the rest are ignored",
+               mapFile.Path().c_str(), total, kMaxCameraZones);
+    total = kMaxCameraZones;
+  }
+  std::vector<std::string> entries;
+  for (int i = 0; i < total; ++i) {
+    entries.push_back(mapFile.GetString("arrangement", "detection_camera_" + std::to_string(i)));
+  }
+  LoadCameraZones(entries, mapFile.Path());
+}
+
+void SetCameraPoint(float x, float y, float z) {
+  CameraState& state = Globals().state;
+  state.focusX = state.anchorX = x;
+  state.focusY = state.anchorY = y;
+  state.cameraZ = state.pointZ = z;
+  PlaceCamera(x, y, z);
+}
+
+void UpdateCamera(float px, float py, float) {
+  CameraGlobals& globals = Globals();
+  CameraState& state = globals.state;
+  if (!CurrentType().follow || state.frozen) return;
+  for (int i = 0; i < globals.zoneCount; ++i) {
+    const cameraZone& zone = globals.zones[i];
+    const float rate = CurrentType().followRate;
+    const bool insideX = zone.minX <= px && px <= zone.maxX;
+    const bool insideY = zone.minY <= py && py <= zone.maxY;
+    if (insideX) {
+      state.focusX += (px - state.focusX) * rate;
+      state.anchorX = px;
+    } else {
+      state.focusX += (state.anchorX - state.focusX) * rate * 0.5f;
+    }
+    if (insideY) {
+      state.focusY += (py - state.focusY) * rate;
+      state.anchorY = py;
+    } else {
+      state.focusY += (state.anchorY - state.focusY) * rate * 0.5f;
+    }
+    if (insideX && insideY) ApplyCameraType(zone.type);
+  }
+  if (state.shakeFrames > 0) {
+    const int direction = GetRand(3);
+    const float signX = direction < 2 ? 1.0f : -1.0f;
+    const float signY = direction % 2 == 0 ? 1.0f : -1.0f;
+    state.focusX += signX * static_cast<float>(GetRand(state.shakeRange) + state.shakeBase);
+    state.focusY += signY * static_cast<float>(GetRand(state.shakeRange) + state.shakeBase);
+    if (state.shakeBase > 0) --state.shakeBase;
+    --state.shakeFrames;
+  }
+  state.cameraZ = CurrentType().depth;
+  PlaceCamera(state.focusX, state.focusY, state.cameraZ);
+}
+
+void ShakeCamera(int range, int base, int frames) {
+  CameraState& state = Globals().state;
+  state.shakeRange = range;
+  state.shakeBase = base;
+  state.shakeFrames = frames;
+}
+
+void ResetCameraEffects() {
+  CameraState& state = Globals().state;
+  state.shakeRange = state.shakeBase = state.shakeFrames = 0;
+  state.frozen = false;
+}
+
+void FreezeCamera(bool frozen) { Globals().state.frozen = frozen; }
+
+int CameraActiveStateCallback(int, void*) {
+  ApplyCameraType(-1);
+  return 0;
+}
+
+const CameraState& GetCameraState() { return Globals().state; }
+int GetCameraZoneCount() { return Globals().zoneCount; }
+
+const cameraZone& GetCameraZone(int index) {
+  static const cameraZone none;
+  return index >= 0 && index < kMaxCameraZones ? Globals().zones[index] : none;
+}
+
+void ResetCamera() { Globals() = CameraGlobals{}; }
+
+}  // namespace vq

@@ -1,0 +1,59 @@
+#include "stage/light.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics3d.h"
+
+namespace vq {
+
+namespace {
+float Field(const std::vector<float>& fields, std::size_t i) { return i < fields.size() ? fields[i] : 0.0f; }
+}  // namespace
+
+CLight::CLight(const std::vector<float>& sunlight, const std::vector<std::vector<float>>& pointLights) {
+  SetLightDirection(VGet(Field(sunlight, 0), Field(sunlight, 1), Field(sunlight, 2)));
+  SetLightDifColor(GetColorF(Field(sunlight, 3), Field(sunlight, 4), Field(sunlight, 5), 0.0f));
+  const bool selected = pointLights.size() > 2;
+  for (const std::vector<float>& f : pointLights) {
+    Entry entry;
+    entry.x = Field(f, 0);
+    entry.y = Field(f, 1);
+    entry.z = Field(f, 2);
+    entry.r = Field(f, 3);
+    entry.g = Field(f, 4);
+    entry.b = Field(f, 5);
+    entry.range = Field(f, 6);
+    entry.atten0 = Field(f, 7);
+    entry.atten1 = Field(f, 8);
+    entry.atten2 = Field(f, 9);
+    entry.handle = CreatePointLightHandle(VGet(entry.x, entry.y, entry.z), entry.range, entry.atten0, entry.atten1,
+                                          entry.atten2);
+    SetLightDifColorHandle(entry.handle, GetColorF(entry.r, entry.g, entry.b, 0.0f));
+    // With three lights or more, SelectLights decides which two are on.
+    if (selected) SetLightEnableHandle(entry.handle, false);
+    lights_.push_back(entry);
+  }
+}
+
+CLight::~CLight() {
+  for (const Entry& entry : lights_) DeleteLightHandle(entry.handle);
+}
+
+void SelectLights(float px, float py, CLight& lights) {
+  std::vector<CLight::Entry>& list = lights.Lights();
+  if (list.size() < 3) return;
+  for (CLight::Entry& entry : list) entry.key = std::fabs(py - entry.y) + std::fabs(px - entry.x) - entry.range;
+  std::stable_sort(list.begin(), list.end(),
+                   [](const CLight::Entry& a, const CLight::Entry& b) { return a.key < b.key; });
+  for (std::size_t i = 0; i < list.size(); ++i) SetLightEnableHandle(list[i].handle, i < 2);
+}
+
+void ApplyFog(bool enable, int r, int g, int b, float start, float end) {
+  SetFogEnable(enable);
+  if (!enable) return;
+  SetFogColor(r, g, b);
+  SetFogStartEnd(start, end);
+}
+
+}  // namespace vq

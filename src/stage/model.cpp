@@ -1,0 +1,92 @@
+#include "stage/model.h"
+
+#include <algorithm>
+
+#include "define/texture_registry.h"
+#include "platform/graphics3d.h"
+#include "platform/log.h"
+#include "platform/model.h"
+
+namespace vq {
+
+namespace {
+// Divisions of the collision grid of the "CA" frame (x, y, z).
+constexpr int kCollisionDivX = 32, kCollisionDivY = 32, kCollisionDivZ = 1;
+}  // namespace
+
+bool CModel::ClassifyFrame(const std::string& name, Layer& layer, bool& lit) {
+  if (name == "CA") return false;
+  lit = name.find("_l") == std::string::npos;
+  if (name.find("_d2") != std::string::npos) {
+    layer = kMiddleLayer;
+  } else if (name.find("_d") != std::string::npos) {
+    layer = kFrontLayer;
+  } else {
+    layer = kBackLayer;
+  }
+  return true;
+}
+
+CModel::CModel(const std::string& modelFile, const std::string& presetName, int animation) {
+  const std::string path = "data\\model\\" + modelFile;
+  model_ = MV1LoadModel(path.c_str());
+  preset_ = FindTxaPresetShared(presetName);
+  if (preset_) {
+    if (animation < 0 || animation >= kMaxTxaAnimations) {
+      LogWarning("%s: texture animation %d of preset \"%s\" is outside 0..%d; the textures stay still",
+                 path.c_str(), animation, presetName.c_str(), kMaxTxaAnimations - 1);
+      preset_.reset();
+    } else {
+      animation_ = animation;
+      layerCount_ = preset_->layerTotal[animation];
+      if (layerCount_ > kMaxModelTextureOffsets) {
+        LogWarning("%s: texture animation %d of preset \"%s\" has %d layers; only the first %d scroll",
+                   path.c_str(), animation, presetName.c_str(), layerCount_, kMaxModelTextureOffsets);
+        layerCount_ = kMaxModelTextureOffsets;
+      }
+    }
+  }
+  if (model_ < 0) return;
+  // Scrolling textures repeat across their edges.
+  for (int t = 0; t < MV1GetTextureNum(model_); ++t) MV1SetTextureAddressMode(model_, t, DX_TEXADDRESS_WRAP, DX_TEXADDRESS_WRAP);
+  MV1SetPosition(model_, VGet(0.0f, 0.0f, 0.0f));
+  const int frames = MV1GetFrameNum(model_);
+  for (int i = 0; i < frames; ++i) {
+    Layer layer = kBackLayer;
+    bool lit = true;
+    if (!ClassifyFrame(MV1GetFrameName(model_, i), layer, lit)) {
+      collisionFrame_ = i;
+      MV1SetupCollInfo(model_, i, kCollisionDivX, kCollisionDivY, kCollisionDivZ);
+      continue;
+    }
+    layers_[layer].push_back(FrameEntry{i, lit});
+  }
+}
+
+CModel::~CModel() {
+  if (model_ >= 0) MV1DeleteModel(model_);
+}
+
+void CModel::DrawLayer(Layer layer) {
+  for (const FrameEntry& entry : layers_[layer]) {
+    SetLightEnable(entry.lit);
+    MV1DrawFrame(model_, entry.frame);
+  }
+  SetLightEnable(true);
+  StepTextureAnimation();
+}
+
+void CModel::StepTextureAnimation() {
+  if (animation_ < 0 || !preset_) return;
+  const int a = animation_;
+  for (int k = 0; k < layerCount_; ++k) {
+    if (preset_->scrollStop[a][k] == 0) {
+      offsetU_[k] += preset_->scrollU[a][k];
+      offsetV_[k] += preset_->scrollV[a][k];
+    }
+    MV1SetTextureAddressTransform(model_, preset_->texIndex[a][k], offsetU_[k], offsetV_[k], 1.0f, 1.0f, 0.0f, 0.0f,
+                                  0.0f);
+  }
+}
+
+}  // namespace vq
