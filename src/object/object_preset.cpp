@@ -342,7 +342,10 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
   p.SCORE = r.Int(set, "SCORE");
   p.fulcrum = r.Int(set, "fulcrum");
 
-  auto model = r.Fields(set, "3D_model", 4);
+  // An absent key is an empty model name, not "0": such an object is 3D.
+  const std::string modelValue = r.String(set, "3D_model");
+  auto model = SplitFields(modelValue, 4);
+  if (modelValue.empty()) model[0].clear();
   if (model[0] == "0") {
     p.is3D = false;
     p.model = -1;

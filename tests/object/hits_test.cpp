@@ -1,0 +1,332 @@
+// Hit detection and damage: rectangle rules, attack serials, armour, damage to the
+// player, items, teleports, links sharing death, multi-hit intervals.
+#include <functional>
+
+#include "object_fixture.h"
+
+namespace vq::test {
+namespace {
+
+const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
+
+struct overlapRow {
+  int l1, b1, r1, t1, l2, b2, r2, t2;
+  bool overlap;
+};
+
+TEST(RectsOverlapTest, StrictComparisons) {
+  const overlapRow rows[] = {
+      {0, 0, 100, 10, 100, 0, 200, 10, false},  // touching right/left edges
+      {0, 0, 101, 10, 100, 0, 200, 10, true},
+      {0, 0, 10, 10, 0, 10, 10, 20, false},     // touching upper/lower edges
+      {0, 0, 10, 11, 0, 10, 10, 20, true},
+      {0, 0, 10, 10, 2, 2, 8, 8, true},         // containment
+      {0, 0, 10, 10, 20, 20, 30, 30, false},
+  };
+  for (const overlapRow& r : rows) {
+    EXPECT_EQ(RectsOverlap(r.l1, r.b1, r.r1, r.t1, r.l2, r.b2, r.r2, r.t2), r.overlap);
+    EXPECT_EQ(RectsOverlap(r.l2, r.b2, r.r2, r.t2, r.l1, r.b1, r.r1, r.t1), r.overlap);
+  }
+}
+
+TEST(SegmentHitsRectTest, EndsInsideOrCrossingADiagonal) {
+  EXPECT_TRUE(SegmentHitsRect(5, 5, 50, 50, 0, 0, 10, 10));     // one end inside
+  EXPECT_TRUE(SegmentHitsRect(-10, 5, 20, 5, 0, 0, 10, 10));    // straight through
+  EXPECT_FALSE(SegmentHitsRect(-10, 15, 20, 15, 0, 0, 10, 10)); // passes above
+  EXPECT_FALSE(SegmentHitsRect(-10, -10, -1, 30, 0, 0, 10, 10));
+}
+
+class HitTest : public ObjectTest {
+ protected:
+  void StrikeWith(int serial, int type = 0, int power = -1) {
+    player_.attackType = type;
+    player_.attackSerial = serial;
+    player_.attackPower = power;
+  }
+};
+
+TEST_F(HitTest, PlayerAttackEdgeRules) {
+  Define("t", Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 150,10,50,10\n"}));
+  LoadCommon();
+  CObject* o = Spawn("t", 0, 0);  // hit box x 100..200
+  player_.attackBox = {0, 20, 100, 0};
+  StrikeWith(1);
+  Frame();
+  EXPECT_EQ(o->HP, 10);
+  player_.attackBox = {0, 20, 101, 0};
+  StrikeWith(2);
+  Frame();
+  EXPECT_EQ(o->HP, 9);
+}
+
+TEST_F(HitTest, OneHitPerAttackSerial) {
+  Define("spark", Srb("", {kStill}));
+  Define("t", Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n"}));
+  LoadCommon();
+  player_.effect = LookupPreset("spark");
+  CObject* o = Spawn("t", 0, 0);
+  player_.attackBox = {-5, 5, 5, -5};
+  StrikeWith(7, 0, -2);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(o->HP, 8);
+  EXPECT_EQ(CountOf("spark"), 1);
+  StrikeWith(8, 0, -2);
+  Frame();
+  EXPECT_EQ(o->HP, 6);
+  EXPECT_EQ(o->damageFlash, 5);
+}
+
+TEST_F(HitTest, ArmouredObjectsSparkAndKeepTheirHP) {
+  Define("spark", Srb("", {kStill, kStill, kStill, kStill}));
+  Define("shield", Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 0\ndetection_hit = 0,0,10,10\n"}));
+  Define("soft", Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 2\ndetection_hit = 0,0,10,10\n"}));
+  LoadCommon();
+  player_.effect = LookupPreset("spark");
+  CObject* shield = Spawn("shield", 0, 0);
+  player_.attackBox = {-5, 5, 5, -5};
+  StrikeWith(1, 3, -5);  // a dive kick
+  Frame();
+  EXPECT_EQ(shield->HP, 10);
+  EXPECT_EQ(player_.bounces, 1);
+  ASSERT_EQ(CountOf("spark"), 1);
+  EXPECT_EQ(manager_->Objects().front().motion, 3);
+  // The hit point lies halfway across the overlap.
+  EXPECT_FLOAT_EQ(manager_->Objects().front().x, 0.0f);
+
+  manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+  CObject* soft = Spawn("soft", 0, 0);
+  StrikeWith(2, 3, -5);
+  Frame();
+  EXPECT_EQ(soft->HP, 10);
+  EXPECT_EQ(soft->damageFlash, 5);  // it reacts
+  EXPECT_EQ(manager_->Objects().front().motion, 2);  // dive-kick spark
+}
+
+struct damageRow {
+  int damage;
+  int invincibility;
+  bool hits;
+  std::vector<int> voices;
+  int shakeRange, shakeFrames;  // 0: no shake
+};
+
+TEST_F(HitTest, DamageToThePlayerShakesAndSpeaks) {
+  const std::vector<damageRow> rows = {
+      {29, 0, true, {4}, 0, 0},   {30, 0, true, {14}, 6, 5},    {40, 0, true, {14}, 8, 14},
+      {39, 10, false, {}, 0, 0},  {1000, 10, true, {}, 8, 14},
+  };
+  for (const damageRow& row : rows) {
+    Define("e" + std::to_string(row.damage) + "_" + std::to_string(row.invincibility),
+           Srb("", {std::string(kStill) + "detection_atk = 0,10,10,10," + std::to_string(row.damage) + ",0,0,0\n"
+                    "detection_atk_state = 0,0,0,0,0,0,0,0\n"}));
+  }
+  LoadCommon();
+  for (const damageRow& row : rows) {
+    SCOPED_TRACE(row.damage);
+    player_ = FakePlayer{};
+    player_.invincibility = row.invincibility;
+    world_.shakes.clear();
+    manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+    Spawn("e" + std::to_string(row.damage) + "_" + std::to_string(row.invincibility), 0, 0);
+    Frame();
+    if (!row.hits) {
+      EXPECT_TRUE(player_.healthChanges.empty());
+      continue;
+    }
+    ASSERT_EQ(player_.healthChanges.size(), 1u);
+    EXPECT_EQ(player_.healthChanges[0], -row.damage);
+    ASSERT_EQ(player_.damages.size(), 1u);
+    EXPECT_EQ(player_.damages[0].stun, 20);  // mode 0: the standard knock-back
+    EXPECT_EQ(player_.damages[0].invincible, 65);
+    EXPECT_FLOAT_EQ(player_.damages[0].vx, -6.8f);
+    // Heavy damage speaks only while the player still has health.
+    EXPECT_EQ(player_.voices, row.voices);
+    if (row.shakeRange == 0) {
+      EXPECT_TRUE(world_.shakes.empty());
+    } else {
+      ASSERT_EQ(world_.shakes.size(), 1u);
+      EXPECT_EQ(world_.shakes[0].range, row.shakeRange);
+      EXPECT_EQ(world_.shakes[0].base, row.shakeRange);
+      EXPECT_EQ(world_.shakes[0].frames, row.shakeFrames);
+    }
+  }
+}
+
+TEST_F(HitTest, AttackStateModesSetTheKnockBack) {
+  Define("left", Srb("", {std::string(kStill) + "detection_atk = 0,10,10,10,5,0,0,0\n"
+                                                "detection_atk_state = 2,12,40,-100,200,10,-20,1\n"}));
+  LoadCommon();
+  Spawn("left", 0, 0, 0, 1);
+  Frame();
+  ASSERT_EQ(player_.damages.size(), 1u);
+  const FakePlayer::damageCall& d = player_.damages[0];
+  EXPECT_EQ(d.stun, 12);
+  EXPECT_EQ(d.facing, 0);  // the object faces left
+  EXPECT_EQ(d.invincible, 40);
+  EXPECT_FLOAT_EQ(d.vx, -1.0f);
+  EXPECT_FLOAT_EQ(d.ay, -0.2f);
+  EXPECT_FALSE(d.sound);
+}
+
+struct itemRow {
+  int kind, p1, p2, p3;
+  std::function<void(const FakePlayer&, const FakeWorld&, const CObject&)> check;
+};
+
+TEST_F(HitTest, ItemKinds) {
+  const std::vector<itemRow> rows = {
+      {1, 0, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.ammo, std::vector<int>{1}); }},
+      {1, 3, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.ammo, std::vector<int>{100}); }},
+      {1, 5, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.healthChanges, std::vector<int>{25}); }},
+      {1, 7, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.healthChanges, std::vector<int>{100}); }},
+      {1, 4, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) {
+         EXPECT_TRUE(p.healthChanges.empty());
+         EXPECT_TRUE(p.ammo.empty());
+         EXPECT_TRUE(p.magic.empty());
+       }},
+      {1, 10, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.magic, std::vector<int>{500}); }},
+      {1, 97, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.lives, std::vector<int>{1}); }},
+      {1, 96, 0, 0, [](const FakePlayer&, const FakeWorld&, const CObject& o) { EXPECT_EQ(o.HP, 10); }},
+      {1, 99, 0, 0, [](const FakePlayer&, const FakeWorld& w, const CObject& o) {
+         EXPECT_EQ(w.clears, 1);
+         EXPECT_EQ(o.manager->SlowLevel(), 0);
+       }},
+      {2, 0, 300, 40, [](const FakePlayer& p, const FakeWorld&, const CObject&) {
+         EXPECT_FLOAT_EQ(p.x, 300.0f);
+         EXPECT_FLOAT_EQ(p.y, 40.0f);
+       }},
+      {10, 5, 0, 0, [](const FakePlayer&, const FakeWorld& w, const CObject&) {
+         ASSERT_EQ(w.scenarios.size(), 1u);
+         EXPECT_EQ(w.scenarios[0].first, 5);
+         EXPECT_TRUE(w.scenarios[0].second);
+       }},
+      {12, 7, 9, 0, [](const FakePlayer&, const FakeWorld& w, const CObject&) {
+         ASSERT_EQ(w.shakes.size(), 1u);
+         EXPECT_EQ(w.shakes[0].range, 3);
+         EXPECT_EQ(w.shakes[0].frames, 9);
+       }},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const itemRow& r = rows[i];
+    Define("item" + std::to_string(i),
+           Srb("HP = 10", {std::string(kStill) + "detection_itemget = 0,10,10,10," + std::to_string(r.kind) +
+                              "\ndetection_itemget_state = " + std::to_string(r.p1) + "," + std::to_string(r.p2) +
+                              "," + std::to_string(r.p3) + "\n"}));
+  }
+  LoadCommon();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    player_ = FakePlayer{};
+    world_ = FakeWorld{};
+    manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+    manager_->SetSlowLevel(1);
+    CObject* o = Spawn("item" + std::to_string(i), 0, 0);
+    o->HP = 5;
+    Frame();
+    rows[i].check(player_, world_, *o);
+  }
+}
+
+TEST_F(HitTest, TeleportIsRefusedByAWallOrInvincibility) {
+  const std::string item = std::string(kStill) +
+                           "detection_itemget = 0,10,10,10,2\nitem_hitjump = 1,1\ndetection_itemget_state = 1,200,5\n";
+  Define("door", Srb("", {item, kStill}));
+  LoadCommon();
+  struct row {
+    std::optional<float> wall;
+    int invincibility;
+    bool moves;
+  };
+  for (const row& r : {row{100.0f, 0, false}, row{std::nullopt, 5, false}, row{std::nullopt, 0, true}}) {
+    player_ = FakePlayer{};
+    player_.invincibility = r.invincibility;
+    world_.wallX = r.wall;
+    manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+    CObject* o = Spawn("door", 0, 10);
+    Frame();
+    EXPECT_EQ(o->motion, r.moves ? 1 : 0);  // the item jump is cancelled with the teleport
+    EXPECT_FLOAT_EQ(player_.x, r.moves ? 200.0f : 0.0f);
+    EXPECT_FLOAT_EQ(player_.y, r.moves ? 15.0f : 0.0f);
+  }
+}
+
+TEST_F(HitTest, DeathIsSharedThroughLinks) {
+  const std::string body = std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n";
+  Define("child", Srb("HP = 50\nmotion_dead = 1", {kStill, kStill}));
+  Define("parent", Srb("HP = 1\nmotion_dead = 1",
+                       {body + "callobject_total = 1\ncallobject_0 = 0,child,0,1,300,0,0,0,0,0,0\n"
+                               "callobject_state_0 = 1,0,0,0,0,1,0,0,0,0,0\n",
+                        kStill}));
+  LoadCommon();
+  CObject* parent = Spawn("parent", 0, 0);
+  Frame();
+  ASSERT_EQ(parent->links.size(), 1u);
+  CObject* child = parent->links[0].child;
+  player_.attackBox = {-5, 5, 5, -5};
+  StrikeWith(1, 0, -1);
+  Frame();
+  EXPECT_TRUE(parent->dead);
+  EXPECT_EQ(parent->motion, 1);
+  EXPECT_TRUE(child->dead);
+  EXPECT_EQ(child->motion, 1);  // in the same frame
+  EXPECT_EQ(child->HP, 50);     // death, not damage, is shared
+}
+
+TEST_F(HitTest, DamageIsSharedFromChildToParent) {
+  const std::string body = std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n";
+  Define("child", Srb("HP = 50", {body}));
+  Define("parent", Srb("HP = 50", {std::string(kStill) + "callobject_total = 1\n"
+                                   "callobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                                   "callobject_state_0 = 1,0,0,0,2,0,0,0,0,0,0\n"}));
+  LoadCommon();
+  CObject* parent = Spawn("parent", 1000, 0);
+  parent->keepAlive = true;
+  Frame();
+  CObject* child = parent->links.at(0).child;
+  child->x = 0.0f;
+  player_.attackBox = {-5, 5, 5, -5};
+  StrikeWith(1, 0, -7);
+  Frame();
+  EXPECT_EQ(child->HP, 43);
+  EXPECT_EQ(parent->HP, 43);
+}
+
+TEST_F(HitTest, FriendlyMultiHitStrikesEveryIntervalPlusOne) {
+  Define("enemy", Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n"}));
+  Define("beam", Srb("", {std::string(kStill) + "detection_atk = 0,0,10,10,1,0,0,0\n"
+                                                "detection_atk_state = 1,0,10,0,0,0,0,0\n"}));
+  LoadCommon();
+  CObject* enemy = Spawn("enemy", 0, 0);
+  spawnRecord r;
+  r.friendly = true;
+  manager_->SpawnObject(r, LookupPreset("beam"));
+  std::vector<int> hitFrames;
+  for (int frame = 1; frame <= 40; ++frame) {
+    const int before = enemy->HP;
+    Frame();
+    if (enemy->HP != before) hitFrames.push_back(frame);
+  }
+  ASSERT_GE(hitFrames.size(), 3u);
+  for (size_t i = 1; i < hitFrames.size(); ++i) EXPECT_EQ(hitFrames[i] - hitFrames[i - 1], 11);
+  EXPECT_TRUE(player_.damages.empty());  // a friendly attack never strikes the player
+}
+
+TEST_F(HitTest, FriendlyLineAttackTurns) {
+  Define("enemy", Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,5,5\n"}));
+  // A 100-unit line from the origin starting at 0 degrees, turning -90 degrees a frame.
+  Define("sweep", Srb("", {std::string(kStill) + "detection_atk = 1000,0,0,100,0,-90,3,0\n"}));
+  LoadCommon();
+  CObject* enemy = Spawn("enemy", 0, 80);  // straight above the line's origin
+  enemy->keepAlive = true;
+  spawnRecord r;
+  r.friendly = true;
+  CObject* sweep = manager_->SpawnObject(r, LookupPreset("sweep"));
+  Frame();
+  EXPECT_EQ(enemy->HP, 1000);  // the line still points right
+  EXPECT_NEAR(sweep->lineAngle, 3.1415927f / 2.0f, 1e-4);
+  Frame();
+  EXPECT_EQ(enemy->HP, 997);
+}
+
+}  // namespace
+}  // namespace vq::test

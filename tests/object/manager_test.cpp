@@ -1,0 +1,190 @@
+// The object manager: removal by distance and lifetime, time-slowing, the update start,
+// score on removal, depth sorting; spawn points and effect zones.
+#include "define/define_file.h"
+#include "object/appear_point.h"
+#include "object_fixture.h"
+
+namespace vq::test {
+namespace {
+
+const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
+
+TEST_F(ObjectTest, DespawnBeyond600Units) {
+  Define("o", Srb("", {kStill}));
+  LoadCommon();
+  CObject* kept = Spawn("o", -600.0f, 0);
+  Spawn("o", -600.5f, 0);
+  Spawn("o", 0, 600.5f);
+  CObject* keepAlive = Spawn("o", 5000.0f, 0);
+  keepAlive->keepAlive = true;
+  Frame();
+  EXPECT_EQ(manager_->Count(), 2);
+  int found = 0;
+  for (const CObject& o : manager_->Objects()) found += (&o == kept) + (&o == keepAlive);
+  EXPECT_EQ(found, 2);
+}
+
+TEST_F(ObjectTest, LifetimeCountsOnlyWhileNotFrozen) {
+  Define("o", Srb("", {kStill}));
+  LoadCommon();
+  spawnRecord r;
+  r.lifetime = 3;
+  CObject* o = manager_->SpawnObject(r, LookupPreset("o"));
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    EXPECT_EQ(manager_->Count(), 1);
+    EXPECT_EQ(o->motionFrame, i + 1);
+  }
+  o->hitStop = 2;
+  Frame();
+  EXPECT_EQ(manager_->Count(), 1);  // frozen: the lifetime waits
+  Frame();
+  EXPECT_EQ(manager_->Count(), 1);
+  Frame();
+  EXPECT_EQ(manager_->Count(), 0);
+}
+
+TEST_F(ObjectTest, SlowPhasesFreezeByResistance) {
+  const std::string walk = std::string(kStill) + "move_xyz = 100,0\n";
+  Define("r0", Srb("slow_magic_resist = 0", {walk}));
+  Define("r2", Srb("slow_magic_resist = 2", {walk}));
+  Define("r1", Srb("slow_magic_resist = 1", {walk}));
+  LoadCommon();
+  CObject* r0 = Spawn("r0", 0, 0);
+  CObject* r2 = Spawn("r2", 0, 0);
+  CObject* r1 = Spawn("r1", 0, 0);
+  manager_->SetSlowLevel(2);
+  std::vector<int> phases;
+  std::vector<float> r2Moves;
+  for (int i = 0; i < 6; ++i) {
+    const float before = r2->x;
+    Frame();
+    phases.push_back(manager_->SlowPhase());
+    r2Moves.push_back(r2->x - before);
+  }
+  EXPECT_EQ(phases, (std::vector<int>{2, 1, 0, 2, 1, 0}));
+  EXPECT_EQ(r2Moves, (std::vector<float>{0, 1, 1, 0, 1, 1}));
+  EXPECT_FLOAT_EQ(r0->x, 0.0f);
+  EXPECT_FLOAT_EQ(r1->x, 6.0f);
+
+  manager_->SetSlowLevel(1);
+  manager_->EndSlowing();
+  manager_->SetSlowLevel(1);
+  std::vector<int> alternate;
+  for (int i = 0; i < 4; ++i) {
+    Frame();
+    alternate.push_back(manager_->SlowPhase());
+  }
+  EXPECT_EQ(alternate, (std::vector<int>{1, 0, 1, 0}));
+}
+
+TEST_F(ObjectTest, ObjectsSpawnedDuringTheUpdateWaitForTheNextFrame) {
+  Define("child", Srb("", {std::string(kStill) + "move_xyz = 100,0\n"}));
+  Define("parent", Srb("", {std::string(kStill) + "callobject_total = 1\ncallobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"}));
+  LoadCommon();
+  Spawn("parent", 0, 0);
+  Frame();
+  ASSERT_EQ(CountOf("child"), 1);
+  const CObject& child = manager_->Objects().front();
+  EXPECT_EQ(child.motionFrame, 0);
+  EXPECT_FLOAT_EQ(child.x, 0.0f);
+  Frame();
+  EXPECT_EQ(child.motionFrame, 1);
+  // Without a sort the update starts where the last sort left it.
+  Spawn("child", 0, 0);
+  manager_->UpdateObjects();
+  EXPECT_EQ(manager_->Objects().front().motionFrame, 0);
+}
+
+TEST_F(ObjectTest, ScoreIsAwardedOnceWhenAKilledObjectEnds) {
+  Define("enemy", Srb("SCORE = 300\nHP = 1\nmotion_dead = 1",
+                      {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n",
+                       "loopstate = 9\nanime_interval = 2\nanime_total = 1\n"}));
+  Define("leaver", Srb("SCORE = 500", {"loopstate = 9\nanime_interval = 2\nanime_total = 1\n"}));
+  LoadCommon();
+  Spawn("enemy", 0, 0);
+  Spawn("leaver", 0, 0);
+  player_.attackType = 0;
+  player_.attackSerial = 1;
+  player_.attackPower = -1;
+  player_.attackBox = {-5, 5, 5, -5};
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(manager_->Count(), 0);
+  EXPECT_EQ(world_.score, 300);  // an object that ends without being killed scores nothing
+  EXPECT_EQ(world_.best, 300);
+}
+
+TEST_F(ObjectTest, DepthSortIsStable) {
+  Define("o", Srb("", {kStill}));
+  LoadCommon();
+  const float zs[] = {0, 5, 0, 10, 5, 0};
+  std::vector<CObject*> spawned;
+  for (float z : zs) {
+    spawnRecord r;
+    r.z = z;
+    spawned.push_back(manager_->SpawnObject(r, LookupPreset("o")));
+  }
+  // Spawned objects stand in front: the list runs from the last spawned to the first.
+  manager_->SortObjectsByDepth();
+  std::vector<CObject*> order;
+  for (CObject& o : manager_->Objects()) order.push_back(&o);
+  const std::vector<CObject*> expected = {spawned[3], spawned[4], spawned[1], spawned[5], spawned[2], spawned[0]};
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(ObjectTest, DestroyingAParentUnlinksItsChildren) {
+  Define("child", Srb("", {kStill}));
+  Define("parent", Srb("", {"loopstate = 9\nanime_interval = 3\nanime_total = 1\ncallobject_total = 1\n"
+                            "callobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                            "callobject_state_0 = 1,1,0,0,0,0,1,0,1,0,0\n"}));
+  LoadCommon();
+  Spawn("parent", 0, 0);
+  for (int i = 0; i < 10; ++i) Frame();
+  ASSERT_EQ(manager_->Count(), 1);
+  EXPECT_EQ(manager_->Objects().front().parent, nullptr);
+}
+
+TEST(AppearPointTest, ZonesAreInclusiveAndEntriesSpawnOnce) {
+  CDefineFile file;
+  file.SetText("[object_normal]\nobject_total = 3\nobject_0 = bat,2,1000,0,5,0,0\n"
+               "object_1 = rock,0,0,0,0,2,1\nobject_2 = gone,0,99999,0,0,1,0\n"
+               "[object_hard]\nobject_total = 1\nobject_0 = boss,0,0,0,0,1,0\n");
+  EXPECT_EQ(CAppearPoint::SectionFor(0), "object_normal");
+  EXPECT_EQ(CAppearPoint::SectionFor(1), "object_normal");
+  EXPECT_EQ(CAppearPoint::SectionFor(2), "object_hard");
+  EXPECT_EQ(CAppearPoint::SectionFor(3), "");
+  CAppearPoint points(file, "object_normal");
+  ASSERT_EQ(points.Entries().size(), 3u);
+  appearEntry e;
+  // rock is in range of the origin; bat (x 1000) only from x 600 on.
+  ASSERT_TRUE(points.FindAppearingEntry(0, 0, &e));
+  EXPECT_EQ(e.name, "rock");
+  EXPECT_EQ(e.slot, 1);
+  EXPECT_EQ(e.facing, 1);
+  EXPECT_FALSE(e.keepAlive);
+  EXPECT_FALSE(points.FindAppearingEntry(0, 0, &e));
+  EXPECT_FALSE(points.FindAppearingEntry(599.9f, 0, &e));
+  ASSERT_TRUE(points.FindAppearingEntry(600, 400, &e));
+  EXPECT_EQ(e.name, "bat");
+  EXPECT_EQ(e.slot, 0);
+  EXPECT_EQ(e.motion, 2);
+  EXPECT_FLOAT_EQ(e.z, 5.0f);
+  EXPECT_EQ(e.facing, 1);  // -1: faces the player, who is to its left
+  EXPECT_TRUE(e.keepAlive);
+  EXPECT_FALSE(points.FindAppearingEntry(1000, 0, &e));  // never again this visit
+  CAppearPoint none(file, CAppearPoint::SectionFor(7));
+  EXPECT_FALSE(none.FindAppearingEntry(0, 0, &e));
+}
+
+TEST(EffectPointTest, ZonesTestTheFeetPlus26Inclusively) {
+  CDefineFile file;
+  file.SetText("[arrangement]\neffect_total = 2\neffect_0 = 0,0,100,100,0\neffect_1 = 0,0,200,200,3\n");
+  CEffectPoint zones(file);
+  EXPECT_EQ(zones.FindEffectValue(50, 74), 0);
+  EXPECT_EQ(zones.FindEffectValue(50, 75), 3);
+  EXPECT_EQ(zones.FindEffectValue(0, -26), 0);
+  EXPECT_EQ(zones.FindEffectValue(201, 0), -1);
+}
+
+}  // namespace
+}  // namespace vq::test

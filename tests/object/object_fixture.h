@@ -1,0 +1,149 @@
+#pragma once
+// Shared fixture of the object engine tests: a temporary data root holding small
+// definition files written by each test, a player double and a map double.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "object/object_manager.h"
+#include "object/object_preset.h"
+#include "support/test_support.h"
+
+namespace vq::test {
+
+class FakePlayer : public CPlayerLink {
+ public:
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  playerBox hitBox{-7, 47, 7, 0};
+  playerBox attackBox{};
+  int attackType = -1, attackPower = 0, attackSerial = 0, invincibility = 0, health = 100;
+  const objectPreset* effect = nullptr;
+
+  struct damageCall {
+    int stun, facing, invincible;
+    float vx, vy, ax, ay;
+    bool sound;
+  };
+  std::vector<int> healthChanges, voices, lives, magic, ammo;
+  std::vector<damageCall> damages;
+  int bounces = 0;
+
+  float PlayerX() const override { return x; }
+  float PlayerY() const override { return y; }
+  float PlayerZ() const override { return z; }
+  void SetPlayerPosition(float nx, float ny, float nz) override { x = nx, y = ny, z = nz; }
+  playerBox HitBox() const override { return hitBox; }
+  playerBox AttackBox() const override { return attackBox; }
+  int AttackType() const override { return attackType; }
+  int AttackPower() const override { return attackPower; }
+  int AttackSerial() const override { return attackSerial; }
+  int Invincibility() const override { return invincibility; }
+  int Health() const override { return health; }
+  const objectPreset* HitEffectPreset() const override { return effect; }
+  bool AddHealth(int n) override {
+    healthChanges.push_back(n);
+    health += n;
+    return health >= 0;
+  }
+  void Damage(int stun, int facing, int inv, float vx, float vy, float ax, float ay, bool sound) override {
+    damages.push_back({stun, facing, inv, vx, vy, ax, ay, sound});
+  }
+  void PlayVoice(int event) override { voices.push_back(event); }
+  void Bounce() override { ++bounces; }
+  bool AddLives(int n) override {
+    lives.push_back(n);
+    return false;
+  }
+  void AddMagic(int n) override { magic.push_back(n); }
+  void AddAmmo(int n) override { ammo.push_back(n); }
+};
+
+struct shakeCall {
+  int range, base, frames;
+};
+
+// A map made of a floor plane, a wall plane and a ceiling plane (each optional).
+class FakeWorld : public CObjectWorld {
+ public:
+  std::optional<float> floorY, wallX, ceilingY;
+  float cameraX = 0.0f, cameraY = 0.0f, cameraZ = 0.0f;
+  std::vector<shakeCall> shakes;
+  int score = 0, best = 0, clears = 0;
+  std::vector<std::pair<int, bool>> scenarios;
+  float seFactor = 1.0f, voiceFactor = 1.0f;
+
+  floorHit FloorProbe(float x, float y, float z, float dy) override {
+    (void)x, (void)z;
+    floorHit h;
+    if (floorY && *floorY <= y + 10.0f && *floorY >= y + dy - 3.0f) {
+      h.hit = true;
+      h.y = *floorY;
+    }
+    return h;
+  }
+  bool CeilingProbe(float x, float y, float z, float length) override {
+    (void)x, (void)z;
+    return ceilingY && *ceilingY >= y + 0.1f && *ceilingY <= y + length;
+  }
+  bool SideProbe(float x, float y1, float y2, float z, float reach) override {
+    (void)y1, (void)y2, (void)z;
+    if (!wallX) return false;
+    const float a = std::min(x, x + reach), b = std::max(x, x + reach);
+    return *wallX >= a && *wallX <= b;
+  }
+  void CameraPoint(float* x, float* y, float* z) const override { *x = cameraX, *y = cameraY, *z = cameraZ; }
+  void ShakeCamera(int range, int base, int frames) override { shakes.push_back({range, base, frames}); }
+  void AddScore(int points) override {
+    score += points;
+    if (score > best) best = score;
+  }
+  void ClearStage() override { ++clears; }
+  void StartScenario(int number, bool flag) override { scenarios.push_back({number, flag}); }
+  float SeVolumeFactor() const override { return seFactor; }
+  float VoiceVolumeFactor() const override { return voiceFactor; }
+};
+
+class ObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Adds an object definition (the text of its .srb file) to the common set.
+  void Define(const std::string& name, const std::string& srb);
+  // Writes any file under the data root.
+  void WriteData(const std::string& relative, const std::string& content);
+  // Writes the common list of every defined object and loads the common set.
+  void LoadCommon();
+  const objectPreset& Preset(const std::string& name);
+
+  // Spawns an object of a loaded preset.
+  CObject* Spawn(const std::string& name, float x, float y, int motion = 0, int facing = 0);
+  // One frame of the manager (the list is sorted first, as the stage's drawing does).
+  void Frame();
+  int CountOf(const std::string& name) const;
+
+  TempDir dir_;
+  FakePlayer player_;
+  FakeWorld world_;
+  std::unique_ptr<CObjectManager> manager_;
+  std::vector<std::string> names_;
+  std::vector<std::string> log_;
+};
+
+// A 32-bit BMP of width x height opaque pixels.
+std::string MakeBmp(int width, int height);
+
+}  // namespace vq::test
+
+namespace vq::test {
+// The text of a 2D object definition: extra setting keys, then one section per motion.
+inline std::string Srb(const std::string& setting, const std::vector<std::string>& motions) {
+  std::string s = "[setting]\n3D_model = 0\nmotion_total = " + std::to_string(motions.size()) + "\n" + setting + "\n";
+  for (size_t i = 0; i < motions.size(); ++i) s += "[motion_" + std::to_string(i) + "]\n" + motions[i] + "\n";
+  return s;
+}
+}  // namespace vq::test
