@@ -1,1 +1,3 @@
-list(APPEND VQ_SOURCES)
+list(APPEND VQ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/movie_player.cpp
+)

@@ -1,0 +1,20 @@
+#pragma once
+// Inspection of playing movies (tests and benchmarks). The public interface is movie.h.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vq::movie {
+
+// Pictures uploaded to the movie's image so far (the first picture counts as one).
+int FramesShown(int graphHandle);
+// RGBA pixels of the picture shown now (empty for a handle that is not a movie).
+const std::vector<std::uint8_t>* CurrentPixels(int graphHandle);
+// Seconds on the movie's clock.
+double ClockSeconds(int graphHandle);
+
+// Decodes every video frame of a movie file as fast as possible, converting each to
+// RGBA; returns the number of frames (benchmarks). -1 when the file cannot be opened.
+int DecodeAllFrames(const std::string& path, int& width, int& height);
+
+}  // namespace vq::movie

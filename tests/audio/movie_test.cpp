@@ -1,0 +1,157 @@
+// Movies played into an image, with a small WMV2 + WMA2 file made by the ffmpeg tool.
+#include <fstream>
+#include <iterator>
+
+#include "audio/audio_fixture.h"
+#include "platform/graphics.h"
+#include "platform/movie.h"
+#include "platform/movie/movie_player.h"
+
+namespace vq::test {
+namespace {
+
+class MovieTest : public AudioTest {
+ protected:
+  void SetUp() override {
+    AudioTest::SetUp();
+    StartHeadlessPlatform();
+    audio::SetClockDriven(false);
+    audio::Mixer().SetOutputRate(44100);
+    SetDataRoot(dir_.path().string());
+  }
+  void TearDown() override {
+    for (int graph : opened_) DeleteGraph(graph);
+    PlatformEnd();
+    AudioTest::TearDown();
+  }
+
+  // One second of a moving test picture at 15 frames per second with a 440 Hz tone.
+  bool MakeMovie(const std::string& name) {
+    if (!HaveFfmpeg()) return false;
+    const std::string command =
+        "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
+        "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
+        (dir_.path() / name).string() + "\"";
+    return std::system(command.c_str()) == 0;
+  }
+
+  int Open(const std::string& name) {
+    const int graph = OpenMovieGraph(name);
+    if (graph != -1) opened_.push_back(graph);
+    return graph;
+  }
+
+  // Plays one 60 Hz game frame: the mixer plays 735 frames, then the game asks the state.
+  int Frame(int graph, float* peak = nullptr) {
+    std::vector<float> out = Pull(735);
+    if (peak)
+      for (float v : out) *peak = std::max(*peak, std::abs(v));
+    return GetMovieStateToGraph(graph);
+  }
+
+  std::vector<int> opened_;
+};
+
+TEST_F(MovieTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
+  if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";
+  EXPECT_TRUE(IsMoviePath("data\\movie\\OP.WMV"));
+  EXPECT_FALSE(IsMoviePath("data\\tex\\a.png"));
+  const int graph = Open("op.wmv");
+  ASSERT_NE(graph, -1) << log_;
+  EXPECT_TRUE(IsMovieGraph(graph));
+  int width = 0, height = 0;
+  GetGraphSize(graph, &width, &height);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 96);
+  EXPECT_EQ(GetMovieStateToGraph(graph), 0) << "not started yet";
+  EXPECT_EQ(movie::FramesShown(graph), 1) << "the first picture is there from the start";
+  const std::vector<std::uint8_t> first = *movie::CurrentPixels(graph);
+  int lit = 0;
+  for (std::size_t i = 0; i < first.size(); i += 4) lit += first[i] + first[i + 1] + first[i + 2] > 60;
+  EXPECT_GT(lit, static_cast<int>(first.size() / 4 / 2)) << "the test picture is mostly bright colours";
+
+  SetMovieVolumeToGraph(10000, graph);
+  ASSERT_EQ(PlayMovieToGraph(graph, 1), 0);
+  EXPECT_EQ(GetMovieStateToGraph(graph), 1);
+  float peak = 0;
+  int frames = 0;
+  while (Frame(graph, &peak) == 1 && frames < 600) {
+    ++frames;
+    // The picture never runs ahead of the sound by more than one picture.
+    ASSERT_LE(movie::FramesShown(graph), 1 + static_cast<int>(frames * 735 / 44100.0 * 15) + 1);
+  }
+  EXPECT_GE(frames, 55) << "about one second of 60 Hz frames";
+  EXPECT_LE(frames, 70);
+  EXPECT_GE(movie::FramesShown(graph), 15) << "every picture was shown";
+  EXPECT_GT(peak, 0.05f) << "the movie's sound went through the mixer";
+  EXPECT_NE(*movie::CurrentPixels(graph), first) << "the picture moved";
+  EXPECT_EQ(GetMovieStateToGraph(graph), 0);
+  EXPECT_EQ(Frame(graph), 0) << "a finished movie stays finished";
+
+  // DeleteGraph-style close: the handle stops being a movie.
+  CloseMovieGraph(graph);
+  EXPECT_FALSE(IsMovieGraph(graph));
+  EXPECT_EQ(GetMovieStateToGraph(graph), -1);
+}
+
+TEST_F(MovieTest, PauseHoldsPictureAndSoundAndVolumeZeroIsSilent) {
+  if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";
+  const int graph = Open("op.wmv");
+  ASSERT_NE(graph, -1) << log_;
+  SetMovieVolumeToGraph(0, graph);
+  PlayMovieToGraph(graph, 1);
+  float peak = 0;
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(Frame(graph, &peak), 1);
+  const double before = movie::ClockSeconds(graph);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(Frame(graph, &peak), 1);
+  EXPECT_EQ(peak, 0.0f) << "volume 0 is silent";
+  const int shown = movie::FramesShown(graph);
+  const double clock = movie::ClockSeconds(graph);
+  EXPECT_NEAR(clock - before, 10 * 735 / 44100.0, 1e-9) << "the clock is the sound played";
+  PauseMovieToGraph(graph);
+  EXPECT_EQ(GetMovieStateToGraph(graph), 0);
+  for (int i = 0; i < 20; ++i) Frame(graph, &peak);
+  EXPECT_EQ(movie::FramesShown(graph), shown) << "paused: no new pictures";
+  EXPECT_DOUBLE_EQ(movie::ClockSeconds(graph), clock);
+  SetMovieVolumeToGraph(10000, graph);
+  PlayMovieToGraph(graph, 1);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(Frame(graph, &peak), 1);
+  EXPECT_GT(movie::FramesShown(graph), shown) << "resumed";
+  EXPECT_GT(peak, 0.05f);
+}
+
+TEST_F(MovieTest, BrokenFilesAreRefusedOrEndWithoutHanging) {
+  Write("garbage.wmv", std::string(5000, '\x5a'));
+  EXPECT_EQ(Open("garbage.wmv"), -1);
+  EXPECT_NE(log_.find("garbage.wmv"), std::string::npos) << log_;
+  EXPECT_EQ(Open("missing.wmv"), -1);
+  EXPECT_EQ(GetMovieStateToGraph(-1), -1);
+
+  if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";
+  std::ifstream in(dir_.path() / "op.wmv", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Cut short: header only, and a part of the data.
+  for (std::size_t keep : {std::size_t{600}, bytes.size() / 3}) {
+    Write("cut.wmv", bytes.substr(0, keep));
+    const int graph = Open("cut.wmv");
+    if (graph == -1) continue;
+    PlayMovieToGraph(graph, 1);
+    int frames = 0;
+    while (Frame(graph) == 1 && frames < 600) ++frames;
+    EXPECT_LT(frames, 600) << "a cut movie ends (kept " << keep << " bytes)";
+  }
+  // Damaged in the middle: bytes overwritten after the header.
+  std::string damaged = bytes;
+  for (std::size_t i = damaged.size() / 4; i < damaged.size() / 2; i += 7) damaged[i] = '\xff';
+  Write("damaged.wmv", damaged);
+  const int graph = Open("damaged.wmv");
+  if (graph != -1) {
+    PlayMovieToGraph(graph, 1);
+    int frames = 0;
+    while (Frame(graph) == 1 && frames < 600) ++frames;
+    EXPECT_LT(frames, 600) << "a damaged movie ends";
+  }
+}
+
+}  // namespace
+}  // namespace vq::test
