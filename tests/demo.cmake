@@ -1,1 +1,5 @@
 # Tests of the demo area.
+# The content check reads the assembled game folder (game/data and game/data.dat).
+vq_add_test(demo_content_check_test demo/content_check_test.cpp)
+target_compile_definitions(demo_content_check_test PRIVATE VQ_DEMO_GAME_DIR="${CMAKE_BINARY_DIR}/game")
+add_dependencies(demo_content_check_test demo_content)
