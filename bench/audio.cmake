@@ -1,1 +1,2 @@
 # Benchmarks of the audio area.
+vq_add_bench(audio_bench ${CMAKE_CURRENT_SOURCE_DIR}/audio/audio_bench.cpp)

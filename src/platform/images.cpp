@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/image_table.h"
 #include "platform/log.h"
+#include "platform/movie.h"
 
 namespace vq {
 namespace platform {
@@ -75,6 +76,7 @@ bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint
 }
 
 void ReleaseAllImages() {
+  CloseAllMovies();
   for (ImageEntry& entry : Table()) {
     if (entry.used && entry.root >= 0 && &entry == &Table()[entry.root]) Backend().DeleteTexture(entry.texture);
   }
@@ -84,6 +86,7 @@ void ReleaseAllImages() {
 }  // namespace platform
 
 int LoadGraph(const std::string& path, bool) {
+  if (IsMoviePath(path)) return OpenMovieGraph(path);  // a movie plays into an image
   std::vector<std::uint8_t> bytes;
   if (!ReadContentFile(path, bytes)) {
     LogWarning("image \"%s\" not found", path.c_str());
@@ -140,6 +143,7 @@ int DerivationGraph(int x, int y, int width, int height, int src) {
 
 int DeleteGraph(int handle) {
   if (!platform::FindImage(handle)) return -1;
+  if (IsMovieGraph(handle)) CloseMovieGraph(handle);
   platform::Release(handle);
   return 0;
 }
@@ -147,6 +151,7 @@ int DeleteGraph(int handle) {
 int DeleteSharingGraph(int handle) {
   const platform::ImageEntry* entry = platform::FindImage(handle);
   if (!entry) return -1;
+  if (IsMovieGraph(entry->root)) CloseMovieGraph(entry->root);
   platform::Release(entry->root);
   return 0;
 }

@@ -35,5 +35,7 @@ int GetMovieStateToGraph(int graphHandle);
 int SetMovieVolumeToGraph(int volume, int graphHandle);
 // Decodes and uploads the current picture of every playing movie.
 void UpdateMovies();
+// Closes every movie (when all images are released).
+void CloseAllMovies();
 
 }  // namespace vq

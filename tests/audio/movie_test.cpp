@@ -36,7 +36,7 @@ class MovieTest : public AudioTest {
   }
 
   int Open(const std::string& name) {
-    const int graph = OpenMovieGraph(name);
+    const int graph = LoadGraph(name);
     if (graph != -1) opened_.push_back(graph);
     return graph;
   }
@@ -88,9 +88,10 @@ TEST_F(MovieTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
   EXPECT_EQ(GetMovieStateToGraph(graph), 0);
   EXPECT_EQ(Frame(graph), 0) << "a finished movie stays finished";
 
-  // DeleteGraph-style close: the handle stops being a movie.
-  CloseMovieGraph(graph);
+  // Deleting the image closes the movie.
+  EXPECT_EQ(DeleteGraph(graph), 0);
   EXPECT_FALSE(IsMovieGraph(graph));
+  EXPECT_FALSE(IsValidGraph(graph));
   EXPECT_EQ(GetMovieStateToGraph(graph), -1);
 }
 

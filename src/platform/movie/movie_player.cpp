@@ -573,6 +573,8 @@ void UpdateMovies() {
   for (auto& [graph, movie] : Movies()) movie->Update();
 }
 
+void CloseAllMovies() { Movies().clear(); }
+
 namespace movie {
 
 int FramesShown(int graphHandle) {
