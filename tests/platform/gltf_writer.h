@@ -48,12 +48,12 @@ inline GltfMaterial MakeMaterial(glm::vec4 colour, const std::string& texture = 
   return material;
 }
 
-// Two triangles covering the rectangle x0..x1, z0..z1 at height y (a floor or ceiling).
+// Two triangles covering the rectangle x0..x1, z0..z1 at height y, facing up (a floor).
 inline void AddHorizontalQuad(GltfNode& node, float x0, float x1, float z0, float z1, float y) {
   const auto base = static_cast<std::uint32_t>(node.positions.size());
   node.positions.insert(node.positions.end(), {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
   node.uvs.insert(node.uvs.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  node.indices.insert(node.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+  node.indices.insert(node.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 // Two triangles covering x0..x1, y0..y1 at depth z, facing the camera (-z).

@@ -186,6 +186,24 @@ MeshUpload ReadGeometry(const aiMesh* mesh) {
     if (face.mNumIndices != 3) continue;  // points and lines have no surface
     for (int k = 0; k < 3; ++k) upload.indices.push_back(face.mIndices[k]);
   }
+  if (!mesh->mNormals) {
+    // Made here rather than by Assimp, whose normals would follow its right-handed winding
+    // rule and point away from the front faces in our space. Area-weighted face normals.
+    for (Vertex3D& v : upload.vertices) v.normal = glm::vec3(0.0f);
+    for (std::size_t i = 0; i + 2 < upload.indices.size(); i += 3) {
+      Vertex3D& a = upload.vertices[upload.indices[i]];
+      Vertex3D& b = upload.vertices[upload.indices[i + 1]];
+      Vertex3D& c = upload.vertices[upload.indices[i + 2]];
+      const glm::vec3 n = glm::cross(c.position - a.position, b.position - a.position);
+      a.normal += n;
+      b.normal += n;
+      c.normal += n;
+    }
+    for (Vertex3D& v : upload.vertices) {
+      const float length = glm::length(v.normal);
+      v.normal = length > 0.0f ? v.normal / length : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+  }
   return upload;
 }
 
@@ -331,7 +349,7 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
   Assimp::Importer importer;
   importer.SetIOHandler(new CContentIOSystem);  // the importer owns it
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-  const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenNormals |
+  const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
                          aiProcess_SortByPType | aiProcess_MakeLeftHanded | aiProcess_FlipUVs;
   const aiScene* scene = importer.ReadFile(path, flags);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {

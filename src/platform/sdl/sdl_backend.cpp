@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "platform/renderer3d.h"
 #include "platform/sdl/gl_batch2d.h"
 #include "platform/sdl/gl_context.h"
 #include "platform/sdl/gl_picture.h"
@@ -185,6 +186,7 @@ class CSdlBackend final : public CBackend {
   }
 
   void DrawQuad(const Quad2D& quad) override {
+    if (renderer3d_) renderer3d_->Flush();  // batched billboards land before later 2D quads
     if (context_) batch_.Add(quad);
   }
 
@@ -194,6 +196,7 @@ class CSdlBackend final : public CBackend {
 
   void Flip() override {
     if (!context_) return;
+    if (renderer3d_) renderer3d_->Flush();
     batch_.Flush();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
@@ -206,6 +209,7 @@ class CSdlBackend final : public CBackend {
 
   bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) override {
     if (!context_) return false;
+    if (renderer3d_) renderer3d_->Flush();
     batch_.Flush();
     picture_.Read(rgba);
     ApplyPictureTarget();

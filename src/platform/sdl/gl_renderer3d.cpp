@@ -1,0 +1,521 @@
+// The OpenGL 3.3 3D renderer: meshes with per-pixel lighting (the default directional
+// light plus point lights with range and three attenuation factors) and linear fog,
+// and camera-facing billboards batched into one draw per run of equal texture, blend
+// mode and state. It draws into the SDL backend's picture framebuffer.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/log.h"
+#include "platform/renderer3d.h"
+#include "platform/sdl/gl_batch2d.h"
+#include "platform/sdl/gl_context.h"
+
+namespace vq::platform {
+namespace {
+
+const char* const kMeshVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColour;
+uniform mat4 uWorld;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform mat3 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vec4 world = uWorld * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = (uUvTransform * vec3(aUv, 1.0)).xy;
+  vColour = aColour;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kBillboardVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColour;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vWorld = aPosition;
+  vNormal = vec3(0.0, 0.0, -1.0);
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// Shared by meshes and billboards. uBlendShader: 0 straight, 1 multiply, 2 pre-multiplied
+// (as the 2D batch); uCutout: the blend mode draws opaque, only clearly transparent texels go.
+const char* const kFragmentShader = R"(#version 330 core
+#define MAX_POINT_LIGHTS 8
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform bool uOpaque;
+uniform vec4 uDiffuse;
+uniform vec3 uEmissive;
+uniform bool uLighting;
+uniform vec3 uLightDirection;
+uniform vec3 uLightDiffuse;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
+uniform vec3 uPointDiffuse[MAX_POINT_LIGHTS];
+uniform vec4 uPointParams[MAX_POINT_LIGHTS];  // range, attenuation 0, 1, 2
+uniform bool uFog;
+uniform vec3 uFogColour;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform float uBlendValue;
+uniform int uBlendShader;
+uniform bool uCutout;
+uniform bool uFogToBlack;
+out vec4 fragColour;
+void main() {
+  vec4 base = uDiffuse * vColour;
+  if (uTextured) {
+    vec4 texel = texture(uTexture, vUv);
+    if (uOpaque) texel.a = 1.0;
+    base *= texel;
+  }
+  if (base.a < 0.004 || (uCutout && base.a < 0.5)) discard;
+  vec3 colour = base.rgb;
+  if (uLighting) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uLightDiffuse * max(dot(n, -uLightDirection), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPosition[i] - vWorld;
+      float distance = length(d);
+      vec4 p = uPointParams[i];
+      if (distance < p.x) {
+        float attenuation = p.y + p.z * distance + p.w * distance * distance;
+        float lambert = distance > 0.0 ? max(dot(n, d / distance), 0.0) : 1.0;
+        light += uPointDiffuse[i] * lambert / max(attenuation, 1e-4);
+      }
+    }
+    colour = colour * light + uEmissive;
+  }
+  if (uFog) {
+    float depth = dot(vWorld - uCameraPosition, uCameraForward);
+    float f = clamp((uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    colour = uFogToBlack ? colour * f : mix(uFogColour, colour, f);
+  }
+  float a = uCutout ? 1.0 : base.a * uBlendValue;
+  if (uBlendShader == 1) {
+    fragColour = vec4(mix(vec3(1.0), colour, a), a);
+  } else if (uBlendShader == 2) {
+    fragColour = vec4(colour * a, a);
+  } else {
+    fragColour = vec4(colour, a);
+  }
+}
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char message[2048] = {};
+    glGetShaderInfoLog(shader, sizeof message, nullptr, message);
+    LogError("3D shader does not compile: %s", message);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertexSource, const char* fragmentSource) {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+  if (!vertex || !fragment) return 0;
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char message[2048] = {};
+    glGetProgramInfoLog(program, sizeof message, nullptr, message);
+    LogError("3D shader does not link: %s", message);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+// Uniform locations of one program.
+struct Program {
+  GLuint id = 0;
+  GLint world = -1, viewProjection = -1, normalMatrix = -1, uvTransform = -1;
+  GLint textured = -1, opaque = -1, diffuse = -1, emissive = -1;
+  GLint lighting = -1, lightDirection = -1, lightDiffuse = -1, ambient = -1;
+  GLint pointCount = -1, pointPosition = -1, pointDiffuse = -1, pointParams = -1;
+  GLint fog = -1, fogColour = -1, fogRange = -1, cameraPosition = -1, cameraForward = -1;
+  GLint blendValue = -1, blendShader = -1, cutout = -1, fogToBlack = -1, texture = -1;
+  std::uint64_t stateVersion = ~0ull;
+
+  bool Init(const char* vertexSource) {
+    id = Link(vertexSource, kFragmentShader);
+    if (!id) return false;
+    auto at = [this](const char* name) { return glGetUniformLocation(id, name); };
+    world = at("uWorld");
+    viewProjection = at("uViewProjection");
+    normalMatrix = at("uNormalMatrix");
+    uvTransform = at("uUvTransform");
+    textured = at("uTextured");
+    opaque = at("uOpaque");
+    diffuse = at("uDiffuse");
+    emissive = at("uEmissive");
+    lighting = at("uLighting");
+    lightDirection = at("uLightDirection");
+    lightDiffuse = at("uLightDiffuse");
+    ambient = at("uAmbient");
+    pointCount = at("uPointCount");
+    pointPosition = at("uPointPosition");
+    pointDiffuse = at("uPointDiffuse");
+    pointParams = at("uPointParams");
+    fog = at("uFog");
+    fogColour = at("uFogColour");
+    fogRange = at("uFogRange");
+    cameraPosition = at("uCameraPosition");
+    cameraForward = at("uCameraForward");
+    blendValue = at("uBlendValue");
+    blendShader = at("uBlendShader");
+    cutout = at("uCutout");
+    fogToBlack = at("uFogToBlack");
+    texture = at("uTexture");
+    glUseProgram(id);
+    glUniform1i(texture, 0);
+    return true;
+  }
+
+  // Uploads the scene uniforms when the state changed since this program last saw it.
+  void ApplyScene(const Scene3DState& state, bool lit) {
+    if (stateVersion != state.version) {
+      stateVersion = state.version;
+      const glm::mat4 viewProjection4 = state.projection * state.view;
+      glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection4));
+      glUniform3fv(lightDirection, 1, glm::value_ptr(state.lightDirection));
+      glUniform3fv(lightDiffuse, 1, glm::value_ptr(state.lightDiffuse));
+      glUniform3fv(ambient, 1, glm::value_ptr(state.ambient));
+      const int count = std::clamp(state.pointLightCount, 0, kMaxActivePointLights);
+      glUniform1i(pointCount, count);
+      glm::vec3 positions[kMaxActivePointLights], colours[kMaxActivePointLights];
+      glm::vec4 params[kMaxActivePointLights];
+      for (int i = 0; i < count; ++i) {
+        const PointLight3D& light = state.pointLights[i];
+        positions[i] = light.position;
+        colours[i] = light.diffuse;
+        params[i] = glm::vec4(light.range, light.atten0, light.atten1, light.atten2);
+      }
+      if (count > 0) {
+        glUniform3fv(pointPosition, count, glm::value_ptr(positions[0]));
+        glUniform3fv(pointDiffuse, count, glm::value_ptr(colours[0]));
+        glUniform4fv(pointParams, count, glm::value_ptr(params[0]));
+      }
+      glUniform1i(fog, state.fog ? 1 : 0);
+      glUniform3fv(fogColour, 1, glm::value_ptr(state.fogColour));
+      glUniform2f(fogRange, state.fogStart, state.fogEnd);
+      glUniform3fv(cameraPosition, 1, glm::value_ptr(state.cameraPosition));
+      glUniform3fv(cameraForward, 1, glm::value_ptr(state.cameraForward));
+    }
+    glUniform1i(lighting, lit ? 1 : 0);
+  }
+};
+
+struct GlMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct BillboardVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 colour;
+};
+
+GLint WrapFor(int mode) {
+  switch (mode) {
+    case DX_TEXADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case DX_TEXADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+  }
+}
+
+void ApplyDepth(const Scene3DState& state) {
+  if (state.zUse) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
+}
+
+void ApplyBlend(Program& program, int blendMode, int blendValue, bool usesShaderValue) {
+  const blendSetup blend = BlendSetupFor(blendMode);
+  glEnable(GL_BLEND);
+  glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
+  glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
+  glUniform1i(program.blendShader, blend.shaderMode);
+  const bool cutout = blendMode == DX_BLENDMODE_NOBLEND;
+  glUniform1i(program.cutout, cutout ? 1 : 0);
+  glUniform1f(program.blendValue, usesShaderValue && blend.usesValue ? std::clamp(blendValue, 0, 255) / 255.0f : 1.0f);
+  // Additive and subtractive layers fade out in fog instead of taking its colour.
+  glUniform1i(program.fogToBlack,
+              blendMode == DX_BLENDMODE_ADD || blendMode == DX_BLENDMODE_SUB || blendMode == DX_BLENDMODE_SCREEN ? 1 : 0);
+}
+
+class CGlRenderer3D final : public CRenderer3D {
+ public:
+  bool Init() {
+    if (!mesh_.Init(kMeshVertexShader) || !billboard_.Init(kBillboardVertexShader)) return false;
+    glGenVertexArrays(1, &billboardVao_);
+    glGenBuffers(1, &billboardVbo_);
+    glGenBuffers(1, &billboardEbo_);
+    glBindVertexArray(billboardVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, colour)));
+    // One index buffer for the largest batch: quads as two triangles.
+    std::vector<std::uint32_t> indices(static_cast<std::size_t>(kMaxBillboardsPerDraw) * 6);
+    for (std::uint32_t q = 0; q < kMaxBillboardsPerDraw; ++q) {
+      const std::uint32_t b = q * 4;
+      const std::uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(quad, quad + 6, indices.begin() + q * 6);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, billboardEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    for (int u = 0; u < 3; ++u) {
+      for (int v = 0; v < 3; ++v) {
+        GLuint& sampler = samplers_[u][v];
+        glGenSamplers(1, &sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, WrapFor(u + 1));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, WrapFor(v + 1));
+      }
+    }
+    // A white texel for untextured meshes keeps the shader's texture path uniform.
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const std::uint8_t texel[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+  }
+
+  ~CGlRenderer3D() override {
+    for (auto& [id, mesh] : meshes_) Release(mesh);
+    if (billboardVao_) glDeleteVertexArrays(1, &billboardVao_);
+    if (billboardVbo_) glDeleteBuffers(1, &billboardVbo_);
+    if (billboardEbo_) glDeleteBuffers(1, &billboardEbo_);
+    for (auto& row : samplers_) glDeleteSamplers(3, row);
+    if (white_) glDeleteTextures(1, &white_);
+    if (mesh_.id) glDeleteProgram(mesh_.id);
+    if (billboard_.id) glDeleteProgram(billboard_.id);
+  }
+
+  std::uint32_t CreateMesh(const MeshUpload& upload) override {
+    if (upload.vertices.empty() || upload.indices.empty()) return 0;
+    GlMesh mesh;
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ebo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.vertices.size() * sizeof(Vertex3D)),
+                 upload.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, colour)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.indices.size() * 4), upload.indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<GLsizei>(upload.indices.size());
+    const std::uint32_t id = nextMesh_++;
+    meshes_[id] = mesh;
+    return id;
+  }
+
+  void DeleteMesh(std::uint32_t id) override {
+    const auto found = meshes_.find(id);
+    if (found == meshes_.end()) return;
+    Release(found->second);
+    meshes_.erase(found);
+  }
+
+  void DrawMesh(const Scene3DState& state, const MeshDraw& draw) override {
+    const auto found = meshes_.find(draw.mesh);
+    if (found == meshes_.end()) return;
+    Flush();
+    FlushQuadBatch();
+    glUseProgram(mesh_.id);
+    mesh_.ApplyScene(state, state.lighting);
+    ApplyDepth(state);
+    ApplyBlend(mesh_, draw.blendMode, draw.blendValue, true);
+    if (draw.culling == DX_CULLING_NONE) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      glCullFace(draw.culling == DX_CULLING_RIGHT ? GL_FRONT : GL_BACK);
+    }
+    glUniformMatrix4fv(mesh_.world, 1, GL_FALSE, glm::value_ptr(draw.world));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.world)));
+    glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(mesh_.uvTransform, 1, GL_FALSE, glm::value_ptr(draw.uvTransform));
+    glUniform1i(mesh_.textured, 1);
+    glUniform1i(mesh_.opaque, 0);
+    glUniform4fv(mesh_.diffuse, 1, glm::value_ptr(draw.diffuse));
+    glUniform3fv(mesh_.emissive, 1, glm::value_ptr(draw.emissive));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, draw.texture ? draw.texture : white_);
+    const int u = std::clamp(draw.addressU, 1, 3) - 1, v = std::clamp(draw.addressV, 1, 3) - 1;
+    glBindSampler(0, samplers_[u][v]);
+    glBindVertexArray(found->second.vao);
+    glDrawElements(GL_TRIANGLES, found->second.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    Restore();
+  }
+
+  void DrawBillboard(const Scene3DState& state, const BillboardDraw& draw) override {
+    if (!draw.texture) return;
+    const bool sameRun = !pending_.empty() && pendingTexture_ == draw.texture && pendingMode_ == draw.blendMode &&
+                         pendingVersion_ == state.version && pendingTransparent_ == draw.transparent &&
+                         pending_.size() / 4 < kMaxBillboardsPerDraw;
+    if (!sameRun) {
+      Flush();
+      pendingTexture_ = draw.texture;
+      pendingMode_ = draw.blendMode;
+      pendingVersion_ = state.version;
+      pendingTransparent_ = draw.transparent;
+      pendingState_ = state;
+    }
+    const glm::vec4 colour(draw.bright, std::clamp(draw.blendValue, 0, 255) / 255.0f);
+    for (int i = 0; i < 4; ++i) pending_.push_back(BillboardVertex{draw.corners[i], draw.uv[i], colour});
+  }
+
+  void Flush() override {
+    if (pending_.empty()) return;
+    FlushQuadBatch();
+    const Scene3DState& state = pendingState_;
+    glUseProgram(billboard_.id);
+    billboard_.ApplyScene(state, false);
+    ApplyDepth(state);
+    ApplyBlend(billboard_, pendingMode_, 255, false);  // the value travels in the vertex alpha
+    glDisable(GL_CULL_FACE);
+    glUniform1i(billboard_.textured, 1);
+    glUniform1i(billboard_.opaque, pendingTransparent_ ? 0 : 1);
+    glUniform4f(billboard_.diffuse, 1.0f, 1.0f, 1.0f, 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pendingTexture_);
+    glBindVertexArray(billboardVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(pending_.size() * sizeof(BillboardVertex));
+    if (bytes > billboardCapacity_) {
+      billboardCapacity_ = std::max<GLsizeiptr>(bytes, 64 * 1024);
+      glBufferData(GL_ARRAY_BUFFER, billboardCapacity_, nullptr, GL_STREAM_DRAW);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, billboardCapacity_, nullptr, GL_STREAM_DRAW);  // orphan the old storage
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, pending_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    pending_.clear();
+    ++billboardDraws_;
+    Restore();
+  }
+
+  void BeginFrame() override { pending_.clear(); }
+
+ private:
+  static constexpr std::uint32_t kMaxBillboardsPerDraw = 8192;
+
+  static void Release(GlMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ebo);
+  }
+
+  // What the 2D batch and the picture's Clear rely on and do not set themselves.
+  static void Restore() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+  }
+
+  Program mesh_, billboard_;
+  std::unordered_map<std::uint32_t, GlMesh> meshes_;
+  std::uint32_t nextMesh_ = 1;
+  GLuint billboardVao_ = 0, billboardVbo_ = 0, billboardEbo_ = 0;
+  GLsizeiptr billboardCapacity_ = 0;
+  GLuint samplers_[3][3] = {};
+  GLuint white_ = 0;
+  std::vector<BillboardVertex> pending_;
+  std::uint32_t pendingTexture_ = 0;
+  int pendingMode_ = 0;
+  bool pendingTransparent_ = true;
+  std::uint64_t pendingVersion_ = 0;
+  Scene3DState pendingState_;
+  std::uint64_t billboardDraws_ = 0;
+};
+
+}  // namespace
+
+Renderer3DPtr CreateGlRenderer3D() {
+  auto renderer = std::make_unique<CGlRenderer3D>();
+  if (!renderer->Init()) {
+    LogError("the 3D renderer could not be set up; models and billboards are not drawn");
+    return nullptr;
+  }
+  return Renderer3DPtr(renderer.release());
+}
+
+void Renderer3DDeleter::operator()(CRenderer3D* renderer) const { delete renderer; }
+
+}  // namespace vq::platform

@@ -1,0 +1,210 @@
+// The real SDL2 + OpenGL backend drawing a small 3D scene off-screen: a textured floor
+// and a wall (model), fog, the sunlight, a red point light, a billboard with a
+// transparent half and a 2D box on top. Checked region by region against what the
+// scene must show, and as a whole against a reference picture with a tolerance.
+// VQ_UPDATE_REFERENCE=1 rewrites the reference picture (look at it before committing).
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/graphics.h"
+#include "platform/graphics3d.h"
+#include "platform/gltf_writer.h"
+#include "platform/model.h"
+#include "platform/platform.h"
+#include "platform/render3d_state.h"
+#include "support/test_support.h"
+
+#ifndef VQ_TEST_DATA_DIR
+#define VQ_TEST_DATA_DIR "tests/data"
+#endif
+
+namespace vq {
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+struct Picture {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  Rgb At(VECTOR screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+};
+
+std::string Describe(const Rgb& c) {
+  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+}
+
+class Scene3DTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlatformEnd();
+    SetBackendKind(BackendKind::Sdl);
+    ChangeWindowMode(true);
+    SetGraphMode(800, 480, 32, 60);
+    ASSERT_EQ(PlatformInit(), 0) << "the off-screen SDL backend did not start";
+    platform::Reset3DState();
+    SetDataRoot(dir_.path().string());
+  }
+  void TearDown() override {
+    MV1InitModel();
+    PlatformEnd();
+    SetDataRoot(".");
+  }
+
+  // Floor (8 x 8 checker texture, grey and white, repeated across it) and a blue wall facing the camera.
+  int WriteScene() {
+    std::vector<std::uint8_t> checker(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const std::uint8_t v = ((x / 4 + y / 4) % 2) ? 255 : 120;
+        std::uint8_t* p = &checker[(y * 8 + x) * 4];
+        p[0] = p[1] = p[2] = v;
+        p[3] = 255;
+      }
+    }
+    const std::filesystem::path modelDir = dir_.path() / "data" / "model";
+    std::filesystem::create_directories(modelDir);
+    EXPECT_NE(stbi_write_png((modelDir / "checker.png").string().c_str(), 8, 8, 4, checker.data(), 32), 0);
+    test::GltfNode floor = test::MakeNode("floor"), wall = test::MakeNode("wall_d");
+    test::AddHorizontalQuad(floor, -2000, 2000, -200, 2400, 0);
+    for (glm::vec2& uv : floor.uvs) uv *= glm::vec2(10.0f, 6.5f);
+    floor.material = 0;
+    test::AddFacingQuad(wall, -300, 300, 0, 300, 300);
+    wall.material = 1;
+    test::WriteGltf(modelDir, "scene", {floor, wall},
+                    {test::MakeMaterial({1, 1, 1, 1}, "checker.png"), test::MakeMaterial({0.5f, 0.6f, 1.0f, 1.0f})});
+    return MV1LoadModel("data\\model\\scene.gltf");
+  }
+
+  void DrawScene(int model, int sprite) {
+    SetCameraPositionAndTarget_UpVecY(VGet(0, 100, -600), VGet(0, 100, 0));
+    SetCameraNearFar(10.0f, 3000.0f);
+    SetupCamera_Perspective(60.0f * 3.14159265f / 180.0f);
+    SetLightDirection(VGet(0.3f, -1.0f, 0.5f));
+    SetLightDifColor(GetColorF(0.6f, 0.6f, 0.6f, 0.0f));
+    const int red = CreatePointLightHandle(VGet(-200, 60, 250), 300.0f, 1.0f, 0.002f, 0.0f);
+    SetLightDifColorHandle(red, GetColorF(1.0f, 0.0f, 0.0f, 0.0f));
+    SetFogEnable(true);
+    SetFogColor(40, 40, 80);
+    SetFogStartEnd(900.0f, 1800.0f);
+    ClearDrawScreen();
+    MV1DrawModel(model);
+    DrawBillboard3D(VGet(100, 0, 100), 0.5f, 0.0f, 64.0f, 0.0f, sprite, true, false);
+    DrawBox(0, 0, 40, 20, GetColor(255, 255, 255), true);  // 2D after 3D stays on top
+    ScreenFlip();
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(Scene3DTest, ModelFogLightsAndBillboardDrawAsExpected) {
+  const int model = WriteScene();
+  ASSERT_GE(model, 0);
+  // 32 x 32 sprite: left half opaque green, right half fully transparent.
+  std::vector<std::uint8_t> pixels(32 * 32 * 4, 0);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      std::uint8_t* p = &pixels[(y * 32 + x) * 4];
+      p[1] = 255;
+      p[3] = 255;
+    }
+  }
+  const int sprite = MakeGraphFromRgba(32, 32, pixels.data());
+  ASSERT_GE(sprite, 0);
+  DrawScene(model, sprite);
+  Picture picture;
+  ASSERT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+  ASSERT_EQ(picture.width, 800);
+
+  // The billboard stands on y = 0 with its left half green.
+  const VECTOR greenSpot = ConvWorldPosToScreenPos(VGet(100 - 16, 20, 100));
+  const Rgb green = picture.At(greenSpot);
+  EXPECT_GT(green[1], 200) << Describe(green);
+  EXPECT_LT(green[0], 60) << Describe(green);
+  // Its transparent half shows the wall behind it, blue.
+  const Rgb behind = picture.At(ConvWorldPosToScreenPos(VGet(100 + 16, 40, 100)));
+  EXPECT_GT(behind[2], behind[1] + 20) << Describe(behind);
+  // Just under the billboard's bottom edge is the floor, not green.
+  const VECTOR below = ConvWorldPosToScreenPos(VGet(100 - 16, 0, 100));
+  const Rgb floor = picture.At(static_cast<int>(below.x), static_cast<int>(below.y) + 3);
+  EXPECT_LT(floor[1] - floor[0], 30) << Describe(floor);
+  // The wall near the red point light is redder than the wall far from it.
+  const Rgb nearLight = picture.At(ConvWorldPosToScreenPos(VGet(-220, 60, 300)));
+  const Rgb farLight = picture.At(ConvWorldPosToScreenPos(VGet(250, 60, 300)));
+  EXPECT_GT(nearLight[0], farLight[0] + 60) << Describe(nearLight) << " vs " << Describe(farLight);
+  // Far floor, beyond the fog's end and left of the wall, has the fog colour.
+  const Rgb fogged = picture.At(ConvWorldPosToScreenPos(VGet(-1500, 0, 2300)));
+  EXPECT_NEAR(fogged[0], 40, 6) << Describe(fogged);
+  EXPECT_NEAR(fogged[2], 80, 6) << Describe(fogged);
+  // Above the wall there is nothing: the clear colour.
+  EXPECT_EQ(picture.At(ConvWorldPosToScreenPos(VGet(0, 420, 300))), (Rgb{0, 0, 0}));
+  // The near floor shows the checker texture: two different greys.
+  const Rgb tileA = picture.At(ConvWorldPosToScreenPos(VGet(-300, 0, -150)));
+  const Rgb tileB = picture.At(ConvWorldPosToScreenPos(VGet(-100, 0, -150)));
+  EXPECT_GT(std::abs(tileA[0] - tileB[0]), 40) << Describe(tileA) << " vs " << Describe(tileB);
+  // The 2D box drawn last covers the corner.
+  EXPECT_EQ(picture.At(5, 5), (Rgb{255, 255, 255}));
+
+  // The whole picture against the reference.
+  const std::string reference = std::string(VQ_TEST_DATA_DIR) + "/scene3d_reference.png";
+  if (std::getenv("VQ_UPDATE_REFERENCE")) {
+    ASSERT_NE(stbi_write_png(reference.c_str(), 800, 480, 4, picture.rgba.data(), 800 * 4), 0);
+    GTEST_SKIP() << "reference picture written to " << reference;
+  }
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* expected = stbi_load(reference.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(expected, nullptr) << "missing reference picture " << reference;
+  ASSERT_EQ(width, 800);
+  ASSERT_EQ(height, 480);
+  std::size_t off = 0;
+  double total = 0.0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(800) * 480; ++i) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int d = std::abs(int(expected[i * 4 + c]) - int(picture.rgba[i * 4 + c]));
+      worst = std::max(worst, d);
+      total += d;
+    }
+    if (worst > 16) ++off;
+  }
+  stbi_image_free(expected);
+  // Rasterisers may differ on edge pixels; anything more is a change in what is drawn.
+  EXPECT_LT(off, 800u * 480u / 200u) << off << " pixels differ by more than 16";
+  EXPECT_LT(total / (800.0 * 480.0 * 3.0), 1.5) << "mean difference per channel";
+}
+
+TEST_F(Scene3DTest, ManyBillboardsInOneRunAllAppear) {
+  // 300 billboards of one picture go out as one batch; each must still land where it belongs.
+  std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
+  const int sprite = MakeGraphFromRgba(4, 4, pixels.data());
+  SetCameraPositionAndTarget_UpVecY(VGet(0, 0, -500), VGet(0, 0, 0));
+  ClearDrawScreen();
+  for (int i = 0; i < 300; ++i) {
+    DrawBillboard3D(VGet(-375.0f + (i % 30) * 25.0f, -135.0f + (i / 30) * 30.0f, 0), 0.5f, 0.5f, 10.0f, 0.0f, sprite,
+                    true, false);
+  }
+  ScreenFlip();
+  Picture picture;
+  ASSERT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+  int lit = 0;
+  for (int i = 0; i < 300; ++i) {
+    const VECTOR p = ConvWorldPosToScreenPos(VGet(-375.0f + (i % 30) * 25.0f, -135.0f + (i / 30) * 30.0f, 0));
+    if (picture.At(p)[0] > 200) ++lit;
+  }
+  EXPECT_EQ(lit, 300);
+}
+
+}  // namespace
+}  // namespace vq
