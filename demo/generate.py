@@ -247,7 +247,7 @@ def atlas_rows(width, rows, size=18, font=FONT_SANS, cell_w=128, cell_h=32):
 
 
 def menu_atlas():
-    rows = [(0, "NEW GAME"), (32, "LOAD"), (64, "CONTINUE"), (96, "RETRY"), (128, "TITLE"),
+    rows = [(0, "NEW GAME"), (32, "PAUSED"), (64, "CONTINUE"), (96, "RETRY"), (128, "TITLE"),
             (160, "QUIT"), (192, "OPTIONS"), (224, "EXTRAS"),
             (256, "EPISODE 1"), (288, "EPISODE 2"), (320, "EPISODE 3"), (352, "EPISODE 4"),
             (384, "YES"), (416, "NO")]

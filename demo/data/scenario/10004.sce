@@ -1,4 +1,5 @@
 ; Extras: Good night, Vellmora.
+; The last message is Shift-JIS (code page 932) text, as the message reader takes it.
 text_style,0,26
 text_offset,72,362
 playbgm,11,220
@@ -13,6 +14,8 @@ pause
 m,Ryn:@Good night Vellmora.
 pause
 m,Ryn:@The road will still be there tomorrow.
+pause
+m,Ryn:@おやすみなさい、ヴェルモーラ。
 pause
 img,10,petal.png,661,-81,0,1,0,petal_fall,0
 img,11,petal.png,695,-31,0,1,0,petal_fall,0
