@@ -424,6 +424,27 @@ TEST_F(SdlBackendTest, F12WritesTheFrameJustShownToTheNextFreeScreenshotName) {
   EXPECT_TRUE(Near(picture.At(700, 240), kBlack));
 }
 
+TEST_F(SdlBackendTest, AltEnterTogglesFullScreenAndPlainEnterDoesNot) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  const auto isFull = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(isFull());
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  event.key.keysym.sym = SDLK_RETURN;
+  PushEvent(event);
+  ProcessMessage();
+  EXPECT_FALSE(isFull()) << "Enter alone";
+  event.key.keysym.mod = KMOD_LALT;
+  PushEvent(event);
+  ProcessMessage();
+  EXPECT_TRUE(isFull()) << "Alt+Enter";
+  PushEvent(event);
+  ProcessMessage();
+  EXPECT_FALSE(isFull()) << "Alt+Enter again";
+}
+
 TEST_F(SdlBackendTest, ToggledFullScreenStillCapturesThe800x480Picture) {
   ToggleFullScreen();
   DrawBox(0, 0, 800, 240, GetColor(255, 0, 0), true);

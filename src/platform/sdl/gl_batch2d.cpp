@@ -100,7 +100,8 @@ bool IsKnownBlendMode(int blendMode) {
   }
 }
 
-bool CQuadBatch::Init() {
+bool CQuadBatch::Init(unsigned framebuffer) {
+  framebuffer_ = framebuffer;
   const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
   if (!vertexShader || !fragmentShader) {
@@ -232,6 +233,7 @@ void CQuadBatch::Flush() {
   const GLint baseVertex = static_cast<GLint>(ringOffset_ / sizeof(vertex));
   ringOffset_ += bytes;
   glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   glEnable(GL_BLEND);
   glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
@@ -240,6 +242,7 @@ void CQuadBatch::Flush() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, kPictureWidth, kPictureHeight);
   ApplyScissor();
   const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);

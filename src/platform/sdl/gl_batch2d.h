@@ -25,7 +25,8 @@ class CQuadBatch {
  public:
   static constexpr int kMaxQuadsPerDraw = 16384;
 
-  bool Init();
+  // `framebuffer` is the picture every flush draws into.
+  bool Init(unsigned framebuffer);
   void Shutdown();
 
   void Add(const Quad2D& quad);
@@ -49,6 +50,7 @@ class CQuadBatch {
 
   static constexpr std::size_t kRingBytes = sizeof(vertex) * 4 * kMaxQuadsPerDraw;
 
+  unsigned framebuffer_ = 0;
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   int modeLocation_ = -1;
   std::vector<vertex> vertices_;

@@ -10,17 +10,17 @@
 //
 // Textures: the ids that CBackend::CreateTexture returns are GL texture names
 // (GL_TEXTURE_2D, GL_RGBA8, top row of the picture at v = 0, GL_LINEAR filtering,
-// GL_CLAMP_TO_EDGE wrapping). A 3D renderer that needs repeat wrapping sets it on
-// the texture itself; the 2D drawing does not depend on the wrap mode of textures
-// whose quads stay inside 0..1.
+// GL_CLAMP_TO_EDGE wrapping). The 2D drawing relies on those texture parameters
+// (edge pixels of sprites must not wrap around); a 3D renderer that needs other
+// wrapping or filtering binds a sampler object, which the 2D flush unbinds.
 //
 // 2D batching: quads are queued and drawn in one call per run of quads that share
 // texture and blend mode. Call FlushQuadBatch() before any GL drawing of your own so
-// that earlier 2D quads land first. Each flush (re)sets the state it needs, so other
-// code may leave any state behind, except that the picture framebuffer must be bound
-// again (ApplyPictureTarget) if it was changed. A flush leaves this state:
+// that earlier 2D quads land first. Each flush (re)sets every state it needs, so other
+// code may leave any state behind. A flush leaves this state:
 //   - program: the 2D program; VAO: the 2D VAO; GL_ARRAY_BUFFER: the 2D vertex buffer
-//   - active texture unit 0, with the last batch's texture bound to GL_TEXTURE_2D
+//   - active texture unit 0, with the last batch's texture bound to GL_TEXTURE_2D and
+//     no sampler object bound to unit 0
 //   - GL_BLEND on, with the batch's glBlendEquationSeparate / glBlendFuncSeparate
 //     (the alpha channel uses GL_FUNC_ADD with GL_ZERO, GL_ONE)
 //   - GL_DEPTH_TEST, GL_CULL_FACE and GL_STENCIL_TEST off; colour mask all on

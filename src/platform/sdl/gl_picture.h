@@ -15,6 +15,7 @@ class CPictureTarget {
 
   // Binds the picture framebuffer and sets the viewport to the whole picture.
   void Bind() const;
+  unsigned Framebuffer() const { return framebuffer_; }
   // Clears colour (alpha 1), depth and stencil of the whole picture, ignoring the draw area.
   void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
   // Reads the picture as RGBA rows, top row first, alpha forced to 255.

@@ -82,7 +82,7 @@ class CSdlBackend final : public CBackend {
     }
     LogInfo("OpenGL %s on %s (video driver %s)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
-    if (!picture_.Init() || !batch_.Init()) {
+    if (!picture_.Init() || !batch_.Init(picture_.Framebuffer())) {
       Shutdown();
       return false;
     }
