@@ -1,1 +1,2 @@
 # Benchmarks of the object area.
+vq_add_bench(object_bench ${CMAKE_CURRENT_LIST_DIR}/object/object_bench.cpp)
