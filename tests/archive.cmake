@@ -3,7 +3,5 @@ vq_add_test(archive_test archive/archive_test.cpp archive/compress_test.cpp arch
 vq_add_test(archive_demo_test archive/demo_archive_test.cpp)
 target_compile_definitions(archive_demo_test PRIVATE VQ_DEMO_CONTENT="${CMAKE_BINARY_DIR}/game/data"
                                                      VQ_ARCHIVE_TOOL="$<TARGET_FILE:vqarc>")
-add_dependencies(archive_demo_test vqarc)
-if(TARGET demo_content)
-  add_dependencies(archive_demo_test demo_content)
-endif()
+# demo_content is defined later (demo/ is added after tests/); dependencies resolve at generate time.
+add_dependencies(archive_demo_test vqarc demo_content)

@@ -43,12 +43,14 @@ void LoadSaveData() {
   if (!ResolvePlainPath(kSavePath, fsPath)) return;
   std::ifstream in(fsPath, std::ios::binary);
   if (!in) return;
-  std::string bytes;
   char chunk[kMaxSaveFileBytes + 1];
   in.read(chunk, sizeof chunk);
-  bytes.assign(chunk, static_cast<std::size_t>(in.gcount()));
+  ApplySaveFileBytes(std::string(chunk, static_cast<std::size_t>(in.gcount())));
+}
+
+void ApplySaveFileBytes(std::string bytes) {
   if (bytes.size() > kMaxSaveFileBytes) {
-    LogWarning("%s: longer than %zu bytes, progress reset", fsPath.c_str(), kMaxSaveFileBytes);
+    LogWarning("%s: longer than %zu bytes, progress reset", kSavePath, kMaxSaveFileBytes);
     ResetProgress();
     return;
   }
@@ -62,14 +64,14 @@ void LoadSaveData() {
     from = comma + 1;
   }
   if (fields.size() < 4 || fields[0] != kSaveHeader) {
-    LogWarning("%s: not a save file of this game, progress reset", fsPath.c_str());
+    LogWarning("%s: not a save file of this game, progress reset", kSavePath);
     ResetProgress();
     return;
   }
   highScore = ParseInt(fields[1]);
   int stage = ParseInt(fields[2]);
   if (stage < 0 || stage > kMaxRecordedStage) {
-    LogWarning("%s: stage %d out of range 0..%d, clamped", fsPath.c_str(), stage, kMaxRecordedStage);
+    LogWarning("%s: stage %d out of range 0..%d, clamped", kSavePath, stage, kMaxRecordedStage);
     stage = stage < 0 ? 0 : kMaxRecordedStage;
   }
   stageReached = stage;

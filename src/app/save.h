@@ -22,6 +22,9 @@ void LoadSaveData();
 // through a temporary file; a failed write keeps the values in memory.
 void WriteSaveData(int stage);
 
+// LoadSaveData after the file has been read: takes the encrypted bytes of the file.
+void ApplySaveFileBytes(std::string bytes);
+
 // The plain text the file holds for the given values.
 std::string MakeSaveText(int score, int stage, bool cleared);
 

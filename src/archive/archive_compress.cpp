@@ -24,14 +24,19 @@ bool DecompressArchiveData(const std::uint8_t* src, std::size_t srcSize, std::ui
   std::size_t i = kCompressedHeaderBytes;
   std::size_t o = 0;
   while (i < srcSize) {
-    std::uint8_t c = src[i++];
-    if (c != escape) {
-      if (o >= outSize) return false;
-      dst[o++] = c;
+    if (src[i] != escape) {
+      // A run of literals up to the next escape byte.
+      const void* next = std::memchr(src + i, escape, srcSize - i);
+      const std::size_t run = (next ? static_cast<const std::uint8_t*>(next) - src : srcSize) - i;
+      if (run > outSize - o) return false;
+      std::memcpy(dst + o, src + i, run);
+      o += run;
+      i += run;
       continue;
     }
+    ++i;  // the escape byte
     if (i >= srcSize) return false;
-    c = src[i++];
+    std::uint8_t c = src[i++];
     if (c == escape) {
       if (o >= outSize) return false;
       dst[o++] = escape;
@@ -66,7 +71,7 @@ bool DecompressArchiveData(const std::uint8_t* src, std::size_t srcSize, std::ui
 
 namespace {
 
-constexpr int kHashBits = 16;
+constexpr int kHashBits = 17;
 constexpr std::size_t kWindowBits = 18;  // 256 KiB window for the match finder
 constexpr std::size_t kWindow = std::size_t{1} << kWindowBits;
 constexpr int kMaxChain = 32;
@@ -89,9 +94,7 @@ inline std::size_t MatchCost(std::size_t length, std::size_t distance) {
 
 class MatchFinder {
  public:
-  MatchFinder(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), prev_(std::min(size, kWindow)) {
-    head_.fill(-1);
-  }
+  MatchFinder(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), head_(std::size_t{1} << kHashBits, -1), prev_(std::min(size, kWindow)) {}
 
   void Insert(std::size_t pos) {
     if (pos + 4 > size_) return;
@@ -128,7 +131,7 @@ class MatchFinder {
  private:
   const std::uint8_t* data_;
   std::size_t size_;
-  std::array<std::int64_t, std::size_t{1} << kHashBits> head_;
+  std::vector<std::int64_t> head_;
   std::vector<std::int64_t> prev_;
 };
 
@@ -166,14 +169,18 @@ std::vector<std::uint8_t> CompressArchiveData(const std::uint8_t* data, std::siz
   std::size_t pos = 0;
   std::size_t distance = 0;
   std::size_t length = finder->Find(pos, distance);
+  std::size_t misses = 0;  // searches without a match since the last one
   while (pos < size) {
     if (length == 0) {
+      // Data that does not compress is skipped over faster and faster: after 64 misses in a
+      // row every second position is searched, after 128 every third, and so on.
+      const std::size_t step = 1 + (++misses >> 6);
       finder->Insert(pos);
-      emitLiteral(data[pos]);
-      ++pos;
+      for (std::size_t k = 0; k < step && pos < size; ++k) emitLiteral(data[pos++]);
       length = finder->Find(pos, distance);
       continue;
     }
+    misses = 0;
     // One step of lazy matching: a longer match at the next byte wins over this one.
     finder->Insert(pos);
     std::size_t nextDistance = 0;

@@ -50,11 +50,17 @@ ArchiveKey FallbackArchiveKey() {
 }
 
 void XorWithArchiveKey(std::uint8_t* data, std::size_t n, std::uint64_t fileOffset, const ArchiveKey& key) {
-  std::size_t k = static_cast<std::size_t>(fileOffset % kArchiveKeyBytes);
-  for (std::size_t i = 0; i < n; ++i) {
-    data[i] ^= key[k];
-    if (++k == kArchiveKeyBytes) k = 0;
+  // The key rotated to this offset, repeated so that whole 48-byte blocks can be XOR-ed
+  // with a fixed-size loop the compiler vectorises.
+  constexpr std::size_t kBlock = kArchiveKeyBytes * 4;
+  std::uint8_t pattern[kBlock];
+  const std::size_t first = static_cast<std::size_t>(fileOffset % kArchiveKeyBytes);
+  for (std::size_t i = 0; i < kBlock; ++i) pattern[i] = key[(first + i) % kArchiveKeyBytes];
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (std::size_t k = 0; k < kBlock; ++k) data[i + k] ^= pattern[k];
   }
+  for (std::size_t k = 0; i < n; ++i, ++k) data[i] ^= pattern[k];
 }
 
 }  // namespace vq

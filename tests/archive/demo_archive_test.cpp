@@ -23,7 +23,7 @@ std::vector<std::uint8_t> ReadDisk(const fs::path& p) {
 
 TEST(DemoArchiveTest, EveryDemoFileReadsBackFromTheArchive) {
   const fs::path content = VQ_DEMO_CONTENT;
-  if (!fs::is_directory(content)) GTEST_SKIP() << "demo content not assembled at " << content;
+  ASSERT_TRUE(fs::is_directory(content)) << "demo content not assembled at " << content;
   test::TempDir dir;
   const fs::path archive = dir.path() / "data.dat";
   const std::string command =

@@ -1,0 +1,266 @@
+// Figures for the data formats: definition lookups against a std::regex implementation of
+// the same rules, decompression against memcpy, archive reads against plain reads, and
+// packing against gzip -6.
+//   data_bench [FOLDER]   FOLDER to pack (default: the demo content, else generated files)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <unordered_map>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "app/rc4.h"
+#include "archive/archive_compress.h"
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "define/define_file.h"
+#include "platform/file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rates are measured in CPU time of this process (the build machines are shared, so wall
+// time says more about the neighbours than about the code).
+struct cpuClock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  }
+};
+using Clock = cpuClock;
+double Seconds(double since) { return cpuClock::now() - since; }
+double ChildSeconds() {
+  rusage r{};
+  getrusage(RUSAGE_CHILDREN, &r);
+  return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
+
+// The same lookup rules written with std::regex, one pattern compiled per lookup.
+class RegexDefineFile {
+ public:
+  explicit RegexDefineFile(std::string text) : text_(std::move(text)) {
+    const std::regex header(R"((?:^|[\n\r\f])\[([^\]]+)\])");
+    std::string pendingName;
+    std::size_t pendingStart = 0;
+    bool pending = false;
+    for (auto it = std::sregex_iterator(text_.begin(), text_.end(), header); it != std::sregex_iterator(); ++it) {
+      const std::size_t bracket = it->position(1) - 1;
+      if (pending) sections_[pendingName] = {pendingStart, bracket - pendingStart};
+      pendingName = (*it)[1].str();
+      pendingStart = bracket + pendingName.size() + 2;
+      pending = true;
+    }
+    if (pending) sections_[pendingName] = {pendingStart, text_.size() - pendingStart};
+  }
+  std::string GetString(const std::string& section, const std::string& key) const {
+    auto it = sections_.find(section);
+    if (it == sections_.end()) return {};
+    const std::string body = text_.substr(it->second.first, it->second.second);
+    const std::regex entry("(?:^|[\\n\\r\\f])" + std::regex_replace(key, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                           " *= *([^\\r\\n]+)");
+    std::smatch m;
+    if (!std::regex_search(body, m, entry)) return {};
+    return m[1].str();
+  }
+
+ private:
+  std::string text_;
+  std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> sections_;
+};
+
+std::string MakeDefinitionText(int sections, int keys) {
+  std::string text;
+  for (int s = 0; s < sections; ++s) {
+    text += "[motion_" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < keys; ++k) {
+      text += "cell_" + std::to_string(k) + " = " + std::to_string(k * 7) + "," + std::to_string(s) + ",tex_" +
+              std::to_string(k % 13) + ",0.5\r\n";
+    }
+  }
+  return text;
+}
+
+void BenchDefinitionLookups() {
+  const int sections = 50, keys = 60;
+  const std::string text = MakeDefinitionText(sections, keys);
+  vq::CDefineFile file;
+  file.SetText(text);
+  RegexDefineFile regexFile(text);
+  std::mt19937 rng(1);
+  std::vector<std::pair<std::string, std::string>> queries;
+  for (int i = 0; i < 2000; ++i) {
+    queries.emplace_back("motion_" + std::to_string(rng() % sections), "cell_" + std::to_string(rng() % keys));
+  }
+  std::size_t check = 0;
+  auto start = Clock::now();
+  int rounds = 0;
+  do {
+    for (const auto& q : queries) check += file.GetString(q.first, q.second).size();
+    ++rounds;
+  } while (Seconds(start) < 0.5);
+  const double ours = rounds * queries.size() / Seconds(start);
+  start = Clock::now();
+  std::size_t regexCheck = 0;
+  int regexLookups = 0;
+  do {
+    regexCheck += regexFile.GetString(queries[regexLookups % queries.size()].first,
+                                      queries[regexLookups % queries.size()].second).size();
+    ++regexLookups;
+  } while (Seconds(start) < 0.5 || regexLookups < 50);
+  const double regex = regexLookups / Seconds(start);
+  // Both implementations agree on every query.
+  int disagreements = 0;
+  for (const auto& q : queries) disagreements += file.GetString(q.first, q.second) != regexFile.GetString(q.first, q.second);
+  std::printf("definition lookups (%d sections x %d keys, %zu bytes): %.0f/s hand scan, %.0f/s std::regex, "
+              "ratio %.0fx%s\n",
+              sections, keys, text.size(), ours, regex, ours / regex,
+              disagreements ? " (RESULTS DIFFER)" : "");
+  (void)check;
+}
+
+std::vector<std::uint8_t> MixedData(std::size_t size) {
+  std::vector<std::uint8_t> data;
+  std::mt19937 rng(5);
+  while (data.size() < size) {
+    std::string line = "object_" + std::to_string(rng() % 300) + " = " + std::to_string(rng() % 1000) + ",spawn\r\n";
+    data.insert(data.end(), line.begin(), line.end());
+    if (rng() % 8 == 0) {
+      for (int i = 0; i < 64; ++i) data.push_back(static_cast<std::uint8_t>(rng() % 4));  // picture-like runs
+    }
+  }
+  data.resize(size);
+  return data;
+}
+
+void BenchDecompression() {
+  const std::vector<std::uint8_t> input = MixedData(16 << 20);
+  const std::vector<std::uint8_t> packed = vq::CompressArchiveData(input.data(), input.size());
+  std::vector<std::uint8_t> out, copy(input.size());
+  auto start = Clock::now();
+  int rounds = 0;
+  do {
+    vq::DecompressArchiveData(packed.data(), packed.size(), input.size(), out);
+    ++rounds;
+  } while (Seconds(start) < 1.0);
+  const double decompress = rounds * (input.size() / 1e6) / Seconds(start);
+  start = Clock::now();
+  rounds = 0;
+  do {
+    std::memcpy(copy.data(), input.data(), input.size());
+    ++rounds;
+  } while (Seconds(start) < 1.0);
+  const double memcpyRate = rounds * (input.size() / 1e6) / Seconds(start);
+  std::printf("decompression: %.0f MB/s output (%.1f%% of size), memcpy %.0f MB/s, ratio %.2f%s\n", decompress,
+              100.0 * packed.size() / input.size(), memcpyRate, decompress / memcpyRate,
+              out == input ? "" : " (OUTPUT DIFFERS)");
+}
+
+void BenchArchiveReads() {
+  const fs::path root = fs::temp_directory_path() / ("vq-bench-" + std::to_string(::getpid()));
+  fs::create_directories(root / "plain");
+  const std::vector<std::uint8_t> data = MixedData(4 << 20);
+  {
+    std::ofstream out(root / "plain/file.bin", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  const vq::ArchiveKey key = vq::MakeArchiveKey(vq::MakeArchiveKeyString().c_str());
+  for (bool compress : {false, true}) {
+    vq::archiveWriteOptions options;
+    options.key = key;
+    options.compress = compress;
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    vq::BuildArchive({{"file.bin", data, false}}, options, bytes, &error);
+    std::ofstream out(root / (compress ? "packed.dat" : "stored.dat"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  vq::SetDataRoot(root.string());
+  vq::SetArchiveKeyString(vq::MakeArchiveKeyString().c_str());
+  auto rate = [&](const char* path) {
+    std::vector<std::uint8_t> out;
+    auto start = Clock::now();
+    int rounds = 0;
+    do {
+      if (!vq::ReadContentFile(path, out) || out.size() != data.size()) return -1.0;
+      ++rounds;
+    } while (Seconds(start) < 0.7);
+    return rounds * (data.size() / 1e6) / Seconds(start);
+  };
+  const double plain = rate("plain\\file.bin");
+  const double stored = rate("stored\\file.bin");
+  const double packed = rate("packed\\file.bin");
+  std::printf("reading a 4 MB file: plain %.0f MB/s, archive stored %.0f MB/s (%.2fx), archive compressed %.0f MB/s "
+              "(%.2fx)\n",
+              plain, stored, stored / plain, packed, packed / plain);
+  vq::SetDataRoot(".");
+  fs::remove_all(root);
+}
+
+void BenchPack(fs::path folder) {
+  fs::path generated;
+  if (folder.empty() || !fs::is_directory(folder)) {
+    generated = fs::temp_directory_path() / ("vq-bench-pack-" + std::to_string(::getpid()));
+    fs::create_directories(generated / "define");
+    for (int i = 0; i < 40; ++i) {
+      std::ofstream(generated / "define" / ("obj_" + std::to_string(i) + ".txt")) << MakeDefinitionText(10, 40);
+      const auto bin = MixedData(200000 + i * 1000);
+      std::ofstream(generated / ("bin_" + std::to_string(i) + ".dat"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+    }
+    folder = generated;
+  }
+  std::uintmax_t total = 0;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) total += e.file_size();
+  }
+  const fs::path archive = fs::temp_directory_path() / ("vq-bench-" + std::to_string(::getpid()) + ".dat");
+  vq::archiveWriteOptions options;
+  options.key = vq::MakeArchiveKey(vq::MakeArchiveKeyString().c_str());
+  vq::archiveWriteStats stats;
+  std::string error;
+  auto start = Clock::now();
+  if (!vq::PackFolder(folder.string(), archive.string(), options, &error, &stats)) {
+    std::printf("pack failed: %s\n", error.c_str());
+    return;
+  }
+  const double packSeconds = Seconds(start);
+  const auto archiveSize = fs::file_size(archive);
+  fs::remove(archive);
+
+  const std::string gzipCommand = "tar cf - -C '" + folder.string() + "' . | gzip -6 | wc -c";
+  const double childStart = ChildSeconds();
+  std::FILE* pipe = ::popen(gzipCommand.c_str(), "r");
+  unsigned long long gzipSize = 0;
+  if (pipe) {
+    if (std::fscanf(pipe, "%llu", &gzipSize) != 1) gzipSize = 0;
+    ::pclose(pipe);
+  }
+  const double gzipSeconds = ChildSeconds() - childStart;  // tar, gzip and wc together
+  std::printf("pack %s: %.1f MB in %.2f s = %.0f MB/s, archive %llu bytes (%.1f%%); tar | gzip -6: %llu bytes "
+              "in %.2f s = %.0f MB/s; size ratio archive/gzip %.2f\n",
+              generated.empty() ? folder.c_str() : "(generated sample)", total / 1e6, packSeconds,
+              total / 1e6 / packSeconds, static_cast<unsigned long long>(archiveSize), 100.0 * archiveSize / total,
+              gzipSize, gzipSeconds, total / 1e6 / gzipSeconds, gzipSize ? double(archiveSize) / gzipSize : 0.0);
+  if (!generated.empty()) fs::remove_all(generated);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchDefinitionLookups();
+  BenchDecompression();
+  BenchArchiveReads();
+  BenchPack(argc > 1 ? fs::path(argv[1]) : fs::path(VQ_DEMO_CONTENT));
+  return 0;
+}
