@@ -218,7 +218,7 @@ def night_scene(seed, w=800, h=480, moon=(610, 110), hills=True):
 def title_pictures():
     for lang in LANGS:
         name, sub, font = TITLE_SUB[lang]
-        m = night_scene(7)
+        m = night_scene(7, moon=(715, 62))
         # plate behind the menu (items are drawn at x 320..448, y 340..468)
         m += ["fill rgba(5,8,16,0.55)", "roundrectangle 290,330 478,474 10,10",
               "stroke %s" % GOLD, "stroke-width 1", "fill none", "roundrectangle 290,330 478,474 10,10",
@@ -402,9 +402,11 @@ def language_sheets():
         for k, h in enumerate(helps):
             args += label_cell(0, 32 * k, 416, 32, h, 15 if lang == "Japanese" else 16, PALE, font)
         for d, lab in enumerate(diffs):
-            size = (12 if len(lab) > 4 else 14) if lang == "Japanese" else (13 if len(lab) > 6 else 15)
-            args += label_cell(128 * d + 2, 192, 64, 32, lab, size, "#fff6dc", font, stroke="#5a3a00", sw=3)
-            args += label_cell(128 * d + 2, 224, 64, 32, lab, size, "#9aa7c2", font, stroke="#101828", sw=3)
+            # the three labels stand 67 pixels apart on the options screen: keep each within 62
+            size = 12 if lang == "Japanese" else min(14, int(60 / (0.62 * len(lab))))
+            lf = font if lang == "Japanese" else FONT_COND
+            args += label_cell(128 * d + 2, 192, 64, 32, lab, size, "#fff6dc", lf, stroke="#5a3a00", sw=3)
+            args += label_cell(128 * d + 2, 224, 64, 32, lab, size, "#9aa7c2", lf, stroke="#101828", sw=3)
         im(args, "language\\%s\\system\\k_menu.png" % lang)
 
         lines = MES001[lang]
@@ -1412,7 +1414,7 @@ def stage_terrain(seed, length=2800):
     plats = []
     for k in range(3):
         px = 700 + k * 700 + rnd.randint(0, 200)
-        plats.append((px, px + 160, ground_height(ground, px + 80) + 112))
+        plats.append((px, px + 160, ground_height(ground, px + 80) + 80))
     return ground, plats
 
 
@@ -1423,18 +1425,19 @@ def ground_height(ground, x):
     return 0
 
 
-# name: theme, ground segments (x0, x1, top y), platforms (x0, x1, top y), water (x0, x1, surface y) or None
+# name: theme, ground segments (x0, x1, top y), platforms (x0, x1, top y), water (x0, x1, surface y) or None.
+# A plain jump rises about 100 units (140 in water), so platforms stand 80 to 88 above the ground.
 MAPS = {
-    "mp00001": ("village", [(-300, 1000, 0), (1000, 1500, 48), (1500, 2700, 0)], [(560, 720, 112)], None),
-    "mp00002": ("village", [(-300, 1200, 0), (1200, 1700, 32), (1700, 2900, 0)], [(900, 1060, 112), (1900, 2060, 120)],
+    "mp00001": ("village", [(-300, 1000, 0), (1000, 1500, 48), (1500, 2700, 0)], [(560, 720, 80)], None),
+    "mp00002": ("village", [(-300, 1200, 0), (1200, 1700, 32), (1700, 2900, 0)], [(900, 1060, 80), (1900, 2060, 88)],
                 None),
     "mp01001": ("forest",) + stage_terrain(101) + (None,),
-    "mp01002": ("cave", [(-300, 700, 0), (700, 1500, -160), (1500, 2700, 0)], [(1050, 1150, -40)], (700, 1500, -24)),
-    "mp01003": ("arena", [(-400, 1400, 0)], [(250, 400, 110), (900, 1050, 110)], None),
+    "mp01002": ("cave", [(-300, 700, 0), (700, 1500, -120), (1500, 2700, 0)], [(1050, 1150, -40)], (700, 1500, -24)),
+    "mp01003": ("arena", [(-400, 1400, 0)], [(250, 400, 80), (900, 1050, 80)], None),
 }
 for _n, _theme in zip(range(2, 9), ["ruins", "cave", "forest", "castle", "ruins", "sky", "castle"]):
     MAPS["mp0%d001" % _n] = (_theme,) + stage_terrain(100 + _n) + (None,)
-    MAPS["mp0%d002" % _n] = ("arena", [(-400, 1400, 0)], [(250, 400, 110), (900, 1050, 110)], None)
+    MAPS["mp0%d002" % _n] = ("arena", [(-400, 1400, 0)], [(250, 400, 80), (900, 1050, 80)], None)
 MAP_END = {name: max(g[1] for g in v[1]) for name, v in MAPS.items()}
 
 
