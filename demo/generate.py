@@ -1493,6 +1493,11 @@ class Gltf:
     def node(self, name, geom, texture, translation=None):
         material = self.material(texture)
         pos, nor, uv, idx = geom
+        # Geometry is built in world units (x right, y up, z into the screen). glTF is
+        # right-handed with z towards the viewer, and the model loader turns z around when it
+        # reads it, so depth is written negated.
+        pos = [-v if i % 3 == 2 else v for i, v in enumerate(pos)]
+        nor = [-v if i % 3 == 2 else v for i, v in enumerate(nor)]
         prim = {"attributes": {"POSITION": self._acc(pos, 3, 34962), "NORMAL": self._acc(nor, 3, 34962),
                                "TEXCOORD_0": self._acc(uv, 2, 34962)},
                 "indices": self._acc(idx, 1, 34963, 5125), "material": material}
