@@ -1,3 +1,4 @@
 # Tests of the define area.
 vq_add_test(define_file_test define/define_file_test.cpp)
 vq_add_test(define_macro_test define/macro_test.cpp)
+vq_add_test(texture_registry_test define/texture_registry_test.cpp)
