@@ -65,6 +65,7 @@ std::shared_ptr<CArchive> CArchive::OpenMemory(std::vector<std::uint8_t> bytes, 
 
 bool CArchive::ReadDecoded(std::uint64_t offset, std::uint8_t* dst, std::size_t length) const {
   if (offset > fileSize_ || length > fileSize_ - offset) return false;
+  if (length == 0) return true;
   if (path_.empty()) {
     std::memcpy(dst, memory_.data() + offset, length);
   } else {

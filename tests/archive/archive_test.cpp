@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "app/rc4.h"
 #include "archive/archive_compress.h"
 #include "archive/archive_writer.h"
+#include "support/test_support.h"
 
 namespace vq {
 namespace {
@@ -347,6 +352,77 @@ TEST(ArchiveDamageTest, DamagedCompressedEntriesFailToRead) {
     ASSERT_TRUE(a) << c.name << ": " << error;
     EXPECT_EQ(ReadPath(*a, "x.bin"), "<damaged>") << c.name;
   }
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+Bytes ReadDisk(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ArchiveToolTest, PackThenUnpackIsByteExact) {
+  test::TempDir dir;
+  const auto in = dir.path() / "in";
+  auto files = SampleFiles();
+  files.erase(files.begin() + 3);
+  for (const auto& f : files) {
+    if (f.directory) {
+      std::filesystem::create_directories(in / f.path);
+    } else {
+      test::WriteFile(in / f.path, std::string_view(reinterpret_cast<const char*>(f.data.data()), f.data.size()));
+    }
+  }
+  archiveWriteOptions options;
+  options.key = MakeArchiveKey("tool");
+  std::string error;
+  ASSERT_TRUE(PackFolder(in.string(), (dir.path() / "a.dat").string(), options, &error)) << error;
+  auto archive = CArchive::OpenFile((dir.path() / "a.dat").string(), options.key, &error);
+  ASSERT_TRUE(archive) << error;
+  ASSERT_TRUE(UnpackArchive(*archive, (dir.path() / "out").string(), &error)) << error;
+  int compared = 0;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(in)) {
+    const auto twin = dir.path() / "out" / std::filesystem::relative(item.path(), in);
+    ASSERT_TRUE(std::filesystem::exists(twin)) << twin;
+    if (item.is_regular_file()) {
+      EXPECT_EQ(ReadDisk(item.path()), ReadDisk(twin)) << twin;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 5);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "out/empty_folder"));
+}
+
+TEST(ArchiveToolTest, UnpackNeverWritesOutsideTheTarget) {
+  test::TempDir dir;
+  // A name rewritten to "../ab" in the table (same length as "x.bin").
+  plainArchive p = OneFileArchive(ToBytes("escape"));
+  const std::string from = std::string("x.bin") + '\0';
+  auto at = std::search(p.bytes.begin() + p.tableOffset(), p.bytes.end(), from.begin(), from.end());
+  ASSERT_NE(at, p.bytes.end());
+  std::memcpy(&*at, "../ab", 5);
+  std::string error;
+  auto archive = CArchive::OpenMemory(p.Encoded(), p.key, &error);
+  ASSERT_TRUE(archive) << error;
+  EXPECT_FALSE(UnpackArchive(*archive, (dir.path() / "out").string(), &error));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "ab"));
+
+  // A link planted in the target folder is not followed.
+  std::filesystem::create_directories(dir.path() / "elsewhere");
+  std::filesystem::create_directories(dir.path() / "out2");
+  std::filesystem::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "out2/sub");
+  Bytes bytes;
+  archiveWriteOptions options;
+  options.key = MakeArchiveKey("k");
+  ASSERT_TRUE(BuildArchive({{"sub/file.txt", ToBytes("x"), false}}, options, bytes, &error));
+  archive = CArchive::OpenMemory(bytes, options.key, &error);
+  ASSERT_TRUE(archive);
+  EXPECT_FALSE(UnpackArchive(*archive, (dir.path() / "out2").string(), &error));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere/file.txt"));
 }
 
 }  // namespace
