@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -99,37 +100,54 @@ void FramePacing(int sprite) {
               kPacedFrames, finalDrift / (kPacedFrames / 60.0), worstDrift);
 }
 
-// Milliseconds per frame (mean over `frames`) for `count` sprites, GPU work included.
-double TimeSprites(int sprite, int count, int frames) {
+// CPU time of the whole process (all threads, the software rasteriser's included), ms.
+double ProcessCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
+
+struct frameCost {
+  double wallMs;  // per frame
+  double cpuMs;   // per frame, summed over threads
+};
+
+// Mean cost of a frame of `count` sprites over `frames` frames, GPU work included.
+frameCost TimeSprites(int sprite, int count, int frames) {
   for (int frame = 0; frame < 3; ++frame) {
     DrawFrame(sprite, count, frame);
     vq::ScreenFlip();
   }
   vq::platform::SdlFinishGpuWork();
   const Clock::time_point start = Clock::now();
+  const double cpuStart = ProcessCpuMilliseconds();
   for (int frame = 0; frame < frames; ++frame) {
     DrawFrame(sprite, count, frame);
     vq::ScreenFlip();
     vq::platform::SdlFinishGpuWork();
     vq::ProcessMessage();
   }
-  return Milliseconds(Clock::now() - start) / frames;
+  return {Milliseconds(Clock::now() - start) / frames, (ProcessCpuMilliseconds() - cpuStart) / frames};
 }
 
 void SpriteThroughput(int sprite) {
-  std::printf("sprite throughput, real backend (32 x 32 alpha-blended sprites, one texture):\n");
+  std::printf("sprite throughput, real backend (32 x 32 alpha-blended sprites, one texture, plus a\n"
+              "full-screen fade box; GPU work waited for every frame):\n");
+  const frameCost empty = TimeSprites(sprite, 0, 30);
+  std::printf("  empty frame (clear, fade box, present): %.2f ms (%.2f ms of CPU)\n", empty.wallMs, empty.cpuMs);
   const int counts[] = {250, 500, 1000, 2000, 4000, 8000, 16000, 32000};
   int previousCount = 0;
   double previousMs = 0;
   double fitting = -1;
   for (int count : counts) {
-    const double ms = TimeSprites(sprite, count, 30);
+    const frameCost cost = TimeSprites(sprite, count, 30);
+    const double ms = cost.wallMs;
     const std::uint64_t drawsBefore = vq::platform::SdlDrawCallCount();
     DrawFrame(sprite, count, 0);
     vq::ScreenFlip();
     const std::uint64_t draws = vq::platform::SdlDrawCallCount() - drawsBefore;
-    std::printf("  %6d sprites: %7.2f ms per frame (%6.1f frames/s), %llu draw calls\n", count, ms, 1000.0 / ms,
-                static_cast<unsigned long long>(draws));
+    std::printf("  %6d sprites: %7.2f ms per frame (%6.1f frames/s; %7.2f ms of CPU), %llu draw calls\n", count,
+                ms, 1000.0 / ms, cost.cpuMs, static_cast<unsigned long long>(draws));
     if (fitting < 0 && ms > kFrameBudgetMs) {
       // Interpolate between the last count inside the budget and this one.
       fitting = previousCount == 0 ? 0
@@ -190,7 +208,17 @@ void HeadlessFramesPerSecond() {
 
 }  // namespace
 
+// Other work on the machine slows every figure down; print the load they were taken under.
+void PrintLoad() {
+  if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+    double load = 0;
+    if (std::fscanf(file, "%lf", &load) == 1) std::printf("machine load (1 min average): %.2f\n", load);
+    std::fclose(file);
+  }
+}
+
 int main() {
+  PrintLoad();
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   }
