@@ -107,6 +107,8 @@ class CRenderer3D {
   virtual void Flush() = 0;
   // Called at the start of each frame's drawing (ClearDrawScreen).
   virtual void BeginFrame() {}
+  // Draw calls issued so far (meshes and billboard batches), for benchmarks.
+  virtual std::uint64_t DrawCallCount() const { return 0; }
 
  private:
   std::uint64_t serial_;

@@ -69,8 +69,7 @@ void CCollisionGrid::Build(std::vector<Triangle> triangles, int xDiv, int yDiv, 
   div_ = glm::ivec3(std::clamp(xDiv, 1, 256), std::clamp(yDiv, 1, 256), std::clamp(zDiv, 1, 256));
   stamp_.assign(triangles_.size(), 0);
   query_ = 0;
-  const std::size_t cells = static_cast<std::size_t>(div_.x) * div_.y * div_.z;
-  cellStart_.assign(cells + 1, 0);
+  cellStart_.assign(static_cast<std::size_t>(div_.x) * div_.y * div_.z + 1, 0);
   cellTriangles_.clear();
   if (triangles_.empty()) return;
 
@@ -85,8 +84,31 @@ void CCollisionGrid::Build(std::vector<Triangle> triangles, int xDiv, int yDiv, 
   const float pad = std::max(1e-3f, std::max(extent.x, std::max(extent.y, extent.z)) * 1e-4f);
   min_ -= glm::vec3(pad);
   max_ += glm::vec3(pad);
+  // The requested divisions are a minimum: a deep or detailed model gets finer cells so
+  // that a cell holds a few triangles (about one cell per triangle, cells near cubic).
+  {
+    const glm::vec3 size = max_ - min_;
+    const float largest = std::max(size.x, std::max(size.y, size.z));
+    double volume = 1.0;
+    int axes = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (size[axis] > largest * 1e-3f) {
+        volume *= size[axis];
+        ++axes;
+      }
+    }
+    const double target = std::clamp(static_cast<double>(triangles_.size()), 1.0, 1048576.0);
+    const double edge = std::pow(volume / target, 1.0 / std::max(axes, 1));
+    for (int axis = 0; axis < 3; ++axis) {
+      if (size[axis] <= largest * 1e-3f || edge <= 0.0) continue;
+      const int wanted = static_cast<int>(std::ceil(size[axis] / edge));
+      div_[axis] = std::clamp(std::max(div_[axis], wanted), 1, 256);
+    }
+  }
   cellSize_ = (max_ - min_) / glm::vec3(div_);
 
+  const std::size_t cells = static_cast<std::size_t>(div_.x) * div_.y * div_.z;
+  cellStart_.assign(cells + 1, 0);
   // Two passes: count per cell, then fill (compressed rows).
   std::vector<std::uint32_t> counts(cells, 0);
   auto forEachCell = [&](const Triangle& tri, auto&& visit) {

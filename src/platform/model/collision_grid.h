@@ -28,7 +28,8 @@ class CCollisionGrid {
     int triangle = -1;
   };
 
-  // Builds the grid with xDiv x yDiv x zDiv cells (each at least 1) over the triangles' bounds.
+  // Builds the grid with at least xDiv x yDiv x zDiv cells over the triangles' bounds (finer
+  // when the triangles are many: about one cell per triangle, at most 256 per axis).
   void Build(std::vector<Triangle> triangles, int xDiv, int yDiv, int zDiv);
   // The touch nearest to `start` on the segment start..end. Ties keep the triangle found first.
   Hit Segment(const glm::vec3& start, const glm::vec3& end, int frameFilter = -1) const;

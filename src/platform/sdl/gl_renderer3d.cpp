@@ -418,6 +418,7 @@ class CGlRenderer3D final : public CRenderer3D {
     glBindSampler(0, samplers_[u][v]);
     glBindVertexArray(found->second.vao);
     glDrawElements(GL_TRIANGLES, found->second.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
     glBindVertexArray(0);
     glBindSampler(0, 0);
     Restore();
@@ -467,11 +468,12 @@ class CGlRenderer3D final : public CRenderer3D {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     pending_.clear();
-    ++billboardDraws_;
+    ++drawCalls_;
     Restore();
   }
 
   void BeginFrame() override { pending_.clear(); }
+  std::uint64_t DrawCallCount() const override { return drawCalls_; }
 
  private:
   static constexpr std::uint32_t kMaxBillboardsPerDraw = 8192;
@@ -502,7 +504,7 @@ class CGlRenderer3D final : public CRenderer3D {
   bool pendingTransparent_ = true;
   std::uint64_t pendingVersion_ = 0;
   Scene3DState pendingState_;
-  std::uint64_t billboardDraws_ = 0;
+  std::uint64_t drawCalls_ = 0;
 };
 
 }  // namespace

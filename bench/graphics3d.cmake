@@ -1,0 +1,3 @@
+# Benchmarks of the 3D side: segment tests and frame time of the real backend.
+vq_add_bench(graphics3d_bench ${CMAKE_CURRENT_SOURCE_DIR}/graphics3d_bench.cpp)
+target_include_directories(graphics3d_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
