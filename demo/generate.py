@@ -1390,8 +1390,8 @@ BLENDED = {"tx_water": "BLEND", "tx_cloud": "BLEND", "tx_lamp": "MASK", "tx_leav
 
 THEMES = {
     #          ground      platforms  backdrop    background         deco
-    "village": ("tx_grass", "tx_wood", "tx_brick", "bg_village.png", "trees"),
-    "forest": ("tx_grass", "tx_wood", "tx_bark", "bg_forest.png", "trees"),
+    "village": ("tx_dirt", "tx_wood", "tx_brick", "bg_village.png", "trees"),
+    "forest": ("tx_dirt", "tx_wood", "tx_bark", "bg_forest.png", "trees"),
     "cave": ("tx_moss", "tx_stone", "tx_stone", "bg_cave.png", "lamps"),
     "ruins": ("tx_stone", "tx_brick", "tx_brick", "bg_ruins.png", "clouds"),
     "castle": ("tx_brick", "tx_stone", "tx_stone", "bg_castle.png", "lamps"),
@@ -1544,12 +1544,12 @@ def geom_boxes(boxes, tile=128.0):
     pos, nor, uv, idx = [], [], [], []
     for x0, y0, z0, x1, y1, z1 in boxes:
         faces = [
-            ((0, 0, -1), [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0)], lambda x, y, z: (x, -y)),
-            ((0, 0, 1), [(x1, y0, z1), (x0, y0, z1), (x0, y1, z1), (x1, y1, z1)], lambda x, y, z: (-x, -y)),
+            ((0, 0, -1), [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0)], lambda x, y, z: (x, y1 - y)),
+            ((0, 0, 1), [(x1, y0, z1), (x0, y0, z1), (x0, y1, z1), (x1, y1, z1)], lambda x, y, z: (-x, y1 - y)),
             ((0, 1, 0), [(x0, y1, z0), (x1, y1, z0), (x1, y1, z1), (x0, y1, z1)], lambda x, y, z: (x, z)),
             ((0, -1, 0), [(x0, y0, z1), (x1, y0, z1), (x1, y0, z0), (x0, y0, z0)], lambda x, y, z: (x, z)),
-            ((-1, 0, 0), [(x0, y0, z1), (x0, y0, z0), (x0, y1, z0), (x0, y1, z1)], lambda x, y, z: (z, -y)),
-            ((1, 0, 0), [(x1, y0, z0), (x1, y0, z1), (x1, y1, z1), (x1, y1, z0)], lambda x, y, z: (-z, -y)),
+            ((-1, 0, 0), [(x0, y0, z1), (x0, y0, z0), (x0, y1, z0), (x0, y1, z1)], lambda x, y, z: (z, y1 - y)),
+            ((1, 0, 0), [(x1, y0, z0), (x1, y0, z1), (x1, y1, z1), (x1, y1, z0)], lambda x, y, z: (-z, y1 - y)),
         ]
         for n, quad, f in faces:
             base = len(pos) // 3
@@ -1594,10 +1594,15 @@ def map_model(name):
     coll += [(x0, y - 16, -100, x1, y, 100) for x0, x1, y in plats]
     g.node("CA", geom_boxes(coll + walls), mat("tx_stone"))
     g.node("ground", geom_boxes([(x0, -400, -140, x1, y, 140) for x0, x1, y in ground]), mat(tground))
+    if tground == "tx_dirt":  # a turf cap on earth
+        g.node("turf", geom_boxes([(x0, y - 18, -142, x1, y + 1, 142) for x0, x1, y in ground]), mat("tx_grass"))
     g.node("platforms", geom_boxes([(x0, y - 16, -60, x1, y, 60) for x0, x1, y in plats]), mat(tplat))
     g.node("end_walls", geom_boxes(walls), mat(tback))
-    g.node("backdrop", geom_quads([(x_min - 600, -300, x_max + 600, 900, 320, (x_max - x_min + 1200) / 256.0,
-                                    1200 / 256.0)]), mat(tback))
+    # a low wall far behind the play line; the background picture shows above it (caves and
+    # the sky road are closed all the way up)
+    top = 900 if theme in ("cave", "sky") else max(g_[2] for g_ in ground) + 230
+    g.node("backdrop", geom_quads([(x_min - 600, -300, x_max + 600, top, 320, (x_max - x_min + 1200) / 256.0,
+                                    (top + 300) / 256.0)]), mat(tback))
     # middle layer: trees or pillars standing behind the play line
     quads = []
     for x in range(x_min + 150, x_max - 100, 260):
@@ -1630,10 +1635,14 @@ def model_textures():
             ["stroke rgba(220,240,255,0.7)", "stroke-width 2", "fill none"] + [
                 "polyline " + " ".join("%d,%d" % (x, y + 6 * math.sin(x / 128 * 2 * math.pi * 2 + y))
                                         for x in range(0, 129, 8)) for y in (20, 60, 100)]),
-        "tx_grass": ["-size", "128x128", "gradient:#6b4a2e-#3a2818"] + draw(
-            ["fill #3f7a2a", "rectangle 0,0 127,30", "fill #5a9a3a"] + [
-                "polygon %d,30 %d,%d %d,30" % (x, x + 4, 14 + (x * 7) % 12, x + 8) for x in range(0, 128, 8)] + [
-                "fill #7a5a3a"] + ["circle %d,%d %d,%d" % (x, y, x + 3, y) for x, y in ((20, 60), (80, 90), (50, 110), (110, 50))]),
+        "tx_grass": ["-size", "128x128", "gradient:#5a9a3a-#2f6a22"] + draw(
+            ["fill #6fb84a"] + ["polygon %d,127 %d,%d %d,127" % (x, x + 4, 70 + (x * 7) % 30, x + 8)
+                                for x in range(0, 128, 8)] + [
+                "fill #8ad060"] + ["rectangle %d,0 %d,3" % (x, x + 5) for x in range(0, 128, 16)]),
+        "tx_dirt": ["-size", "128x128", "gradient:#6b4a2e-#4a3220"] + draw(
+            ["fill #7a5a3a"] + ["circle %d,%d %d,%d" % (x, y, x + r, y) for x, y, r in
+                                ((20, 30, 3), (80, 50, 4), (50, 100, 3), (110, 20, 2), (100, 96, 5), (12, 80, 2))] + [
+                "fill #3a2818"] + ["circle %d,%d %d,%d" % (x, y, x + 2, y) for x, y in ((40, 60), (90, 12), (70, 120))]),
         "tx_stone": ["-size", "128x128", "xc:#6a6e78"] + draw(
             ["stroke #4a4e58", "stroke-width 2", "fill none"] + [
                 "roundrectangle %d,%d %d,%d 6,6" % (x + (16 if (y // 32) % 2 else 0), y + 2, x + 62 + (16 if (y // 32) % 2 else 0), y + 30)
@@ -1657,8 +1666,8 @@ def model_textures():
             ["fill #4a2e1a", "rectangle 58,70 70,127", "fill #1f4a2a", "circle 64,50 64,8", "fill #2a5f34",
              "circle 44,62 44,34", "circle 86,60 86,30", "fill #3a7a44", "circle 56,40 56,22"]),
         "tx_moss": ["-size", "128x128", "xc:#4a5a50"] + draw(
-            ["fill #3a6a3a", "rectangle 0,0 127,20", "fill #5a8a4a"] + [
-                "ellipse %d,%d 10,6 0,360" % (x, 10 + (x * 3) % 14) for x in range(0, 128, 20)] + [
+            ["fill #4f7a48"] + [
+                "ellipse %d,%d 12,7 0,360" % (x, 10 + (x * 37) % 110) for x in range(0, 128, 18)] + [
                 "stroke #3a4440", "stroke-width 2", "fill none", "line 0,64 127,70", "line 30,20 40,127", "line 90,20 80,127"]),
     }
     for name, args in jobs.items():
