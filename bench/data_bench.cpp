@@ -2,6 +2,10 @@
 // the same rules, decompression against memcpy, archive reads against plain reads, and
 // packing against gzip -6.
 //   data_bench [FOLDER]   FOLDER to pack (default: the demo content, else generated files)
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +16,6 @@
 #include <regex>
 #include <string>
 #include <unordered_map>
-
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 #include "app/rc4.h"
 #include "archive/archive_compress.h"
@@ -67,7 +67,8 @@ class RegexDefineFile {
     auto it = sections_.find(section);
     if (it == sections_.end()) return {};
     const std::string body = text_.substr(it->second.first, it->second.second);
-    const std::regex entry("(?:^|[\\n\\r\\f])" + std::regex_replace(key, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+    const std::regex entry("(?:^|[\\n\\r\\f])" +
+                           std::regex_replace(key, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                            " *= *([^\\r\\n]+)");
     std::smatch m;
     if (!std::regex_search(body, m, entry)) return {};
@@ -114,18 +115,20 @@ void BenchDefinitionLookups() {
   std::size_t regexCheck = 0;
   int regexLookups = 0;
   do {
-    regexCheck += regexFile.GetString(queries[regexLookups % queries.size()].first,
-                                      queries[regexLookups % queries.size()].second).size();
+    regexCheck +=
+        regexFile.GetString(queries[regexLookups % queries.size()].first, queries[regexLookups % queries.size()].second)
+            .size();
     ++regexLookups;
   } while (Seconds(start) < 0.5 || regexLookups < 50);
   const double regex = regexLookups / Seconds(start);
   // Both implementations agree on every query.
   int disagreements = 0;
-  for (const auto& q : queries) disagreements += file.GetString(q.first, q.second) != regexFile.GetString(q.first, q.second);
-  std::printf("definition lookups (%d sections x %d keys, %zu bytes): %.0f/s hand scan, %.0f/s std::regex, "
-              "ratio %.0fx%s\n",
-              sections, keys, text.size(), ours, regex, ours / regex,
-              disagreements ? " (RESULTS DIFFER)" : "");
+  for (const auto& q : queries)
+    disagreements += file.GetString(q.first, q.second) != regexFile.GetString(q.first, q.second);
+  std::printf(
+      "definition lookups (%d sections x %d keys, %zu bytes): %.0f/s hand scan, %.0f/s std::regex, "
+      "ratio %.0fx%s\n",
+      sections, keys, text.size(), ours, regex, ours / regex, disagreements ? " (RESULTS DIFFER)" : "");
   (void)check;
 }
 
@@ -200,9 +203,10 @@ void BenchArchiveReads() {
   const double plain = rate("plain\\file.bin");
   const double stored = rate("stored\\file.bin");
   const double packed = rate("packed\\file.bin");
-  std::printf("reading a 4 MB file: plain %.0f MB/s, archive stored %.0f MB/s (%.2fx), archive compressed %.0f MB/s "
-              "(%.2fx)\n",
-              plain, stored, stored / plain, packed, packed / plain);
+  std::printf(
+      "reading a 4 MB file: plain %.0f MB/s, archive stored %.0f MB/s (%.2fx), archive compressed %.0f MB/s "
+      "(%.2fx)\n",
+      plain, stored, stored / plain, packed, packed / plain);
   vq::SetDataRoot(".");
   fs::remove_all(root);
 }
@@ -247,11 +251,12 @@ void BenchPack(fs::path folder) {
     ::pclose(pipe);
   }
   const double gzipSeconds = ChildSeconds() - childStart;  // tar, gzip and wc together
-  std::printf("pack %s: %.1f MB in %.2f s = %.0f MB/s, archive %llu bytes (%.1f%%); tar | gzip -6: %llu bytes "
-              "in %.2f s = %.0f MB/s; size ratio archive/gzip %.2f\n",
-              generated.empty() ? folder.c_str() : "(generated sample)", total / 1e6, packSeconds,
-              total / 1e6 / packSeconds, static_cast<unsigned long long>(archiveSize), 100.0 * archiveSize / total,
-              gzipSize, gzipSeconds, total / 1e6 / gzipSeconds, gzipSize ? double(archiveSize) / gzipSize : 0.0);
+  std::printf(
+      "pack %s: %.1f MB in %.2f s = %.0f MB/s, archive %llu bytes (%.1f%%); tar | gzip -6: %llu bytes "
+      "in %.2f s = %.0f MB/s; size ratio archive/gzip %.2f\n",
+      generated.empty() ? folder.c_str() : "(generated sample)", total / 1e6, packSeconds, total / 1e6 / packSeconds,
+      static_cast<unsigned long long>(archiveSize), 100.0 * archiveSize / total, gzipSize, gzipSeconds,
+      total / 1e6 / gzipSeconds, gzipSize ? double(archiveSize) / gzipSize : 0.0);
   if (!generated.empty()) fs::remove_all(generated);
 }
 

@@ -11,8 +11,9 @@ if ! command -v clang++ > /dev/null 2>&1; then
 fi
 seconds=${VQ_FUZZ_SECONDS:-20}
 build=build-fuzz
+mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVQ_FUZZ=ON -DVQ_TESTS=OFF -DVQ_BENCH=OFF > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  -DVQ_FUZZ=ON -DVQ_TESTS=OFF -DVQ_BENCH=OFF > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j2 --target define_fuzz archive_fuzz save_fuzz archive_fuzz_seed
 
 corpus="$build/corpus"

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-    std::printf("version %d, code page %u\n%12s %12s  %s\n", archive->Version(), archive->CodePage(), "size",
-                "stored", "name");
+    std::printf("version %d, code page %u\n%12s %12s  %s\n", archive->Version(), archive->CodePage(), "size", "stored",
+                "name");
     for (const vq::archiveListing& item : archive->List()) {
       if (item.directory) {
         std::printf("%12s %12s  %s/\n", "-", "-", item.path.c_str());

@@ -25,9 +25,9 @@ struct gameSettings {
   double bgmVolume = 0.4;  // percent x 0.01; a sound's volume is factor x 255
   double seVolume = 0.6;
   double voiceVolume = 0.6;
-  int vsync = 1;       // at most 1; negative values are kept
-  int difficulty = 1;  // at most 2; negative values are kept
-  int language = 0;    // 0 Japanese, 1 English, 2 French; negative values are kept
+  int vsync = 1;                                   // at most 1; negative values are kept
+  int difficulty = 1;                              // at most 2; negative values are kept
+  int language = 0;                                // 0 Japanese, 1 English, 2 French; negative values are kept
   int keyConfig[kButtonCount] = {4, 5, 6, 7, 12};  // pad bit of each game button, 4..31
 };
 

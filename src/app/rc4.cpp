@@ -32,7 +32,7 @@ void CRc4::Crypt(const std::uint8_t* input, std::size_t length, std::uint8_t* ou
 }
 
 std::string MakeArchiveKeyString() {
-  static const char kCipherKey[] = "tikutikutikutiku";     // 16 bytes
+  static const char kCipherKey[] = "tikutikutikutiku";    // 16 bytes
   static const char kSeed[] = "Wilbrett_Anco_dami_dami";  // 23 bytes
   CRc4 rc4;
   rc4.SetKey(reinterpret_cast<const std::uint8_t*>(kCipherKey), sizeof kCipherKey - 1);

@@ -94,7 +94,8 @@ inline std::size_t MatchCost(std::size_t length, std::size_t distance) {
 
 class MatchFinder {
  public:
-  MatchFinder(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), head_(std::size_t{1} << kHashBits, -1), prev_(std::min(size, kWindow)) {}
+  MatchFinder(const std::uint8_t* data, std::size_t size)
+      : data_(data), size_(size), head_(std::size_t{1} << kHashBits, -1), prev_(std::min(size, kWindow)) {}
 
   void Insert(std::size_t pos) {
     if (pos + 4 > size_) return;

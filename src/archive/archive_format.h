@@ -32,11 +32,14 @@ inline int ArchiveFileEntryBytes(int version) {
 // any other code page is single-byte.
 inline bool IsArchiveLeadByte(std::uint32_t codePage, std::uint8_t c) {
   switch (codePage) {
-    case 932: return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 932:
+      return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
     case 936:
     case 949:
-    case 950: return c >= 0x81 && c <= 0xFE;
-    default: return false;
+    case 950:
+      return c >= 0x81 && c <= 0xFE;
+    default:
+      return false;
   }
 }
 

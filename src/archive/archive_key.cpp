@@ -15,18 +15,30 @@ std::uint8_t SwapNibbles(std::uint8_t b) { return RotateLeft(b, 4); }
 //   8 xor 0x3C     9 invert        10 rotate left 6 11 xor 0x69
 std::uint8_t TransformKeyByte(std::size_t position, std::uint8_t b) {
   switch (position) {
-    case 0: return static_cast<std::uint8_t>(~b);
-    case 1: return SwapNibbles(b);
-    case 2: return b ^ 0x8A;
-    case 3: return RotateLeft(b, 3);
-    case 4: return static_cast<std::uint8_t>(~b);
-    case 5: return b ^ 0xD5;
-    case 6: return SwapNibbles(b);
-    case 7: return RotateLeft(b, 1);
-    case 8: return b ^ 0x3C;
-    case 9: return static_cast<std::uint8_t>(~b);
-    case 10: return RotateLeft(b, 6);
-    default: return b ^ 0x69;
+    case 0:
+      return static_cast<std::uint8_t>(~b);
+    case 1:
+      return SwapNibbles(b);
+    case 2:
+      return b ^ 0x8A;
+    case 3:
+      return RotateLeft(b, 3);
+    case 4:
+      return static_cast<std::uint8_t>(~b);
+    case 5:
+      return b ^ 0xD5;
+    case 6:
+      return SwapNibbles(b);
+    case 7:
+      return RotateLeft(b, 1);
+    case 8:
+      return b ^ 0x3C;
+    case 9:
+      return static_cast<std::uint8_t>(~b);
+    case 10:
+      return RotateLeft(b, 6);
+    default:
+      return b ^ 0x69;
   }
 }
 

@@ -103,7 +103,8 @@ bool CArchive::Load(std::string* error) {
   dirTable_ = LoadU32(header + 20);
   codePage_ = version_ >= 4 ? LoadU32(header + 24) : 0;
   entryBytes_ = ArchiveFileEntryBytes(version_);
-  if (tableOffset > fileSize_ || tableSize > fileSize_ - tableOffset) return fail("table block past the end of the file");
+  if (tableOffset > fileSize_ || tableSize > fileSize_ - tableOffset)
+    return fail("table block past the end of the file");
   if (dataOffset_ > fileSize_) return fail("data area past the end of the file");
   if (fileTable_ > tableSize || dirTable_ > tableSize || tableSize - dirTable_ < kArchiveDirRecordBytes) {
     return fail("tables outside the table block");

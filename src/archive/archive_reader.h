@@ -70,7 +70,7 @@ class CArchive {
   void ListDirectory(std::uint32_t record, const std::string& prefix, int depth,
                      std::vector<archiveListing>& out) const;
 
-  std::string path_;               // empty for an archive in memory
+  std::string path_;                  // empty for an archive in memory
   std::vector<std::uint8_t> memory_;  // raw (still keyed) bytes of an archive in memory
   std::uint64_t fileSize_ = 0;
   ArchiveKey key_{};

@@ -43,8 +43,7 @@ std::vector<std::string> SplitSlash(const std::string& path) {
 }
 
 bool ValidComponent(const std::string& c) {
-  return !c.empty() && c != "." && c != ".." && c.find('\\') == std::string::npos &&
-         c.find('\0') == std::string::npos;
+  return !c.empty() && c != "." && c != ".." && c.find('\\') == std::string::npos && c.find('\0') == std::string::npos;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

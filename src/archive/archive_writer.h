@@ -16,7 +16,7 @@ struct archiveInputFile {
 };
 
 struct archiveWriteOptions {
-  int version = kArchiveMaxVersion;  // 0..4; compression needs 2 or later
+  int version = kArchiveMaxVersion;                  // 0..4; compression needs 2 or later
   std::uint32_t codePage = kArchiveDefaultCodePage;  // stored from version 4
   ArchiveKey key{};
   bool compress = true;  // each file compressed when that makes it smaller

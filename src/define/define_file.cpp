@@ -113,9 +113,9 @@ int CDefineFile::GetInt(std::string_view section, std::string_view key) const {
   if (value.empty()) return 0;
   // The value ends at CR/LF or the end of the text, never at a NUL: copy for ParseInt.
   char buffer[64];
-  const std::size_t n = std::min(value.size(), sizeof buffer - 1);
-  std::memcpy(buffer, value.data(), n);
-  buffer[n] = '\0';
+  if (value.size() >= sizeof buffer) return ParseInt(std::string(value));
+  std::memcpy(buffer, value.data(), value.size());
+  buffer[value.size()] = '\0';
   return ParseInt(buffer);
 }
 

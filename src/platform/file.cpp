@@ -232,10 +232,17 @@ int FileRead_seek(int handle, std::int64_t offset, int origin) {
   if (!f) return -1;
   std::int64_t target;
   switch (origin) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = f->pos + offset; break;
-    case SEEK_END: target = f->size + offset; break;
-    default: return -1;
+    case SEEK_SET:
+      target = offset;
+      break;
+    case SEEK_CUR:
+      target = f->pos + offset;
+      break;
+    case SEEK_END:
+      target = f->size + offset;
+      break;
+    default:
+      return -1;
   }
   if (target < 0) return -1;
   f->pos = target;

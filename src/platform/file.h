@@ -41,8 +41,7 @@ int FileRead_close(int handle);
 bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out);
 
 // Logged (with the path) when a path maps to an archive that does not hold the name.
-inline constexpr const char* kArchiveMissingNameMessage =
-    "ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n";
+inline constexpr const char* kArchiveMissingNameMessage = "ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n";
 
 // Splits a content path into components below the data root: "\" and "/" separate,
 // "." and empty components drop out, ".." removes the previous component. False, with a

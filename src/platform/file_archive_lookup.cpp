@@ -114,11 +114,16 @@ bool IsValidUtf8(std::string_view s) {
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t extra;
-    if (c < 0x80) extra = 0;
-    else if ((c & 0xE0) == 0xC0) extra = 1;
-    else if ((c & 0xF0) == 0xE0) extra = 2;
-    else if ((c & 0xF8) == 0xF0) extra = 3;
-    else return false;
+    if (c < 0x80)
+      extra = 0;
+    else if ((c & 0xE0) == 0xC0)
+      extra = 1;
+    else if ((c & 0xF0) == 0xE0)
+      extra = 2;
+    else if ((c & 0xF8) == 0xF0)
+      extra = 3;
+    else
+      return false;
     if (s.size() - i <= extra) return false;
     for (std::size_t k = 1; k <= extra; ++k) {
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -198,8 +203,10 @@ bool SplitContentPath(std::string_view path, std::vector<std::string>& component
   bool escapes = false;
   auto endComponent = [&]() {
     if (current == "..") {
-      if (components.empty()) escapes = true;
-      else components.pop_back();
+      if (components.empty())
+        escapes = true;
+      else
+        components.pop_back();
     } else if (!current.empty() && current != ".") {
       components.push_back(current);
     }

@@ -82,7 +82,8 @@ TEST_F(ConfigTest, Group0Table) {
          EXPECT_EQ(s.difficulty, 2);
          EXPECT_EQ(s.language, 2);
        }},
-      {"negative difficulty, language and vsync pass", "[Game_Config]\nDifficulty=-1\nLanguage=-2\n[Graphic_Config]\nvsync=-3\n",
+      {"negative difficulty, language and vsync pass",
+       "[Game_Config]\nDifficulty=-1\nLanguage=-2\n[Graphic_Config]\nvsync=-3\n",
        [](const gameSettings& s) {
          EXPECT_EQ(s.difficulty, -1);
          EXPECT_EQ(s.language, -2);
@@ -129,7 +130,7 @@ TEST_F(ConfigTest, Group0Table) {
 TEST_F(ConfigTest, Group1ButtonsAndKeyboardMapping) {
   Write("[Key_Config]\n0=3\n1=9\n2=31\n3=abc\n4=32\n");
   ReadConfig("config.ini", 1);
-  EXPECT_EQ(settings.keyConfig[0], 4);   // a direction bit is not a button
+  EXPECT_EQ(settings.keyConfig[0], 4);  // a direction bit is not a button
   EXPECT_EQ(settings.keyConfig[1], 9);
   EXPECT_EQ(settings.keyConfig[2], 31);
   EXPECT_EQ(settings.keyConfig[3], 7);   // not a number: default
@@ -151,7 +152,8 @@ TEST_F(ConfigTest, WritingIntoAMissingFileCreatesItWithTheGroupOnly) {
   WriteConfig("config.ini", 0);
   EXPECT_EQ(Read(), "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n");
   WriteConfig("config.ini", 1);
-  EXPECT_EQ(Read(), "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n[Key_Config]\n0=4\n1=5\n2=6\n3=7\n4=12\n");
+  EXPECT_EQ(Read(),
+            "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n[Key_Config]\n0=4\n1=5\n2=6\n3=7\n4=12\n");
 }
 
 TEST_F(ConfigTest, WritingKeepsOtherSectionsAndKeyPlaces) {

@@ -88,11 +88,11 @@ TEST_F(SaveTest, ReadTable) {
       {header + ",500,4,0", 500, 4, false},
       {header + ",500,4,abc", 500, 4, false},
       {header + ",500,4,2", 500, 4, true},
-      {header + ", 12x,+3,1,extra", 12, 3, true},   // ParseInt rules; extra fields ignored
-      {header + ",1,50,0", 1, 8, false},            // a stage past 8 is clamped
+      {header + ", 12x,+3,1,extra", 12, 3, true},  // ParseInt rules; extra fields ignored
+      {header + ",1,50,0", 1, 8, false},           // a stage past 8 is clamped
       {header + ",1,-2,0", 1, 0, false},
       {"This file is save data of Quellvarinostrade,500,4,1", 0, 0, false},  // header differs
-      {header + ",500,4", 0, 0, false},  // fewer than four fields
+      {header + ",500,4", 0, 0, false},                                      // fewer than four fields
       {header, 0, 0, false},
       {"", 0, 0, false},
       {header + ",500,4,1," + std::string(600, '9'), 0, 0, false},  // longer than 511 bytes

@@ -1,7 +1,5 @@
 // Archive reading: the key, a hand-built version-1 archive, archives written by our own
 // writer in every version, and a table of damaged archives.
-#include "archive/archive_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "app/rc4.h"
 #include "archive/archive_compress.h"
+#include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
 #include "support/test_support.h"
 
@@ -56,7 +55,9 @@ TEST(Rc4Test, PublishedVectors) {
   } cases[] = {
       {"Key", "Plaintext", {0xBB, 0xF3, 0x16, 0xE8, 0xD9, 0x40, 0xAF, 0x0A, 0xD3}},
       {"Wiki", "pedia", {0x10, 0x21, 0xBF, 0x04, 0x20}},
-      {"Secret", "Attack at dawn", {0x45, 0xA0, 0x1F, 0x64, 0x5F, 0xC3, 0x5B, 0x38, 0x35, 0x52, 0x54, 0x4B, 0x9B, 0xF5}},
+      {"Secret",
+       "Attack at dawn",
+       {0x45, 0xA0, 0x1F, 0x64, 0x5F, 0xC3, 0x5B, 0x38, 0x35, 0x52, 0x54, 0x4B, 0x9B, 0xF5}},
   };
   for (const auto& c : cases) {
     CRc4 rc4;
@@ -174,7 +175,8 @@ std::vector<archiveInputFile> SampleFiles() {
   Bytes random(20000);
   for (auto& b : random) b = static_cast<std::uint8_t>(rng());
   std::string text;
-  for (int i = 0; i < 2000; ++i) text += "[seq_" + std::to_string(i % 50) + "]\r\nframe = " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 2000; ++i)
+    text += "[seq_" + std::to_string(i % 50) + "]\r\nframe = " + std::to_string(i) + "\r\n";
   return {
       {"define/list.txt", ToBytes(text), false},
       {"define/empty.txt", {}, false},
@@ -293,7 +295,8 @@ TEST(ArchiveDamageTest, DamagedArchivesAreRefusedWhole) {
   } cases[] = {
       {"wrong magic", [](plainArchive& p) { p.bytes[0] = 'Q'; }},
       {"version 5", [](plainArchive& p) { Put16(p.bytes, 2, 5); }},
-      {"table block past the end", [](plainArchive& p) { Put32(p.bytes, 12, static_cast<std::uint32_t>(p.bytes.size())); }},
+      {"table block past the end",
+       [](plainArchive& p) { Put32(p.bytes, 12, static_cast<std::uint32_t>(p.bytes.size())); }},
       {"table size past the end", [](plainArchive& p) { Put32(p.bytes, 4, Get32(p.bytes, 4) + 1); }},
       {"data area past the end", [](plainArchive& p) { Put32(p.bytes, 8, 0x7FFFFFFF); }},
       {"file table outside the block", [](plainArchive& p) { Put32(p.bytes, 16, 0x10000); }},

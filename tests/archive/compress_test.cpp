@@ -1,10 +1,10 @@
 // Archive entry compression: hand-made vectors, round trips and damaged streams.
-#include "archive/archive_compress.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+
+#include "archive/archive_compress.h"
 
 namespace vq {
 namespace {

@@ -26,8 +26,8 @@ TEST(DemoArchiveTest, EveryDemoFileReadsBackFromTheArchive) {
   ASSERT_TRUE(fs::is_directory(content)) << "demo content not assembled at " << content;
   test::TempDir dir;
   const fs::path archive = dir.path() / "data.dat";
-  const std::string command =
-      std::string("\"") + VQ_ARCHIVE_TOOL + "\" pack \"" + content.string() + "\" \"" + archive.string() + "\" > /dev/null";
+  const std::string command = std::string("\"") + VQ_ARCHIVE_TOOL + "\" pack \"" + content.string() + "\" \"" +
+                              archive.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   // Only the archive sits under the data root, so nothing can come from a plain file.

@@ -1,7 +1,5 @@
 // The content file layer: plain files under the data root, archives found by leading
 // folders, the missing-name failure, damaged archives and refused paths.
-#include "platform/file.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include "app/rc4.h"
 #include "archive/archive_writer.h"
+#include "platform/file.h"
 #include "platform/log.h"
 #include "support/test_support.h"
 
@@ -68,8 +67,8 @@ TEST_F(FileLayerTest, PathsLeavingTheDataRootAreRefusedWithALogLine) {
   test::WriteFile(dir_.path() / "inside.txt", "in");
   const std::string outsideName = (dir_.path().filename().string()) + "_outside.txt";
   test::WriteFile(dir_.path().parent_path() / outsideName, "secret");
-  const std::string escapes[] = {"..\\" + outsideName, "a/../../" + outsideName, "/etc/passwd", "\\etc\\passwd",
-                                 "C:\\Windows\\win.ini", "..", ""};
+  const std::string escapes[] = {
+      "..\\" + outsideName, "a/../../" + outsideName, "/etc/passwd", "\\etc\\passwd", "C:\\Windows\\win.ini", "..", ""};
   for (const std::string& path : escapes) {
     log_.clear();
     EXPECT_EQ(FileRead_open(path.c_str()), 0) << path;
@@ -84,7 +83,7 @@ TEST_F(FileLayerTest, ReadSeekTellEofAndGetsOnEveryKindOfHandle) {
   std::string text;
   for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + "\r\n";
   test::WriteFile(dir_.path() / "plain/list.txt", text);
-  Pack("packed.dat", {{"list.txt", B(text), false}});  // compressed
+  Pack("packed.dat", {{"list.txt", B(text), false}});     // compressed
   Pack("stored.dat", {{"list.txt", B(text), false}}, 1);  // version 1: stored
   for (const char* path : {"plain/list.txt", "packed/list.txt", "stored/list.txt"}) {
     SCOPED_TRACE(path);
@@ -163,7 +162,8 @@ TEST_F(FileLayerTest, ArchiveUnderAnotherKeyIsRefused) {
   Bytes bytes;
   std::string error;
   ASSERT_TRUE(BuildArchive({{"a.txt", B("x"), false}}, options, bytes, &error));
-  test::WriteFile(dir_.path() / "data.dat", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  test::WriteFile(dir_.path() / "data.dat",
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   test::WriteFile(dir_.path() / "data/a.txt", "plain");
   EXPECT_EQ(ReadAll("data\\a.txt"), "plain");
   SetArchiveKeyString("not the game key");

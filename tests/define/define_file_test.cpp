@@ -132,9 +132,21 @@ TEST(ParseIntTest, Table) {
   const struct {
     const char* text;
     int want;
-  } cases[] = {{"0", 0},         {"123", 123},   {"-45", -45},   {"+7", 7},   {"   9", 9},       {"\t9", 0},
-               {"12abc", 12},    {"abc", 0},     {"", 0},        {"-", 0},    {"--3", 0},        {"- 3", 0},
-               {"2147483647", 2147483647},       {"2147483648", -2147483647 - 1},                {"1 2", 1}};
+  } cases[] = {{"0", 0},
+               {"123", 123},
+               {"-45", -45},
+               {"+7", 7},
+               {"   9", 9},
+               {"\t9", 0},
+               {"12abc", 12},
+               {"abc", 0},
+               {"", 0},
+               {"-", 0},
+               {"--3", 0},
+               {"- 3", 0},
+               {"2147483647", 2147483647},
+               {"2147483648", -2147483647 - 1},
+               {"1 2", 1}};
   for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.want) << '"' << c.text << '"';
   EXPECT_EQ(ParseInt(nullptr), 0);
 }
@@ -143,9 +155,19 @@ TEST(ParseFloatTest, Table) {
   const struct {
     const char* text;
     float want;
-  } cases[] = {{"0.01", 0.01f}, {"-3", -3.0f},  {".5", 0.5f},    {"1.2.3", 1.2f},      {" 2.5", 2.5f},
-               {"\t2.5", 0.0f}, {"+1.25", 1.25f}, {"-0.5x", -0.5f}, {"abc", 0.0f},       {"", 0.0f},
-               {"100", 100.0f}, {"3.", 3.0f},    {"123456.789", 123456.789f}};
+  } cases[] = {{"0.01", 0.01f},
+               {"-3", -3.0f},
+               {".5", 0.5f},
+               {"1.2.3", 1.2f},
+               {" 2.5", 2.5f},
+               {"\t2.5", 0.0f},
+               {"+1.25", 1.25f},
+               {"-0.5x", -0.5f},
+               {"abc", 0.0f},
+               {"", 0.0f},
+               {"100", 100.0f},
+               {"3.", 3.0f},
+               {"123456.789", 123456.789f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(ParseFloat(c.text), c.want) << '"' << c.text << '"';
 }
 
@@ -166,15 +188,9 @@ TEST(SplitFieldsTest, Table) {
     std::size_t count;
     V want;
   } cases[] = {
-      {"abc", 3, {"abc", "0", "0"}},
-      {"a,b,c,d", 3, {"a", "b", "c"}},
-      {" a", 1, {" a"}},
-      {"", 3, {"0", "0", "0"}},
-      {"a,,b", 3, {"a", "", "b"}},
-      {",a", 2, {"", "a"}},
-      {"a,", 3, {"a", "", "0"}},
-      {"a , b", 2, {"a ", " b"}},
-      {"x", 0, {}},
+      {"abc", 3, {"abc", "0", "0"}}, {"a,b,c,d", 3, {"a", "b", "c"}}, {" a", 1, {" a"}},
+      {"", 3, {"0", "0", "0"}},      {"a,,b", 3, {"a", "", "b"}},     {",a", 2, {"", "a"}},
+      {"a,", 3, {"a", "", "0"}},     {"a , b", 2, {"a ", " b"}},      {"x", 0, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitFields(c.text, c.count), c.want) << '"' << c.text << '"';
 }
@@ -196,8 +212,8 @@ TEST_F(LineListTest, LongLinesComeInPiecesOf255Bytes) {
   std::vector<std::string> lines;
   ASSERT_TRUE(ReadLineList("list.txt", lines));
   // A line of exactly 255 bytes is one piece, not followed by an empty one.
-  EXPECT_EQ(lines, (std::vector<std::string>{exact, std::string(255, 'y'), std::string(255, 'y'),
-                                             std::string(90, 'y'), "end"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{exact, std::string(255, 'y'), std::string(255, 'y'), std::string(90, 'y'),
+                                             "end"}));
 }
 
 TEST_F(LineListTest, DoubleByteCharacterIsNeverSplitAtTheCut) {
