@@ -20,7 +20,9 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "scenes/logo.h"
+#include "scenes/opening.h"
 #include "scenes/scene_links.h"
+#include "scenes/title.h"
 
 namespace vq {
 namespace {
@@ -47,6 +49,11 @@ bool EnterDirectory(const std::string& dataDir) {
     return false;
   }
   return true;
+}
+
+void RegisterScenes() {
+  RegisterScene(SceneId::Opening, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COpening>(); });
+  RegisterScene(SceneId::Title, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CTitle>(); });
 }
 
 }  // namespace
@@ -107,6 +114,7 @@ int RunGame(int argc, char** argv) {
   LoadMacros();
   ResetInput();
   LoadSaveData();
+  RegisterScenes();
   RunSceneLoop(std::make_unique<CLogo>());
 }
 

@@ -1,0 +1,145 @@
+#include "scenes/title.h"
+
+#include <string>
+
+#include "app/config.h"
+#include "app/exit.h"
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/save.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "scenes/scene_links.h"
+
+namespace vq {
+namespace {
+
+constexpr int kButtonUp = 3, kButtonDown = 0, kButtonLeft = 1, kButtonRight = 2;
+
+int LoadMenuSound(const char* path) {
+  const int handle = LoadSoundMem(path, 3);
+  ChangeVolumeSoundMem(static_cast<int>(settings.seVolume * 255), handle);
+  return handle;
+}
+
+}  // namespace
+
+const char* LanguageFolder(int language) {
+  static const char* const kFolders[] = {"Japanese", "English", "French"};
+  return language >= 0 && language <= 2 ? kFolders[language] : nullptr;
+}
+
+CTitle::CTitle() {
+  screenFade = 255;
+  if (const char* folder = LanguageFolder(settings.language)) {
+    title_ = LoadGraph(std::string("data\\language\\") + folder + "\\system\\title.png");
+  }
+  atlas_ = LoadGraph("data\\system\\menu.png");
+  // Atlas rows of the four items: selected at x 0, normal at x 128.
+  const int rows[kItems] = {0, 64, 192, 160};
+  for (int i = 0; i < kItems; ++i) {
+    itemSelected_[i] = DerivationGraph(0, rows[i], 128, 32, atlas_);
+    itemNormal_[i] = DerivationGraph(128, rows[i], 128, 32, atlas_);
+  }
+  extrasSelected_ = DerivationGraph(0, 224, 128, 32, atlas_);
+  extrasNormal_ = DerivationGraph(128, 224, 128, 32, atlas_);
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+  cursorSound_ = LoadMenuSound("data\\se_sys\\cursor.wav");
+  decideSound_ = LoadMenuSound("data\\se_sys\\decide.wav");
+}
+
+CTitle::~CTitle() {
+  DeleteGraph(title_);
+  DeleteSharingGraph(atlas_);
+  DeleteSoundMem(cursorSound_);
+  DeleteSoundMem(decideSound_);
+}
+
+std::unique_ptr<CScene> CTitle::Run() {
+  const bool cleared = gameCleared;
+  int item = stageReached != 0 ? 1 : 0;
+  int column = 1;  // 0 is the extras entry
+  int idle = kIdleFrames;
+  bool fadingIn = true, decided = false, toOpening = false;
+  auto pressed = [](int bit) { return GetButton(bit) == 1; };
+
+  for (;;) {
+    UpdateInput();
+    if (!fadingIn && !decided) {
+      if (column == 1) {
+        if (pressed(kButtonUp) && item > 0) {
+          --item;
+          PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
+          idle = kIdleFrames;
+        } else if (pressed(kButtonDown) && item < kItems - 1) {
+          ++item;
+          PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
+          idle = kIdleFrames;
+        }
+      }
+      if (pressed(settings.keyConfig[0])) {
+        decided = true;
+        PlaySoundMem(decideSound_, DX_PLAYTYPE_BACK);
+      }
+      if (pressed(settings.keyConfig[3])) {
+        decided = true;
+        toOpening = true;
+      }
+      if (cleared) {
+        if (pressed(kButtonLeft) && column > 0) {
+          --column;
+          PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
+          idle = kIdleFrames;
+        } else if (pressed(kButtonRight) && column < 1) {
+          ++column;
+          PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
+          idle = kIdleFrames;
+        }
+      }
+    }
+    if (--idle == 0 && !decided) {
+      decided = true;
+      toOpening = true;
+    }
+
+    ClearDrawScreen();
+    DrawGraphF(0, 0, title_, false);
+    if (cleared) DrawGraphF(122, 372, column == 0 ? extrasSelected_ : extrasNormal_, true);
+    for (int k = 0; k < kItems; ++k) {
+      DrawGraphF(320, 340.0f + 32 * k, k == item && column == 1 ? itemSelected_[k] : itemNormal_[k], true);
+    }
+    if (fadingIn) {
+      screenFade -= 9;
+      if (screenFade <= 0) {
+        screenFade = 0;
+        fadingIn = false;
+      }
+      DrawFadeBox(screenFade);
+    } else if (decided) {
+      screenFade += 9;
+      if (screenFade >= 255) {
+        screenFade = 255;
+        DrawFadeBox(255);
+        ScreenFlip();
+        break;
+      }
+      DrawFadeBox(screenFade);
+    }
+    EndFrame();
+  }
+
+  if (toOpening) return MakeScene(SceneId::Opening);
+  if (item == kItems - 1 && column == 1) ExitGame(0);
+  const SceneId next = column == 0 ? SceneId::Omake
+                       : item == 0 ? SceneId::Game
+                       : item == 1 ? SceneId::StageSelect
+                                   : SceneId::Option;
+  // A screen this build does not have yet brings the title back rather than ending the game.
+  if (!HasScene(next)) return MakeScene(SceneId::Title);
+  return MakeScene(next, 0);
+}
+
+}  // namespace vq

@@ -1,0 +1,148 @@
+// The opening and title scenes on the headless backend, driven by replayed input.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "app/config.h"
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/save.h"
+#include "platform/file.h"
+#include "platform/headless/headless_backend.h"
+#include "scenes/opening.h"
+#include "scenes/scene_links.h"
+#include "scenes/title.h"
+#include "support/test_support.h"
+
+namespace vq {
+namespace {
+
+constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kDecide = 1u << 4, kButton2 = 1u << 6, kButton3 = 1u << 7;
+constexpr int kTitleFadeFrames = 29;  // 255 / 9, rounded up
+
+// Stands for a scene the title leads to; remembers which.
+class CMarkerScene final : public CScene {
+ public:
+  CMarkerScene(SceneId id, int argument) : id(id), argument(argument) {}
+  std::unique_ptr<CScene> Run() override { return nullptr; }
+  SceneId id;
+  int argument;
+};
+
+class TitleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataRoot(dir_.path().string());
+    test::StartHeadlessPlatform();
+    settings = gameSettings{};
+    stageReached = 0;
+    gameCleared = false;
+    for (SceneId id : {SceneId::Opening, SceneId::Title, SceneId::Game, SceneId::StageSelect, SceneId::Omake}) {
+      RegisterScene(id, [id](int argument) -> std::unique_ptr<CScene> {
+        return std::make_unique<CMarkerScene>(id, argument);
+      });
+    }
+    RegisterScene(SceneId::Option, nullptr);  // a screen this build lacks
+    ResetInput();
+  }
+  void TearDown() override {
+    StopInputReplay();
+    SetDataRoot(".");
+  }
+
+  // Plays the title with these pad words after its fade-in (one per frame, then idle).
+  SceneId RunTitle(std::vector<std::uint32_t> afterFade) {
+    std::vector<std::uint32_t> words(kTitleFadeFrames, 0);
+    words.insert(words.end(), afterFade.begin(), afterFade.end());
+    const auto path = dir_.path() / "input.rec";
+    {
+      std::ofstream out(path);
+      for (std::uint32_t word : words) out << std::hex << word << "\n";
+    }
+    EXPECT_TRUE(StartInputReplay(path.string()));
+    CTitle title;
+    std::unique_ptr<CScene> next = title.Run();
+    auto* marker = dynamic_cast<CMarkerScene*>(next.get());
+    EXPECT_NE(marker, nullptr);
+    return marker ? marker->id : SceneId::Ending;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(TitleTest, MenuItemsLeadToTheirScenes) {
+  struct Case {
+    const char* what;
+    int stageReached;
+    bool cleared;
+    std::vector<std::uint32_t> input;
+    SceneId expected;
+  };
+  const std::vector<Case> cases = {
+      {"decide on the first item", 0, false, {kDecide}, SceneId::Game},
+      {"a recorded stage puts the cursor on stage select", 3, false, {kDecide}, SceneId::StageSelect},
+      {"a held direction moves once", 0, false, {kDown, kDown, kDown, 0, kDecide}, SceneId::StageSelect},
+      {"a missing screen brings the title back", 0, false, {kDown, 0, kDown, 0, kDecide}, SceneId::Title},
+      {"button 3 returns to the opening", 0, false, {kButton3}, SceneId::Opening},
+      {"left does nothing before the game is cleared", 0, false, {kLeft, 0, kDecide}, SceneId::Game},
+      {"the extras column once cleared", 0, true, {kLeft, 0, kDecide}, SceneId::Omake},
+  };
+  for (const Case& c : cases) {
+    stageReached = c.stageReached;
+    gameCleared = c.cleared;
+    EXPECT_EQ(RunTitle(c.input), c.expected) << c.what;
+  }
+}
+
+TEST_F(TitleTest, IdleTitleReturnsToTheOpeningAfter3600Frames) {
+  const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
+  // Other buttons do not count as activity; only cursor moves would.
+  EXPECT_EQ(RunTitle({0, kButton2, 0, kButton2}), SceneId::Opening);
+  // Frame 3600 reaches the timeout and already fades by 9: 29 fade-out frames from there.
+  EXPECT_EQ(platform::HeadlessFlipCount() - flipsBefore, 3599u + 29u);
+}
+
+TEST_F(TitleTest, DecideIsIgnoredDuringTheFadeIn) {
+  const auto path = dir_.path() / "early.rec";
+  {
+    std::ofstream out(path);
+    out << "10\n0\n10\n";  // decide pressed and released inside the fade-in, then nothing
+  }
+  ASSERT_TRUE(StartInputReplay(path.string()));
+  CTitle title;
+  auto next = title.Run();
+  auto* marker = dynamic_cast<CMarkerScene*>(next.get());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->id, SceneId::Opening) << "only the idle timeout ended the title";
+}
+
+TEST_F(TitleTest, QuitItemEndsTheProcessWithZero) {
+  EXPECT_EXIT(RunTitle({kDown, 0, kDown, 0, kDown, 0, kDecide}), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(OpeningTest, MovieVolumeFollowsTheMusicSetting) {
+  const int table[][2] = {{100, 10000}, {150, 10000}, {40, 8011}, {10, 5000}, {1, 0}, {0, 0}, {-5, 0}};
+  for (const auto& row : table) EXPECT_EQ(MovieVolumeFromPercent(row[0]), row[1]) << "percent " << row[0];
+}
+
+TEST(OpeningTest, UnplayableMovieEndsOnItsFirstFrame) {
+  test::TempDir dir;
+  SetDataRoot(dir.path().string());
+  test::StartHeadlessPlatform();
+  RegisterScene(SceneId::Title, [](int) -> std::unique_ptr<CScene> {
+    return std::make_unique<CMarkerScene>(SceneId::Title, 0);
+  });
+  ResetInput();
+  const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
+  COpening opening;
+  auto next = opening.Run();
+  auto* marker = dynamic_cast<CMarkerScene*>(next.get());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->id, SceneId::Title);
+  EXPECT_EQ(platform::HeadlessFlipCount(), flipsBefore) << "no frame of a movie that does not play";
+  SetDataRoot(".");
+}
+
+}  // namespace
+}  // namespace vq
