@@ -15,20 +15,25 @@
 #include "app/scene.h"
 #include "app/sintable.h"
 #include "define/macro.h"
+#include "define/sound_lists.h"
+#include "object/object_preset.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/sound.h"
 #include "scenes/logo.h"
 #include "scenes/opening.h"
 #include "scenes/scene_links.h"
 #include "scenes/title.h"
+#include "stage/camera.h"
 
 namespace vq {
 namespace {
 
 void OnExit() {
   FinishInputRecording();
+  ShutdownSound();
   PlatformEnd();
 }
 
@@ -109,8 +114,16 @@ int RunGame(int argc, char** argv) {
 
   ReadConfig(kConfigPath, 0);
   if (SetupPlatform() == -1) ExitGame(-1);
+  // Full screen loses the projection when the window is deactivated; re-apply it on return.
+  if (settings.fullScreen) SetActiveStateChangeCallBackFunction(CameraActiveStateCallback, nullptr);
+  // Strings are classified as code page 932 by the text and file code itself, so the
+  // process locale is left alone.
   BuildSinTable();
   ReadConfig(kConfigPath, 1);
+  LoadObjectDefinitions(-1);
+  LoadCameraTypes("data\\define\\camtype.prs");
+  ApplyCameraType(0);
+  LoadBGMList();
   LoadMacros();
   ResetInput();
   LoadSaveData();
