@@ -25,8 +25,23 @@ TEST(DemoArchiveTest, EveryDemoFileReadsBackFromTheArchive) {
   const fs::path content = VQ_DEMO_CONTENT;
   ASSERT_TRUE(fs::is_directory(content)) << "demo content not assembled at " << content;
   test::TempDir dir;
+  // Work on a snapshot: other tests run the game in the same folder and may write its save
+  // file while this test runs.
+  const fs::path snapshot = dir.path() / "snapshot";
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(content, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    const fs::path target = snapshot / fs::relative(it->path(), content, ignored);
+    if (it->is_directory(ignored)) {
+      fs::create_directories(target, ignored);
+    } else if (it->is_regular_file(ignored) && it->path().filename().string().find("savedata") == std::string::npos) {
+      fs::create_directories(target.parent_path(), ignored);
+      fs::copy_file(it->path(), target, ignored);
+    }
+  }
+  ASSERT_FALSE(ec) << ec.message();
   const fs::path archive = dir.path() / "data.dat";
-  const std::string command = std::string("\"") + VQ_ARCHIVE_TOOL + "\" pack \"" + content.string() + "\" \"" +
+  const std::string command = std::string("\"") + VQ_ARCHIVE_TOOL + "\" pack \"" + snapshot.string() + "\" \"" +
                               archive.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -35,10 +50,10 @@ TEST(DemoArchiveTest, EveryDemoFileReadsBackFromTheArchive) {
   SetArchiveExtension("dat");
   SetArchiveKeyString(MakeArchiveKeyString().c_str());
   int files = 0;
-  for (const auto& item : fs::recursive_directory_iterator(content)) {
+  for (const auto& item : fs::recursive_directory_iterator(snapshot)) {
     if (!item.is_regular_file()) continue;
     std::string path = "data";
-    for (const auto& part : fs::relative(item.path(), content)) path += "\\" + part.string();
+    for (const auto& part : fs::relative(item.path(), snapshot)) path += "\\" + part.string();
     std::vector<std::uint8_t> fromArchive;
     ASSERT_TRUE(ReadContentFile(path, fromArchive)) << path;
     EXPECT_EQ(fromArchive, ReadDisk(item.path())) << path;
