@@ -27,6 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStages = 10;  // stage numbers 0..9 have lists of their own
+// Limits of the records the content fills (object definitions, macros, scenarios).
+constexpr int kMaxCells = 128;
+constexpr int kMaxMotions = 50;
+constexpr int kMaxAnimeCells = 48;
+constexpr int kMaxSpawns = 100;
+constexpr int kMaxSounds = 10;
+constexpr int kMaxListLines = 50;  // macro and texture-animation lists
+constexpr int kMaxObjectListLines = 100;
+constexpr int kMaxPictureSlots = 100;
+constexpr int kMaxMessageLines = 10;
+constexpr std::size_t kMaxScriptLineBytes = 255;
 const char* const kLanguages[] = {"Japanese", "English", "French"};
 
 // The voice files of the player character (data\voice\ryn_NAME.ogg).
@@ -153,6 +164,7 @@ class ContentChecker {
   void Macros() {
     std::vector<std::string> lines;
     if (!vq::ReadLineList("data\\define\\scmlist.txt", lines)) return;
+    if (static_cast<int>(lines.size()) > kMaxListLines) problems_.push_back("scmlist.txt: more than 50 macros");
     for (const std::string& line : lines) {
       if (line.empty()) {
         problems_.push_back("scmlist.txt: empty line");
@@ -160,6 +172,16 @@ class ContentChecker {
       }
       macros_.insert(First(line));
       Need("data\\macro\\" + line + ".scm", "scmlist.txt");
+      vq::CDefineFile f;
+      f.Open("data\\macro\\" + line + ".scm");
+      const int seqs = f.GetInt("setting", "seq_total");
+      if (seqs < 1 || seqs > kMaxListLines) problems_.push_back(line + ".scm: seq_total out of 1..50");
+      for (int q = 0; q < seqs; ++q) {
+        auto frame = vq::SplitFields(f.GetString("seq_" + std::to_string(q), "seq_frame"), 3);
+        const int action = vq::ParseInt(frame[1]);
+        const int next = action == 0 ? q + 1 : (action == 2 ? vq::ParseInt(frame[2]) : 0);
+        if (next < 0 || next >= seqs) problems_.push_back(line + ".scm: seq_" + std::to_string(q) + " leads past seq_total");
+      }
     }
   }
 
@@ -181,12 +203,14 @@ class ContentChecker {
       }
     }
     if (set >= 0 && vq::ReadLineList("data\\define\\uv_" + suffix + ".txt", lines)) {
+      if (static_cast<int>(lines.size()) > kMaxListLines) problems_.push_back("uv_" + suffix + ".txt: more than 50 lines");
       for (const std::string& line : lines) {
         txa_[set].insert(First(line));
         Need("data\\txa\\" + First(line) + ".txa", "uv_" + suffix + ".txt");
       }
     }
     if (!vq::ReadLineList("data\\define\\obj_" + suffix + ".txt", lines)) return;
+    if (static_cast<int>(lines.size()) > kMaxObjectListLines) problems_.push_back("obj_" + suffix + ".txt: over 100 lines");
     for (const std::string& line : lines) objects_[set].insert(First(line));
     for (const std::string& line : lines) Object(set, First(line));
   }
@@ -214,19 +238,31 @@ class ContentChecker {
     vq::CDefineFile f;
     f.Open(path);
     auto model = vq::SplitFields(f.GetString("setting", "3D_model"), 4);
-    if (model[0] == "0") {
+    const bool flat = model[0] == "0";
+    int cellCount = 0;
+    if (flat) {
       auto tex = vq::SplitFields(f.GetString("setting", "tex"), 5);
       if (!TextureKnown(set, tex[0])) problems_.push_back(who + ": texture " + tex[0] + " is not in a texture list");
+      cellCount = vq::ParseInt(tex[1]) * vq::ParseInt(tex[2]);
+      if (cellCount < 1 || cellCount > kMaxCells) problems_.push_back(who + ": cell grid out of 1..128 cells");
     } else {
       Need("data\\model\\object\\" + model[0], who);
     }
     const std::string collision = f.GetString("setting", "collision");
     if (!collision.empty()) Need("data\\model\\object\\" + collision, who);
     const int motions = f.GetInt("setting", "motion_total");
-    if (motions < 1 || motions > 50) problems_.push_back(who + ": motion_total out of 1..50");
+    if (motions < 1 || motions > kMaxMotions) problems_.push_back(who + ": motion_total out of 1..50");
     for (int m = 0; m < motions; ++m) {
       const std::string section = "motion_" + std::to_string(m);
       if (!f.HasSection(section)) problems_.push_back(who + ": no section " + section);
+      if (flat) {
+        const int cells = f.GetInt(section, "anime_total");
+        if (cells < 1 || cells > kMaxAnimeCells) problems_.push_back(who + ": " + section + " anime_total out of 1..48");
+        for (const std::string& c : vq::SplitFields(f.GetString(section, "anime"), static_cast<std::size_t>(cells))) {
+          const int cell = vq::ParseInt(c);
+          if (cell < 0 || cell >= cellCount) problems_.push_back(who + ": " + section + " cell " + c + " outside the grid");
+        }
+      }
       auto jumpOk = [&](const std::string& key, int fieldIndex, std::size_t count) {
         const std::string value = f.GetString(section, key);
         if (value.empty()) return;
@@ -242,6 +278,7 @@ class ContentChecker {
         jumpOk(key, 1, 2);
       }
       const int calls = f.GetInt(section, "callobject_total");
+      if (calls > kMaxSpawns) problems_.push_back(who + ": " + section + " has more than 100 spawns");
       for (int k = 0; k < calls; ++k) {
         auto fields = vq::SplitFields(f.GetString(section, "callobject_" + std::to_string(k)), 11);
         if (!PresetKnown(set, fields[1])) problems_.push_back(who + ": spawns unknown object " + fields[1]);
@@ -253,6 +290,7 @@ class ContentChecker {
         }
       }
       const int sounds = f.GetInt(section, "playsound_total");
+      if (sounds > kMaxSounds) problems_.push_back(who + ": " + section + " has more than 10 sounds");
       for (int k = 0; k < sounds; ++k) {
         const int se = vq::ParseInt(f.GetString(section, "playsound_" + std::to_string(k)).c_str());
         if (se < 0 || se >= seTotal_) problems_.push_back(who + ": sound number " + std::to_string(se) + " not listed");
@@ -328,9 +366,14 @@ class ContentChecker {
     std::vector<std::string> lines;
     if (!vq::ReadLineList(path, lines)) return;
     for (std::string line : lines) {
+      if (line.size() > kMaxScriptLineBytes - 1) problems_.push_back(path + ": a line longer than 254 bytes");
       line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
       auto f = vq::SplitFields(line, 15);
       const std::string& cmd = f[0];
+      if (cmd == "img" || cmd == "imgdelete" || cmd == "mcr") {
+        const int slot = vq::ParseInt(f[1]);
+        if (slot < 0 || slot >= kMaxPictureSlots) problems_.push_back(path + ": picture slot " + f[1] + " out of 0..99");
+      }
       if (cmd == "img") {
         for (const char* lang : kLanguages) Need(std::string("data\\language\\") + lang + "\\scn_pict\\" + f[2], path);
         if (vq::ParseInt(f[6]) != 0 && !macros_.count(f[8])) problems_.push_back(path + ": unknown macro " + f[8]);
@@ -347,6 +390,9 @@ class ContentChecker {
       } else if (cmd == "m") {
         for (unsigned char c : f[1]) {
           if (c < 0x20) problems_.push_back(path + ": control byte in a message");
+        }
+        if (std::count(f[1].begin(), f[1].end(), '@') + 1 > kMaxMessageLines) {
+          problems_.push_back(path + ": a message of more than 10 lines");
         }
       }
     }
@@ -423,7 +469,8 @@ TEST_F(DemoContent, CheckerReportsMissingFilesAndUnknownNames) {
   vq::test::WriteFile(d / "tex" / "a.png", "x");
   vq::test::WriteFile(d / "object" / "walker.srb",
                       "[setting]\n3D_model = 0\ntex = b.png,1,1,64,64\nmotion_total = 1\n"
-                      "[motion_0]\nloopstate = 0\nmotionjump = 4\ncallobject_total = 1\n"
+                      "[motion_0]\nloopstate = 0\nmotionjump = 4\nanime_total = 49\nanime = 0,3\n"
+                      "callobject_total = 1\n"
                       "callobject_0 = 0,ghost,0,1,0,0,0,0,0,0,0\n");
   vq::test::WriteFile(d / "map" / "mp00001.srm",
                       "[setting]\nmap_tex_bg = bg.png\nmap_visible = m.gltf,none,0\nplaybgm = 0,255\n"
@@ -437,6 +484,7 @@ TEST_F(DemoContent, CheckerReportsMissingFilesAndUnknownNames) {
   for (const char* expected : {"missing file data\\bgm\\gone.ogg", "missing file data\\macro\\fade.scm",
                                "texture b.png is not in a texture list", "motionjump jumps to 4",
                                "spawns unknown object ghost", "missing file data\\model\\bg.png",
+                               "anime_total out of 1..48", "cell 3 outside the grid",
                                "missing file data\\model\\m.bin", "missing file data\\system\\teamlogo.png",
                                "stage 1 has no first map", "no object of any stage is the stage goal"}) {
     EXPECT_NE(report.find(expected), std::string::npos) << "not reported: " << expected << "\nreport:\n" << report;
