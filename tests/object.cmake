@@ -6,4 +6,9 @@ vq_add_test(object_tests
   ${CMAKE_CURRENT_LIST_DIR}/object/hits_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/manager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/draw_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object/sound_test.cpp
 )
+# A long run on the assembled demo content.
+vq_add_test(object_soak_test ${CMAKE_CURRENT_LIST_DIR}/object/soak_test.cpp)
+target_compile_definitions(object_soak_test PRIVATE VQ_DEMO_GAME_DIR="${CMAKE_BINARY_DIR}/game")
+add_dependencies(object_soak_test demo_content)

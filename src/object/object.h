@@ -141,6 +141,11 @@ void BuildTransform(CObject& object, float dir);
 void PlaceModels(CObject& object);
 void DeleteLoopingSounds(CObject& object);
 
+// Volume of a positional sound `distance` units from the player (x and y): full up to
+// the radius, falling linearly to 0 over the fade length, 0 beyond. `audible` is false
+// when the sound lies beyond radius + fade (a one-shot sound is then not played).
+float PositionalVolume(float volume, float factor, float radius, float fade, float distance, bool* audible);
+
 // Hits.
 int CheckObjectHits(CObject& object);
 int ApplyDamage(CObject& object, int delta, bool forcedKill, bool hitStop, bool propagate, bool allowJump);

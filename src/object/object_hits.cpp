@@ -151,13 +151,8 @@ void UpdateLoopingVolumes(CObject& o) {
   for (const loopingSound& s : o.loopingSounds) {
     if (!s.positional) continue;
     const float dx = o.x - player.PlayerX(), dy = o.y - player.PlayerY();
-    const float t = s.radius + s.fade - std::sqrt(dx * dx + dy * dy);
-    float volume = 0.0f;
-    if (t > s.fade) {
-      volume = s.volume * factor;
-    } else if (t > 0.0f) {
-      volume = s.volume * factor * t / s.fade;
-    }
+    bool audible = false;
+    const float volume = PositionalVolume(s.volume, factor, s.radius, s.fade, std::sqrt(dx * dx + dy * dy), &audible);
     ChangeVolumeSoundMem(static_cast<int>(volume), s.handle);
   }
 }

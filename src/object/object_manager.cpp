@@ -49,7 +49,7 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
   }
   if (preset->model != -1) {
     o->model = MV1DuplicateModel(preset->model);
-    o->animAttach = MV1AttachAnim(o->model, 0, -1, true);
+    if (MV1GetAnimNum(o->model) > 0) o->animAttach = MV1AttachAnim(o->model, 0, -1, true);
     const float s = preset->modelScale;
     MV1SetScale(o->model, VGet(s, s, s));
     MV1SetSpcColorScale(o->model, GetColorF(0.0f, 0.0f, 0.0f, 0.0f));

@@ -138,13 +138,9 @@ void PlaySounds(CObject& o, const objectMotion& m) {
     float volume = e.volume * factor;
     if (e.positional) {
       const float dx = o.x - player.PlayerX(), dy = o.y - player.PlayerY();
-      const float t = e.radius + e.fade - std::sqrt(dx * dx + dy * dy);
-      if (t <= 0.0f) {
-        if (!looping) continue;
-        volume = 0.0f;
-      } else if (t <= e.fade) {
-        volume = e.volume * factor * t / e.fade;
-      }
+      bool audible = false;
+      volume = PositionalVolume(e.volume, factor, e.radius, e.fade, std::sqrt(dx * dx + dy * dy), &audible);
+      if (!audible && !looping) continue;
     }
     ChangeNextPlayVolumeSoundMem(Truncate(volume), handle);
     PlaySoundMem(handle, e.playType, true);
@@ -173,6 +169,14 @@ void FeedChildren(CObject& o, float dx, float dy) {
 }
 
 }  // namespace
+
+float PositionalVolume(float volume, float factor, float radius, float fade, float distance, bool* audible) {
+  const float t = radius + fade - distance;
+  *audible = t > 0.0f;
+  if (t <= 0.0f) return 0.0f;
+  if (t > fade) return volume * factor;
+  return volume * factor * t / fade;
+}
 
 void DeleteLoopingSounds(CObject& o) {
   for (const loopingSound& s : o.loopingSounds) DeleteSoundMem(s.handle);
