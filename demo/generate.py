@@ -744,7 +744,7 @@ def music():
 
 SKIN, HAIR, TUNIC, CAPE, BOOT, STEEL = "#f1d2b8", "#c8d4ef", "#7a2a44", "#2b416e", "#3a2a20", "#e6ecf6"
 
-STAND = dict(lean=2, thF=4, knF=6, thB=-4, knB=6, shF=12, elF=20, shB=-10, elB=15, sword=150, tilt=0)
+STAND = dict(lean=2, thF=4, knF=6, thB=-4, knB=6, shF=12, elF=20, shB=-10, elB=15, sword=135, tilt=0)
 
 
 def lerp_pose(a, b, t):
@@ -967,15 +967,16 @@ def figure_mvg(p):
     handF = limb(elbowF, 9, shF + g("elF"))
     if p.get("arc"):
         a0, a1 = p["arc"]
+        a0 = max(a0, 15.0) if a1 > a0 else min(a0, 165.0)  # only the part in front of her
         pts = []
         steps = 10
         for k in range(steps + 1):
             a = math.radians(a0 + (a1 - a0) * k / steps)
-            pts.append(P((shoulder[0] + 40 * math.sin(a), shoulder[1] - 40 * math.cos(a))))
+            pts.append(P((shoulder[0] + 32 * math.sin(a), shoulder[1] - 32 * math.cos(a))))
         m += ["stroke rgba(170,210,255,0.45)", "stroke-width 9", "fill none", "polyline " + " ".join(pts),
               "stroke rgba(255,255,255,0.85)", "stroke-width 2", "polyline " + " ".join(pts)]
     sw = math.radians(g("sword"))
-    tip = (handF[0] + 30 * math.sin(sw), handF[1] - 30 * math.cos(sw))
+    tip = (handF[0] + 25 * math.sin(sw), handF[1] - 25 * math.cos(sw))
     guard = math.radians(g("sword") + 90)
     m += ["stroke " + STEEL, "stroke-width 3", "line %s %s" % (P(handF), P(tip)),
           "stroke " + GOLD, "stroke-width 3",
@@ -997,21 +998,31 @@ def figure_mvg(p):
 
 
 def player_sheet():
+    # Every cell is drawn in the middle of its own 192 x 192 tile so nothing can bleed into a
+    # neighbour; the tiles are then cut back to 64 x 64 and laid out 8 to a row. A two-cell-wide
+    # attack picture is drawn twice: in the tile of its left cell, and shifted 64 to the left in
+    # the tile of its right cell.
+    pad, tile = 64, 192
     groups = []
-    for c in range(280):
-        p = pose_for_cell(c)
-        if p is None:
-            continue
-        ox, oy = 64 * (c % 8), 64 * (c // 8)
+
+    def place(c, p, shift):
+        ox, oy = tile * (c % 8) + pad - shift, tile * (c // 8) + pad
         g = ["push graphic-context", "translate %d,%d" % (ox, oy)]
         if p.get("turn") is not None:
             sx = p["turn"]
             sx = math.copysign(max(0.25, abs(sx)), sx)
             g += ["translate 32,0", "scale %.3f,1" % sx, "translate -32,0"]
-        g += figure_mvg(p)
-        g += ["pop graphic-context"]
-        groups.append(g)
-    args = ["-size", "512x2240", "xc:none"]
+        return g + figure_mvg(p) + ["pop graphic-context"]
+
+    wide = set(range(80, 110, 2)) | set(range(112, 142, 2)) | set(range(144, 174, 2)) | set(range(200, 208, 2)) | \
+        set(range(248, 264, 2))
+    for c in range(280):
+        p = pose_for_cell(c)
+        if p is not None:
+            groups.append(place(c, p, 0))
+        elif c - 1 in wide:
+            groups.append(place(c, pose_for_cell(c - 1), 64))
+    args = ["-size", "%dx%d" % (8 * tile, 35 * tile), "xc:none"]
     chunk, size = [], 0
     for g in groups:
         txt = "\n".join(g)
@@ -1021,6 +1032,10 @@ def player_sheet():
         chunk.append(txt)
         size += len(txt) + 1
     args += ["-draw", "\n".join(chunk)]
+    args += ["-crop", "%dx%d" % (tile, tile), "+repage", "-shave", "%dx%d" % (pad, pad), "+repage"]
+    for r in range(35):
+        args += ["(", "-clone", "%d-%d" % (8 * r, 8 * r + 7), "+append", ")"]
+    args += ["-delete", "0-279", "-append"]
     im(args, "tex\\pl00000.png")
 
 
