@@ -1106,14 +1106,18 @@ def voices():
 
 
 def sheet(rel, w, h, cell, cells):
-    """Draws a sheet of cells; cells maps a cell number to a function (ox, oy, size) -> MVG lines."""
-    cols = w // cell
+    """Draws a sheet of cells; cells maps a cell number to a function (ox, oy, size) -> MVG lines.
+    Each cell is drawn inside a padded tile and cut back to its own square, so no cell bleeds
+    into its neighbours."""
+    cols, rows = w // cell, h // cell
+    pad = cell // 2
+    tile = cell + 2 * pad
     groups = []
     for n, fn in sorted(cells.items()):
-        ox, oy = cell * (n % cols), cell * (n // cols)
+        ox, oy = tile * (n % cols) + pad, tile * (n // cols) + pad
         groups.append(["push graphic-context", "stroke-linecap round", "stroke-linejoin round"]
                       + fn(ox, oy, cell) + ["pop graphic-context"])
-    args = ["-size", "%dx%d" % (w, h), "xc:none"]
+    args = ["-size", "%dx%d" % (cols * tile, rows * tile), "xc:none"]
     chunk, size = [], 0
     for g in groups:
         t = "\n".join(g)
@@ -1124,6 +1128,10 @@ def sheet(rel, w, h, cell, cells):
         size += len(t) + 1
     if chunk:
         args += ["-draw", "\n".join(chunk)]
+    args += ["-crop", "%dx%d" % (tile, tile), "+repage", "-shave", "%dx%d" % (pad, pad), "+repage"]
+    for r in range(rows):
+        args += ["(", "-clone", "%d-%d" % (cols * r, cols * r + cols - 1), "+append", ")"]
+    args += ["-delete", "0-%d" % (cols * rows - 1), "-append"]
     im(args, rel)
 
 
