@@ -166,6 +166,19 @@ TEST_F(MixerTest, TheSumIsClippedToFullScale) {
   EXPECT_EQ(Pull(1)[0], -1.0f);
 }
 
+TEST_F(MixerTest, SixteenBitOutputIsBitExactAtFullVolume) {
+  std::vector<std::int16_t> extremes = {-32768, -1, 0, 1, 12345, 32767};
+  Write("edge.wav", MakeWav(1, 44100, 16, extremes));
+  const int handle = LoadSoundMem("edge.wav");
+  PlaySoundMem(handle, DX_PLAYTYPE_BACK);
+  std::vector<std::int16_t> s16(2 * extremes.size());
+  audio::Mixer().MixS16(s16.data(), static_cast<int>(extremes.size()));
+  for (std::size_t i = 0; i < extremes.size(); ++i) {
+    EXPECT_EQ(s16[2 * i], extremes[i]);
+    EXPECT_EQ(s16[2 * i + 1], extremes[i]);
+  }
+}
+
 TEST_F(MixerTest, ResamplesToTheOutputRate) {
   // 22050 Hz into 44100 Hz: every other output frame is a source frame, the ones between
   // are midpoints, and the sound lasts twice as many output frames.
@@ -374,6 +387,26 @@ TEST_F(MixerTest, WithoutADeviceTheClockDrivesPlayback) {
   EXPECT_EQ(CheckSoundMem(handle), 0);
   audio::SetClockDriven(false);
   PlatformEnd();
+}
+
+// The real backend without a usable sound device: one log line, then silent play.
+TEST_F(MixerTest, NoSoundDevicePlaysSilentlyAndSaysSoOnce) {
+  ShutdownSound();
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SetBackendKind(BackendKind::Sdl);
+  Write("tone.wav", MakeWav(1, 44100, 16, std::vector<std::int16_t>(44100, 1000)));
+  const int handle = LoadSoundMem("tone.wav");
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(PlaySoundMem(handle, DX_PLAYTYPE_BACK), 0);
+  EXPECT_EQ(CheckSoundMem(handle), 1);
+  StopSoundMem(handle);
+  std::size_t lines = 0;
+  for (std::size_t at = log_.find("plays silently"); at != std::string::npos; at = log_.find("plays silently", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << log_;
+  ShutdownSound();
+  SetBackendKind(BackendKind::Headless);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

@@ -201,7 +201,9 @@ void CMixer::MixS16(std::int16_t* out, int frames) {
   if (frames <= 0) return;
   if (scratch_.size() < static_cast<std::size_t>(2 * frames)) scratch_.resize(static_cast<std::size_t>(2 * frames));
   Mix(scratch_.data(), frames);
-  for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<std::int16_t>(std::lrintf(scratch_[i] * 32767.0f));
+  // x 32768 so that a 16-bit source at full volume comes out bit for bit; +1.0 clips to 32767.
+  for (int i = 0; i < 2 * frames; ++i)
+    out[i] = static_cast<std::int16_t>(std::clamp(std::lrintf(scratch_[i] * 32768.0f), -32768L, 32767L));
 }
 
 }  // namespace vq::audio
