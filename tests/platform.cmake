@@ -1,6 +1,6 @@
 # Tests of the platform area.
 vq_add_test(sdl_backend_test ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl_backend_test.cpp)
-target_link_libraries(sdl_backend_test PRIVATE SDL2::SDL2)
+target_link_libraries(sdl_backend_test PRIVATE SDL2::SDL2 PkgConfig::EPOXY)
 vq_add_test(model3d_test ${CMAKE_CURRENT_SOURCE_DIR}/platform/model3d_test.cpp)
 vq_add_test(text_test platform/text_test.cpp)
 vq_add_test(scene3d_test ${CMAKE_CURRENT_SOURCE_DIR}/platform/scene3d_test.cpp)

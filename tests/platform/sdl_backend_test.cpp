@@ -1,6 +1,7 @@
 // The real SDL2 + OpenGL backend, run off-screen (SDL_VIDEODRIVER=offscreen gives a
 // real GL context on llvmpipe): pixels read back from the 800 x 480 picture.
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/image_table.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/sdl/gl_context.h"
 #include "platform/sdl/present_rect.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_pad.h"
@@ -358,6 +360,31 @@ TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn)
   EXPECT_TRUE(Near(picture.At(15, 15), kRed)) << "drawn before the update";
   EXPECT_TRUE(Near(picture.At(35, 15), kBlue)) << "drawn after the update";
   EXPECT_TRUE(Near(picture.At(55, 15), kGreen)) << "drawn before the delete";
+}
+
+// The 3D renderer shares the GL context: whatever state it leaves, queued 2D quads
+// flush in order and later ones still land in the picture.
+TEST_F(SdlBackendTest, TwoDimensionalDrawingSurvivesForeignGlState) {
+  DrawBox(0, 0, 100, 100, GetColor(255, 0, 0), true);
+  platform::FlushQuadBatch();
+  // What another renderer might leave behind.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, 10, 10);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_NEVER);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT_AND_BACK);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
+  DrawBox(50, 0, 150, 100, GetColor(0, 0, 255), true);
+  SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+  const Picture picture = Capture();
+  EXPECT_TRUE(Near(picture.At(25, 50), kRed)) << "flushed before the foreign state";
+  EXPECT_TRUE(Near(picture.At(75, 50), {127, 0, 128})) << "blended over the red";
+  EXPECT_TRUE(Near(picture.At(125, 50), {0, 0, 128})) << "blended over the black";
 }
 
 TEST_F(SdlBackendTest, QuitRequestMakesProcessMessageReturnMinusOneFromThenOn) {
