@@ -2,6 +2,7 @@
 // and the real backend's frame time (off-screen, llvmpipe) drawing that model with 500
 // billboards at 800 x 480. Prints figures; asserts nothing.
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,14 +114,18 @@ void BenchFrames(int model, int sprite) {
   vq::CaptureScreen(rgba, width, height);
   const std::uint64_t callsBefore = renderer ? renderer->DrawCallCount() : 0;
   constexpr int kFrames = 120;
+  const std::clock_t cpuStart = std::clock();
   const auto start = Clock::now();
   for (int n = 0; n < kFrames; ++n) frame(n);
   vq::CaptureScreen(rgba, width, height);  // waits for the last frame to finish
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFrames;
+  // Process CPU time includes llvmpipe's rasteriser threads; on a loaded machine it is
+  // the steadier figure of the two.
+  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kFrames;
   const std::uint64_t calls = renderer ? renderer->DrawCallCount() - callsBefore : 0;
   std::printf("frame with the 20,000-triangle map, fog, a point light and 500 billboards at 800 x 480: %.2f ms "
-              "(%.0f frames/s), %.1f 3D draw calls per frame\n",
-              ms, 1000.0 / ms, static_cast<double>(calls) / kFrames);
+              "wall (%.0f frames/s), %.2f ms CPU in all threads, %.1f 3D draw calls per frame\n",
+              ms, 1000.0 / ms, cpuMs, static_cast<double>(calls) / kFrames);
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ bool SegmentTriangle(const glm::vec3& start, const glm::vec3& end, const glm::ve
 
 void CCollisionGrid::Build(std::vector<Triangle> triangles, int xDiv, int yDiv, int zDiv) {
   triangles_ = std::move(triangles);
+  // Broken vertices (NaN or infinite) could never be hit and would break the cell maths.
+  std::erase_if(triangles_, [](const Triangle& tri) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!std::isfinite(tri.v0[axis]) || !std::isfinite(tri.v1[axis]) || !std::isfinite(tri.v2[axis])) return true;
+    }
+    return false;
+  });
   div_ = glm::ivec3(std::clamp(xDiv, 1, 256), std::clamp(yDiv, 1, 256), std::clamp(zDiv, 1, 256));
   stamp_.assign(triangles_.size(), 0);
   query_ = 0;
@@ -101,8 +108,8 @@ void CCollisionGrid::Build(std::vector<Triangle> triangles, int xDiv, int yDiv, 
     const double edge = std::pow(volume / target, 1.0 / std::max(axes, 1));
     for (int axis = 0; axis < 3; ++axis) {
       if (size[axis] <= largest * 1e-3f || edge <= 0.0) continue;
-      const int wanted = static_cast<int>(std::ceil(size[axis] / edge));
-      div_[axis] = std::clamp(std::max(div_[axis], wanted), 1, 256);
+      const double wanted = std::min(std::ceil(size[axis] / edge), 256.0);
+      div_[axis] = std::clamp(std::max(div_[axis], static_cast<int>(wanted)), 1, 256);
     }
   }
   cellSize_ = (max_ - min_) / glm::vec3(div_);
@@ -141,6 +148,9 @@ void CCollisionGrid::CellRange(const glm::vec3& lo, const glm::vec3& hi, glm::iv
 CCollisionGrid::Hit CCollisionGrid::Segment(const glm::vec3& start, const glm::vec3& end, int frameFilter) const {
   Hit best;
   if (triangles_.empty()) return best;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!std::isfinite(start[axis]) || !std::isfinite(end[axis])) return best;
+  }
   const glm::vec3 lo = glm::min(start, end), hi = glm::max(start, end);
   if (lo.x > max_.x || lo.y > max_.y || lo.z > max_.z || hi.x < min_.x || hi.y < min_.y || hi.z < min_.z) return best;
   const ShearedSegment s = Shear(start, end);
