@@ -368,6 +368,9 @@ bool PrepareBillboard(BillboardDraw& draw, int handle, bool transparent, bool mi
   draw.texture = image->texture;
   draw.transparent = transparent;
   GetDrawBlendMode(&draw.blendMode, &draw.blendValue);
+  int r = 255, g = 255, b = 255;
+  GetDrawBright(&r, &g, &b);
+  draw.bright = glm::vec3(r, g, b) / 255.0f;
   float u0 = static_cast<float>(image->x) / image->rootWidth;
   float u1 = static_cast<float>(image->x + image->width) / image->rootWidth;
   const float v0 = static_cast<float>(image->y) / image->rootHeight;

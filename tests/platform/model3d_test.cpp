@@ -361,14 +361,18 @@ TEST_F(BillboardTest, MirrorAngleAndFourCornerVariant) {
   EXPECT_EQ(DrawBillboard3D(VGet(0, 0, 0), 0.5f, 0.5f, 64, 0, -1, true, false), -1);
 }
 
-TEST_F(BillboardTest, BillboardsTakeBlendModeAndDepthWriteAndProjectWhereExpected) {
+TEST_F(BillboardTest, BillboardsTakeBlendBrightAndDepthWriteAndProjectWhereExpected) {
   SetDrawBlendMode(DX_BLENDMODE_ADD, 128);
+  SetDrawBright(255, 0, 51);
   SetWriteZBuffer3D(false);
   DrawBillboard3D(VGet(0, 0, 0), 0.5f, 0.5f, 64, 0, image_, true, false);
   SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+  SetDrawBright(255, 255, 255);
   SetWriteZBuffer3D(true);
   const auto& boards = platform::HeadlessBillboards();
   ASSERT_EQ(boards.size(), 1u);
+  EXPECT_NEAR(boards[0].draw.bright.g, 0.0f, 1e-6);
+  EXPECT_NEAR(boards[0].draw.bright.b, 0.2f, 1e-6);
   EXPECT_EQ(boards[0].draw.blendMode, DX_BLENDMODE_ADD);
   EXPECT_EQ(boards[0].draw.blendValue, 128);
   EXPECT_FALSE(boards[0].zWrite);
