@@ -41,8 +41,8 @@ VECTOR MV1GetScale(int handle);
 
 // Animation. MV1AttachAnim attaches animation animIndex of srcHandle (-1: the model's
 // own) and returns an attach index >= 0, or -1. nameCheck matches the animated nodes by
-// name (always done). Times are in the animation's own key units (ticks), clamped to
-// 0..total time.
+// name (always done). Times are in the animation's own key units, clamped to 0..total
+// time: the file's ticks for DirectX files, milliseconds for glTF (whose keys are seconds).
 int MV1GetAnimNum(int handle);
 int MV1AttachAnim(int handle, int animIndex, int srcHandle = -1, bool nameCheck = true);
 int MV1DetachAnim(int handle, int attachIndex);

@@ -103,6 +103,41 @@ TEST_F(Model3DTest, DirectXFilesKeepTheirLeftHandedDepth) {
   EXPECT_NEAR(hit.HitPosition.z, 5.0f, 1e-4);
 }
 
+TEST_F(Model3DTest, DirectXAnimationSetsMoveFramesInFileTicks) {
+  // A parent frame and an animated child; the AnimationSet moves the child from x 0 to x 30
+  // over 100 ticks (matrix keys, type 4).
+  test::WriteFile(ModelDir() / "anim.x",
+                  "xof 0303txt 0032\n"
+                  "Frame Body {\n"
+                  " FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,5.0,0.0,1.0;; }\n"
+                  " Mesh {\n  3;\n  0.0;0.0;0.0;,\n  1.0;0.0;0.0;,\n  0.0;1.0;0.0;;\n  1;\n  3;0,1,2;;\n }\n"
+                  " Frame Arm {\n"
+                  "  FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }\n"
+                  "  Mesh {\n   3;\n   0.0;0.0;0.0;,\n   1.0;0.0;0.0;,\n   0.0;1.0;0.0;;\n   1;\n   3;0,1,2;;\n  }\n"
+                  " }\n"
+                  "}\n"
+                  "AnimationSet Swing {\n"
+                  " Animation {\n  { Arm }\n  AnimationKey {\n   4;\n   2;\n"
+                  "   0;16;1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;,\n"
+                  "   100;16;1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,30.0,0.0,0.0,1.0;;;\n"
+                  "  }\n }\n"
+                  "}\n");
+  const int model = MV1LoadModel("data\\model\\anim.x");
+  ASSERT_GE(model, 0);
+  const int arm = MV1SearchFrame(model, "Arm");
+  ASSERT_GE(arm, 0);
+  EXPECT_NEAR(MV1GetFramePosition(model, arm).y, 5.0f, 1e-4) << "the child inherits its parent's placement";
+  ASSERT_EQ(MV1GetAnimNum(model), 1);
+  const int attach = MV1AttachAnim(model, 0);
+  ASSERT_GE(attach, 0);
+  EXPECT_NEAR(MV1GetAttachAnimTotalTime(model, attach), 100.0f, 1e-3);
+  MV1SetAttachAnimTime(model, attach, 50.0f);
+  EXPECT_NEAR(MV1GetFramePosition(model, arm).x, 15.0f, 1e-3);
+  EXPECT_NEAR(MV1GetFramePosition(model, arm).y, 5.0f, 1e-3);
+  MV1DetachAnim(model, attach);
+  EXPECT_NEAR(MV1GetFramePosition(model, arm).x, 0.0f, 1e-4);
+}
+
 struct SegmentCase {
   const char* what;
   VECTOR start, end;
@@ -222,7 +257,7 @@ TEST_F(Model3DTest, AnimationMovesFramesAndRefreshedCollision) {
   const int attach = MV1AttachAnim(model, 0, -1, true);
   ASSERT_GE(attach, 0);
   const float total = MV1GetAttachAnimTotalTime(model, attach);
-  ASSERT_GT(total, 0.0f);
+  EXPECT_NEAR(total, 1000.0f, 0.01f) << "glTF key times (seconds) count in milliseconds";
   MV1SetupCollInfo(model, -1, 2, 2, 1);
   MV1SetAttachAnimTime(model, attach, total * 0.5f);
   EXPECT_NEAR(MV1GetFramePosition(model, 0).y, 20.0f, 1e-3);
