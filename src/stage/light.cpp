@@ -3,13 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "define/define_file.h"
 #include "platform/graphics3d.h"
+#include "platform/log.h"
 
 namespace vq {
 
 namespace {
 float Field(const std::vector<float>& fields, std::size_t i) { return i < fields.size() ? fields[i] : 0.0f; }
+
+std::vector<float> Reals(std::string_view value, std::size_t count) {
+  std::vector<float> out;
+  for (const std::string& field : SplitFields(value, count)) out.push_back(ParseFloat(field));
+  return out;
+}
+
+std::vector<std::vector<float>> PointLightFields(const CDefineFile& mapFile) {
+  int total = std::max(0, mapFile.GetInt("arrangement", "pointlight_total"));
+  if (total > kMaxMapPointLights) {
+    LogWarning("%s: [arrangement] pointlight_total %d; only the first %d lights are made", mapFile.Path().c_str(),
+               total, kMaxMapPointLights);
+    total = kMaxMapPointLights;
+  }
+  std::vector<std::vector<float>> lights;
+  for (int i = 0; i < total; ++i) {
+    lights.push_back(Reals(mapFile.GetValue("arrangement", "pointlight_" + std::to_string(i)), 10));
+  }
+  return lights;
+}
 }  // namespace
+
+CLight::CLight(const CDefineFile& mapFile)
+    : CLight(Reals(mapFile.GetValue("arrangement", "sunlight"), 6), PointLightFields(mapFile)) {}
 
 CLight::CLight(const std::vector<float>& sunlight, const std::vector<std::vector<float>>& pointLights) {
   SetLightDirection(VGet(Field(sunlight, 0), Field(sunlight, 1), Field(sunlight, 2)));
@@ -47,6 +72,11 @@ void SelectLights(float px, float py, CLight& lights) {
   std::stable_sort(list.begin(), list.end(),
                    [](const CLight::Entry& a, const CLight::Entry& b) { return a.key < b.key; });
   for (std::size_t i = 0; i < list.size(); ++i) SetLightEnableHandle(list[i].handle, i < 2);
+}
+
+void ApplyMapFog(const CDefineFile& mapFile) {
+  const std::vector<std::string> f = SplitFields(mapFile.GetValue("setting", "map_fog"), 6);
+  ApplyFog(ParseInt(f[0]) != 0, ParseInt(f[1]), ParseInt(f[2]), ParseInt(f[3]), ParseFloat(f[4]), ParseFloat(f[5]));
 }
 
 void ApplyFog(bool enable, int r, int g, int b, float start, float end) {

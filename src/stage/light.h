@@ -5,6 +5,11 @@
 
 namespace vq {
 
+class CDefineFile;
+
+// Most point lights a map may create; entries past it are ignored with a warning.
+constexpr int kMaxMapPointLights = 256;
+
 class CLight {
  public:
   struct Entry {
@@ -19,6 +24,8 @@ class CLight {
   // sunlight: direction x, y, z, diffuse r, g, b. Each point light: position x, y, z,
   // diffuse r, g, b, range, attenuation 0, 1, 2. Missing fields read as 0.
   CLight(const std::vector<float>& sunlight, const std::vector<std::vector<float>>& pointLights);
+  // From the map file's [arrangement] `sunlight`, `pointlight_total` and `pointlight_` + i.
+  explicit CLight(const CDefineFile& mapFile);
   ~CLight();
   CLight(const CLight&) = delete;
   CLight& operator=(const CLight&) = delete;
@@ -37,5 +44,7 @@ void SelectLights(float px, float py, CLight& lights);
 
 // Map fog: on with colour (0..255) and linear start/end distances, or off.
 void ApplyFog(bool enable, int r, int g, int b, float start, float end);
+// The same from the map file's [setting] `map_fog` (enable, red, green, blue, start, end).
+void ApplyMapFog(const CDefineFile& mapFile);
 
 }  // namespace vq

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "define/define_file.h"
 #include "define/texture_registry.h"
 #include "platform/graphics3d.h"
 #include "platform/log.h"
@@ -62,6 +63,15 @@ CModel::CModel(const std::string& modelFile, const std::string& presetName, int 
     layers_[layer].push_back(FrameEntry{i, lit});
   }
 }
+
+namespace {
+std::vector<std::string> VisibleFields(const CDefineFile& mapFile) {
+  return SplitFields(mapFile.GetValue("setting", "map_visible"), 3);
+}
+}  // namespace
+
+CModel::CModel(const CDefineFile& mapFile)
+    : CModel(VisibleFields(mapFile)[0], VisibleFields(mapFile)[1], ParseInt(VisibleFields(mapFile)[2])) {}
 
 CModel::~CModel() {
   if (model_ >= 0) MV1DeleteModel(model_);

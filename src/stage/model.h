@@ -7,6 +7,7 @@
 
 namespace vq {
 
+class CDefineFile;
 struct txaPreset;
 
 // Most animation layers a model keeps offsets for.
@@ -24,6 +25,8 @@ class CModel {
   // From `map_visible`: model file (under "data\model\"), texture-animation preset name,
   // animation number.
   CModel(const std::string& modelFile, const std::string& presetName, int animation);
+  // From the map file's [setting] `map_visible` (file name, preset name, animation number).
+  explicit CModel(const CDefineFile& mapFile);
   ~CModel();
   CModel(const CModel&) = delete;
   CModel& operator=(const CModel&) = delete;

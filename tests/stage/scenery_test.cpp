@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "define/define_file.h"
 #include "define/texture_registry.h"
+#include "platform/log.h"
 #include "platform/file.h"
 #include "platform/graphics3d.h"
 #include "platform/headless/headless_renderer3d.h"
@@ -167,6 +169,41 @@ TEST_F(SceneryTest, MoreAnimationLayersThanTheModelKeepsAreCut) {
   CModel scenery("map.gltf", "many", 0);
   scenery.StepTextureAnimation();
   EXPECT_NEAR(scenery.OffsetU(kMaxModelTextureOffsets - 1), 0.01f, 1e-6);
+}
+
+TEST_F(SceneryTest, MapFileNamesTheSceneryLightsAndFog) {
+  WriteMap({"ground", "CA"});
+  CDefineFile map;
+  map.SetText("[setting]\nmap_visible = map.gltf,none,0\nmap_fog = 1,10,20,30,50.5,700\n"
+              "[arrangement]\nsunlight = 0,-1,1,0.5,0.5,0.5\npointlight_total = 3\n"
+              "pointlight_0 = 0,0,0,1,0,0,100,1,0,0\npointlight_1 = 50,0,0,0,1,0,100,1,0,0\n");
+  CModel scenery(map);
+  EXPECT_GE(scenery.ModelHandle(), 0);
+  EXPECT_EQ(scenery.CollisionFrame(), 1);
+  CLight lights(map);
+  ASSERT_EQ(lights.Lights().size(), 3u) << "a missing entry still makes a light, all of whose fields are 0";
+  EXPECT_EQ(lights.Lights()[1].x, 50.0f);
+  EXPECT_EQ(lights.Lights()[2].range, 0.0f);
+  ApplyMapFog(map);
+  EXPECT_TRUE(platform::Current3DState().fog);
+  EXPECT_NEAR(platform::Current3DState().fogStart, 50.5f, 1e-4);
+  EXPECT_NEAR(platform::Current3DState().fogColour.g, 20.0f / 255.0f, 1e-6);
+}
+
+TEST_F(SceneryTest, AHugeLightCountIsCutWithAWarning) {
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  CDefineFile map;
+  map.SetText("[arrangement]\npointlight_total = 2000000000\n");
+  {
+    CLight lights(map);
+    EXPECT_EQ(lights.Lights().size(), static_cast<std::size_t>(kMaxMapPointLights));
+  }
+  SetLogSink(nullptr);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings[0].find("pointlight_total"), std::string::npos);
 }
 
 std::vector<bool> LightStates(const CLight& lights) {
