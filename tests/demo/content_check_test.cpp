@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -42,27 +43,50 @@ const char* const kLanguages[] = {"Japanese", "English", "French"};
 
 // The voice files of the player character (data\voice\ryn_NAME.ogg).
 const char* const kPlayerVoices[] = {
-    "A001",   "A001_B", "A003",   "A003_B", "A003_C", "A003_D", "A005",   "A005_B", "A007",   "A007_B",
-    "A007_C", "A007_D", "A009",   "A011",   "A013",   "A080",   "A081",   "A082",   "A083_C", "A093_B",
-    "A093_C", "A093_D", "A084_B", "A085_B", "A086",   "A086_B", "A087",   "A087_B", "A088_B", "A089_B",
-    "A090_B", "A091_B", "A021",   "A021_B", "A023",   "A023_B", "A025",   "A025_D", "A027",   "A029",
-    "A031",   "A031_B", "A033",   "A035",   "A037",   "A039",   "A041",   "A043",   "A045",   "A047_B",
+    "A001",   "A001_B", "A003",   "A003_B", "A003_C", "A003_D", "A005", "A005_B", "A007",   "A007_B",
+    "A007_C", "A007_D", "A009",   "A011",   "A013",   "A080",   "A081", "A082",   "A083_C", "A093_B",
+    "A093_C", "A093_D", "A084_B", "A085_B", "A086",   "A086_B", "A087", "A087_B", "A088_B", "A089_B",
+    "A090_B", "A091_B", "A021",   "A021_B", "A023",   "A023_B", "A025", "A025_D", "A027",   "A029",
+    "A031",   "A031_B", "A033",   "A035",   "A037",   "A039",   "A041", "A043",   "A045",   "A047_B",
     "A049_B", "A051",   "A053",   "A055",   "A063_B", "A065",   "A067"};
 
 // Paths the engine opens by fixed name.
 const char* const kFixedPaths[] = {
-    "data\\system\\teamlogo.png",      "data\\system\\menu.png",          "data\\system\\select01.png",
-    "data\\system\\select02.png",      "data\\system\\option.png",        "data\\system\\option_m.png",
-    "data\\system\\result_n.png",      "data\\system\\number.png",        "data\\system\\gauge.png",
-    "data\\system\\gameover.png",      "data\\movie\\Vellmora2_op_j.wmv", "data\\tex\\pl00000.png",
-    "data\\se_sys\\atk_sw.wav",        "data\\se_sys\\damage.wav",        "data\\se_sys\\pl_down.wav",
-    "data\\se_sys\\kick.wav",          "data\\se_sys\\kick_land.wav",     "data\\se_sys\\select.wav",
-    "data\\se_sys\\cursor.wav",        "data\\se_sys\\decide.wav",        "data\\se_sys\\cancel.wav",
-    "data\\define\\bgmlist.txt",       "data\\define\\selist.txt",        "data\\define\\voicelist.txt",
-    "data\\define\\scmlist.txt",       "data\\define\\tex_common.txt",    "data\\define\\obj_common.txt",
+    "data\\system\\teamlogo.png", "data\\system\\menu.png",          "data\\system\\select01.png",
+    "data\\system\\select02.png", "data\\system\\option.png",        "data\\system\\option_m.png",
+    "data\\system\\result_n.png", "data\\system\\number.png",        "data\\system\\gauge.png",
+    "data\\system\\gameover.png", "data\\movie\\Vellmora2_op_j.wmv", "data\\tex\\pl00000.png",
+    "data\\se_sys\\atk_sw.wav",   "data\\se_sys\\damage.wav",        "data\\se_sys\\pl_down.wav",
+    "data\\se_sys\\kick.wav",     "data\\se_sys\\kick_land.wav",     "data\\se_sys\\select.wav",
+    "data\\se_sys\\cursor.wav",   "data\\se_sys\\decide.wav",        "data\\se_sys\\cancel.wav",
+    "data\\define\\bgmlist.txt",  "data\\define\\selist.txt",        "data\\define\\voicelist.txt",
+    "data\\define\\scmlist.txt",  "data\\define\\tex_common.txt",    "data\\define\\obj_common.txt",
     "data\\define\\camtype.prs"};
 
+// Pictures whose rectangles the engine cuts by fixed numbers: the smallest size that holds them.
+struct pictureSize {
+  const char* path;
+  int width, height;
+};
+const pictureSize kPictureSizes[] = {
+    {"data\\system\\teamlogo.png", 800, 480},  {"data\\system\\menu.png", 256, 448},
+    {"data\\system\\select01.png", 1024, 257}, {"data\\system\\select02.png", 256, 256},
+    {"data\\system\\option.png", 800, 480},    {"data\\system\\option_m.png", 512, 256},
+    {"data\\system\\result_n.png", 320, 32},   {"data\\system\\number.png", 80, 44},
+    {"data\\system\\gauge.png", 512, 512},     {"data\\system\\gameover.png", 800, 480},
+    {"data\\tex\\pl00000.png", 512, 2240},
+};
+
 std::string First(const std::string& line) { return vq::SplitFields(line, 1)[0]; }
+
+// Width and height from a PNG header; false when the bytes are not a PNG.
+bool PngSize(const std::vector<std::uint8_t>& b, int& width, int& height) {
+  static const std::uint8_t kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() < 24 || !std::equal(kMagic, kMagic + 8, b.begin())) return false;
+  width = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+  height = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+  return true;
+}
 
 // Walks one content tree and collects every problem as a readable line.
 class ContentChecker {
@@ -75,7 +99,10 @@ class ContentChecker {
       for (const char* pic : {"title.png", "k_menu.png", "mes001.png"}) {
         Need(std::string("data\\language\\") + lang + "\\system\\" + pic, "front end");
       }
+      NeedSize(std::string("data\\language\\") + lang + "\\system\\title.png", 800, 480);
+      NeedSize(std::string("data\\language\\") + lang + "\\system\\k_menu.png", 416, 256);
     }
+    for (const pictureSize& p : kPictureSizes) NeedSize(p.path, p.width, p.height);
     SoundLists();
     Macros();
     CameraTypes();
@@ -111,10 +138,44 @@ class ContentChecker {
   const std::set<int>& ScenariosVisited() const { return scenariosDone_; }
 
  private:
+  static bool EndsWith(const std::string& s, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+  }
+
   void Need(const std::string& path, const std::string& who) {
     if (!checked_.insert(path).second) return;
-    if (vq::FileRead_size(path.c_str()) < 0) problems_.push_back(who + ": missing file " + path);
-    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".gltf") == 0) Gltf(path);
+    if (vq::FileRead_size(path.c_str()) < 0) {
+      problems_.push_back(who + ": missing file " + path);
+      return;
+    }
+    if (EndsWith(path, ".gltf")) Gltf(path);
+    // The file starts as its kind of file starts.
+    const char* magic = EndsWith(path, ".png")   ? "\x89PNG"
+                        : EndsWith(path, ".ogg") ? "OggS"
+                        : EndsWith(path, ".wav") ? "RIFF"
+                        : EndsWith(path, ".wmv") ? "\x30\x26\xb2\x75"
+                                                 : nullptr;
+    if (magic) {
+      std::vector<std::uint8_t> bytes;
+      vq::ReadContentFile(path, bytes);
+      const std::size_t n = std::strlen(magic);
+      if (bytes.size() < n || !std::equal(magic, magic + n, reinterpret_cast<const char*>(bytes.data()))) {
+        problems_.push_back(who + ": " + path + " is not the kind of file its name says");
+      }
+    }
+  }
+
+  // The picture exists and is at least width x height pixels.
+  void NeedSize(const std::string& path, int width, int height) {
+    Need(path, "front end");
+    std::vector<std::uint8_t> bytes;
+    int w = 0, h = 0;
+    if (!vq::ReadContentFile(path, bytes) || !PngSize(bytes, w, h)) return;
+    if (w < width || h < height) {
+      problems_.push_back(path + " is " + std::to_string(w) + " x " + std::to_string(h) + ", smaller than " +
+                          std::to_string(width) + " x " + std::to_string(height));
+    }
   }
 
   // glTF references its buffers and images by relative "uri" strings.
@@ -180,7 +241,8 @@ class ContentChecker {
         auto frame = vq::SplitFields(f.GetString("seq_" + std::to_string(q), "seq_frame"), 3);
         const int action = vq::ParseInt(frame[1]);
         const int next = action == 0 ? q + 1 : (action == 2 ? vq::ParseInt(frame[2]) : 0);
-        if (next < 0 || next >= seqs) problems_.push_back(line + ".scm: seq_" + std::to_string(q) + " leads past seq_total");
+        if (next < 0 || next >= seqs)
+          problems_.push_back(line + ".scm: seq_" + std::to_string(q) + " leads past seq_total");
       }
     }
   }
@@ -203,14 +265,16 @@ class ContentChecker {
       }
     }
     if (set >= 0 && vq::ReadLineList("data\\define\\uv_" + suffix + ".txt", lines)) {
-      if (static_cast<int>(lines.size()) > kMaxListLines) problems_.push_back("uv_" + suffix + ".txt: more than 50 lines");
+      if (static_cast<int>(lines.size()) > kMaxListLines)
+        problems_.push_back("uv_" + suffix + ".txt: more than 50 lines");
       for (const std::string& line : lines) {
         txa_[set].insert(First(line));
         Need("data\\txa\\" + First(line) + ".txa", "uv_" + suffix + ".txt");
       }
     }
     if (!vq::ReadLineList("data\\define\\obj_" + suffix + ".txt", lines)) return;
-    if (static_cast<int>(lines.size()) > kMaxObjectListLines) problems_.push_back("obj_" + suffix + ".txt: over 100 lines");
+    if (static_cast<int>(lines.size()) > kMaxObjectListLines)
+      problems_.push_back("obj_" + suffix + ".txt: over 100 lines");
     for (const std::string& line : lines) objects_[set].insert(First(line));
     for (const std::string& line : lines) Object(set, First(line));
   }
@@ -245,6 +309,15 @@ class ContentChecker {
       if (!TextureKnown(set, tex[0])) problems_.push_back(who + ": texture " + tex[0] + " is not in a texture list");
       cellCount = vq::ParseInt(tex[1]) * vq::ParseInt(tex[2]);
       if (cellCount < 1 || cellCount > kMaxCells) problems_.push_back(who + ": cell grid out of 1..128 cells");
+      std::vector<std::uint8_t> bytes;
+      int w = 0, h = 0;
+      if (vq::ReadContentFile("data\\tex\\" + tex[0], bytes) && PngSize(bytes, w, h)) {
+        const int cw = vq::ParseInt(tex[3]) ? vq::ParseInt(tex[3]) : 64;
+        const int ch = vq::ParseInt(tex[4]) ? vq::ParseInt(tex[4]) : 64;
+        if (vq::ParseInt(tex[1]) * cw > w || vq::ParseInt(tex[2]) * ch > h) {
+          problems_.push_back(who + ": the cell grid is larger than " + tex[0]);
+        }
+      }
     } else {
       Need("data\\model\\object\\" + model[0], who);
     }
@@ -257,10 +330,12 @@ class ContentChecker {
       if (!f.HasSection(section)) problems_.push_back(who + ": no section " + section);
       if (flat) {
         const int cells = f.GetInt(section, "anime_total");
-        if (cells < 1 || cells > kMaxAnimeCells) problems_.push_back(who + ": " + section + " anime_total out of 1..48");
+        if (cells < 1 || cells > kMaxAnimeCells)
+          problems_.push_back(who + ": " + section + " anime_total out of 1..48");
         for (const std::string& c : vq::SplitFields(f.GetString(section, "anime"), static_cast<std::size_t>(cells))) {
           const int cell = vq::ParseInt(c);
-          if (cell < 0 || cell >= cellCount) problems_.push_back(who + ": " + section + " cell " + c + " outside the grid");
+          if (cell < 0 || cell >= cellCount)
+            problems_.push_back(who + ": " + section + " cell " + c + " outside the grid");
         }
       }
       auto jumpOk = [&](const std::string& key, int fieldIndex, std::size_t count) {
@@ -269,8 +344,8 @@ class ContentChecker {
         auto fields = vq::SplitFields(value, count);
         if (fieldIndex > 0 && vq::ParseInt(fields[0]) == 0) return;
         const int target = vq::ParseInt(fields[static_cast<std::size_t>(fieldIndex)]);
-        if (target < 0 || target >= motions) problems_.push_back(who + ": " + section + " " + key + " jumps to " +
-                                                                 std::to_string(target));
+        if (target < 0 || target >= motions)
+          problems_.push_back(who + ": " + section + " " + key + " jumps to " + std::to_string(target));
       };
       if (f.GetInt(section, "loopstate") == 0) jumpOk("motionjump", 0, 1);
       for (const char* key : {"motionjump_on_ground", "motionjump_on_top", "motionjump_on_side", "atk_hitjump",
@@ -324,7 +399,8 @@ class ContentChecker {
     auto visible = vq::SplitFields(f.GetString("setting", "map_visible"), 3);
     Need("data\\model\\" + visible[0], path + " map_visible");
     if (visible[1] != "none" && !txa_[stage].count(visible[1])) {
-      problems_.push_back(path + ": texture animation " + visible[1] + " is not in uv_" + std::to_string(stage) + ".txt");
+      problems_.push_back(path + ": texture animation " + visible[1] + " is not in uv_" + std::to_string(stage) +
+                          ".txt");
     }
     auto scenario = vq::SplitFields(f.GetString("setting", "call_scenario"), 2);
     if (vq::ParseInt(scenario[0]) != 0) scenarioQueue_.insert(vq::ParseInt(scenario[0]));
@@ -336,7 +412,8 @@ class ContentChecker {
       mapQueue_.push_back(fields[0]);
     }
     const int zones = f.GetInt("arrangement", "detection_camera_total");
-    if (zones < 1 || zones > 10) problems_.push_back(path + ": 1 to 10 camera zones expected (none freezes the camera)");
+    if (zones < 1 || zones > 10)
+      problems_.push_back(path + ": 1 to 10 camera zones expected (none freezes the camera)");
     for (int i = 0; i < zones; ++i) {
       auto fields = vq::SplitFields(f.GetString("arrangement", "detection_camera_" + std::to_string(i)), 7);
       const int type = vq::ParseInt(fields[6]);
@@ -357,7 +434,8 @@ class ContentChecker {
   }
 
   void CheckBgm(int index, const std::string& who) {
-    if (index < 0 || index >= bgmTotal_) problems_.push_back(who + ": BGM number " + std::to_string(index) + " not listed");
+    if (index < 0 || index >= bgmTotal_)
+      problems_.push_back(who + ": BGM number " + std::to_string(index) + " not listed");
   }
 
   void Scenario(int number) {
@@ -372,7 +450,8 @@ class ContentChecker {
       const std::string& cmd = f[0];
       if (cmd == "img" || cmd == "imgdelete" || cmd == "mcr") {
         const int slot = vq::ParseInt(f[1]);
-        if (slot < 0 || slot >= kMaxPictureSlots) problems_.push_back(path + ": picture slot " + f[1] + " out of 0..99");
+        if (slot < 0 || slot >= kMaxPictureSlots)
+          problems_.push_back(path + ": picture slot " + f[1] + " out of 0..99");
       }
       if (cmd == "img") {
         for (const char* lang : kLanguages) Need(std::string("data\\language\\") + lang + "\\scn_pict\\" + f[2], path);
@@ -477,16 +556,20 @@ TEST_F(DemoContent, CheckerReportsMissingFilesAndUnknownNames) {
                       "[arrangement]\ndetection_camera_total = 1\ndetection_camera_0 = 0,0,0,1,1,0,0\n"
                       "[object_normal]\nobject_total = 1\nobject_0 = walker,0,0,0,0,0,1\n");
   vq::test::WriteFile(d / "model" / "m.gltf", "{\"buffers\":[{\"uri\": \"m.bin\"}]}");
+  // a real PNG header of 16 x 16 where 256 x 448 is needed, and a "WAV" that is not one
+  vq::test::WriteFile(d / "system" / "menu.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24));
+  vq::test::WriteFile(d / "se_sys" / "cursor.wav", "not a wave file");
   vq::SetDataRoot(root.path().string());
   ContentChecker checker;
   const std::string report = Join(checker.Run());
   // Each fault of the fixture, by the words of its report line.
-  for (const char* expected : {"missing file data\\bgm\\gone.ogg", "missing file data\\macro\\fade.scm",
-                               "texture b.png is not in a texture list", "motionjump jumps to 4",
-                               "spawns unknown object ghost", "missing file data\\model\\bg.png",
-                               "anime_total out of 1..48", "cell 3 outside the grid",
-                               "missing file data\\model\\m.bin", "missing file data\\system\\teamlogo.png",
-                               "stage 1 has no first map", "no object of any stage is the stage goal"}) {
+  for (const char* expected :
+       {"missing file data\\bgm\\gone.ogg", "missing file data\\macro\\fade.scm",
+        "texture b.png is not in a texture list", "motionjump jumps to 4", "spawns unknown object ghost",
+        "missing file data\\model\\bg.png", "anime_total out of 1..48", "cell 3 outside the grid",
+        "menu.png is 16 x 16, smaller than 256 x 448", "cursor.wav is not the kind of file its name says",
+        "missing file data\\model\\m.bin", "missing file data\\system\\teamlogo.png", "stage 1 has no first map",
+        "no object of any stage is the stage goal"}) {
     EXPECT_NE(report.find(expected), std::string::npos) << "not reported: " << expected << "\nreport:\n" << report;
   }
   EXPECT_EQ(report.find("walker.srb: motion_total"), std::string::npos) << report;
