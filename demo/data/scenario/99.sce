@@ -43,6 +43,7 @@ img,28,petal.png,714,-46,0,1,0,petal_fall,0
 img,29,petal.png,383,-49,0,1,0,petal_fall,0
 wait,420
 stopbgm,1
+wait,200
 mcr,4,fade_out,0
 mcr,5,fade_out,0
 wait,60
