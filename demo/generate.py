@@ -615,7 +615,8 @@ def opening_movie():
         + text(0, 60, "Beneath the pale moon, the old roads wake.", 24, fill=PALE, font=FONT_SERIF,
                gravity="South") + PNG_OPTS + [a])
     run(["convert", "-size", "800x480", "gradient:#2a1020-#05020a"] + draw(
-        night_scene(12, moon=(650, 90)) + portrait_mvg(320, 100, 160))
+        night_scene(12, moon=(650, 90)) + portrait_mvg(300, 70, 200)[2:]
+        + ["stroke %s" % GOLD, "stroke-width 4", "fill none", "circle 400,170 400,71", "stroke none"])
         + text(0, 60, "Ryn, the pilgrim, takes up her sword.", 24, fill=GOLD, font=FONT_SERIF,
                gravity="South") + PNG_OPTS + [b])
     run(["convert", "-size", "800x480", "gradient:#24365e-#070b16"] + draw(night_scene(7))
