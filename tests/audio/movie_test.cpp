@@ -26,11 +26,11 @@ class MovieTest : public AudioTest {
   }
 
   // One second of a moving test picture at 15 frames per second with a 440 Hz tone.
-  bool MakeMovie(const std::string& name) {
+  bool MakeMovie(const std::string& name, const std::string& video = "wmv2", const std::string& audio = "wmav2") {
     if (!HaveFfmpeg()) return false;
     const std::string command =
         "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
-        "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
+        "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v " + video + " -c:a " + audio + " -b:a 64k \"" +
         (dir_.path() / name).string() + "\"";
     return std::system(command.c_str()) == 0;
   }
@@ -52,8 +52,10 @@ class MovieTest : public AudioTest {
   std::vector<int> opened_;
 };
 
-TEST_F(MovieTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
-  if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";
+class MovieCodecTest : public MovieTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(MovieCodecTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
+  if (!MakeMovie("op.wmv", GetParam().first, GetParam().second)) GTEST_SKIP() << "ffmpeg is not installed";
   EXPECT_TRUE(IsMoviePath("data\\movie\\OP.WMV"));
   EXPECT_FALSE(IsMoviePath("data\\tex\\a.png"));
   const int graph = Open("op.wmv");
@@ -94,6 +96,10 @@ TEST_F(MovieTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
   EXPECT_FALSE(IsValidGraph(graph));
   EXPECT_EQ(GetMovieStateToGraph(graph), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, MovieCodecTest,
+                         ::testing::Values(std::make_pair("wmv2", "wmav2"), std::make_pair("wmv1", "wmav1")),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(MovieTest, PauseHoldsPictureAndSoundAndVolumeZeroIsSilent) {
   if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";
