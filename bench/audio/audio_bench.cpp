@@ -79,7 +79,8 @@ void BenchMixer(const fs::path& dir) {
 void BenchOgg(const fs::path& dir) {
   const fs::path ogg = dir / "music.ogg";
   if (!Run("ffmpeg -v error -y -f lavfi -i \"anoisesrc=duration=60:sample_rate=44100:color=pink:amplitude=0.3\" -ac 2 "
-           "-c:a libvorbis -q:a 5 \"" + ogg.string() + "\"")) {
+           "-c:a libvorbis -q:a 5 \"" +
+           ogg.string() + "\"")) {
     std::printf("ogg: skipped (ffmpeg cannot make the test file)\n");
     return;
   }
@@ -113,9 +114,10 @@ void BenchMovie(const fs::path& dir) {
   const double start = CpuSeconds();
   const int frames = vq::movie::DecodeAllFrames("movie.wmv", width, height);
   const double used = CpuSeconds() - start;
-  std::printf("movie: %d frames of %d x %d WMV2 decoded and converted to RGBA in %.3f s of CPU = %.0f frames/s "
-              "(aim >= 120)\n",
-              frames, width, height, used, frames / used);
+  std::printf(
+      "movie: %d frames of %d x %d WMV2 decoded and converted to RGBA in %.3f s of CPU = %.0f frames/s "
+      "(aim >= 120)\n",
+      frames, width, height, used, frames / used);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,9 +116,10 @@ int main(int argc, char** argv) {
     }
     last = f;
   }
-  std::printf("music: %zu frames written by the disk driver; %zu frames of music, %d loop jumps from 88199 to "
-              "44100, %d frames out of order\n",
-              frames, last - first + 1, jumps, errors);
+  std::printf(
+      "music: %zu frames written by the disk driver; %zu frames of music, %d loop jumps from 88199 to "
+      "44100, %d frames out of order\n",
+      frames, last - first + 1, jumps, errors);
   ok = ok && errors == 0 && jumps >= 1;
 
   // Movie: drawn on the screen each frame.
@@ -149,9 +150,10 @@ int main(int argc, char** argv) {
       }
       const int elapsed = (vq::GetNowCount() - movieStart) & 0x7fffffff;
       const int pictures = vq::movie::FramesShown(movie);
-      std::printf("movie: a 2 s movie of 60 pictures played in %d ms over %d screen frames; %d pictures decoded "
-                  "and shown, %d of the sampled screens showed the picture\n",
-                  elapsed, shownFrames, pictures, litFrames);
+      std::printf(
+          "movie: a 2 s movie of 60 pictures played in %d ms over %d screen frames; %d pictures decoded "
+          "and shown, %d of the sampled screens showed the picture\n",
+          elapsed, shownFrames, pictures, litFrames);
       ok = ok && elapsed > 1800 && elapsed < 6000 && pictures >= 20 && litFrames > 1;
       vq::DeleteGraph(movie);
     }

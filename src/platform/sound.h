@@ -32,7 +32,8 @@ enum : int {
   DX_PLAYTYPE_LOOP = 3,    // loop in the background (see the loop points below)
 };
 
-// Creation type used by the following LoadSoundMem calls (default MEMNOPRESS).
+// Creation type used by the following LoadSoundMem calls (default MEMNOPRESS). Only FILE
+// streams; every other value decodes into memory.
 int SetCreateSoundDataType(int type);
 int GetCreateSoundDataType();
 
@@ -75,7 +76,7 @@ int SetLoopStartSamplePosSoundMem(std::int64_t loopStartPosition, int handle);
 std::int64_t GetSoundTotalSample(int handle);
 int GetSoundFrequency(int handle);
 
-// Closes the audio device and deletes every sound and movie stream (at shutdown).
+// Closes the audio device and deletes every sound (at shutdown, before the backend quits SDL).
 void ShutdownSound();
 
 }  // namespace vq

@@ -41,8 +41,8 @@ inline std::string MakeWav(int channels, int rate, int bits, const std::vector<s
   std::string fmt = le16(1) + le16(static_cast<std::uint16_t>(channels)) + le32(static_cast<std::uint32_t>(rate)) +
                     le32(static_cast<std::uint32_t>(rate * blockAlign)) + le16(static_cast<std::uint16_t>(blockAlign)) +
                     le16(static_cast<std::uint16_t>(bits));
-  std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" +
-                     le32(static_cast<std::uint32_t>(data.size())) + data;
+  std::string body =
+      "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(data.size())) + data;
   return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 

@@ -312,7 +312,8 @@ TEST_P(BadFileTest, IsRefusedOrPlaysWhatItHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
-    ::testing::Combine(::testing::Values(badFileCase{"Empty", "", false}, badFileCase{"Garbage", "RIFF\x10garbage", false},
+    ::testing::Combine(::testing::Values(badFileCase{"Empty", "", false},
+                                         badFileCase{"Garbage", "RIFF\x10garbage", false},
                                          badFileCase{"NotSound", std::string(200, 'x'), false},
                                          badFileCase{"NoDataChunk", MakeWav(1, 44100, 16, {}).substr(0, 36), false},
                                          badFileCase{"TwentyFourBit", WavWithBits(24), false},
@@ -329,8 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MixerTest, OggStreamLoopsSampleExactAgainstTheMemoryDecode) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   const std::string ogg = (dir_.path() / "tone.ogg").string();
-  const std::string command = "ffmpeg -v error -y -f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=1\" "
-                              "-af \"volume=0.5\" -c:a libvorbis \"" + ogg + "\"";
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=1\" "
+      "-af \"volume=0.5\" -c:a libvorbis \"" +
+      ogg + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const int memory = LoadSoundMem("tone.ogg");
   ASSERT_NE(memory, -1) << log_;

@@ -1,10 +1,11 @@
 // Movies played into an image, with a small WMV2 + WMA2 file made by the ffmpeg tool.
+#include "platform/movie.h"
+
 #include <fstream>
 #include <iterator>
 
 #include "audio/audio_fixture.h"
 #include "platform/graphics.h"
-#include "platform/movie.h"
 #include "platform/movie/movie_player.h"
 
 namespace vq::test {
@@ -30,8 +31,8 @@ class MovieTest : public AudioTest {
     if (!HaveFfmpeg()) return false;
     const std::string command =
         "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
-        "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v " + video + " -c:a " + audio + " -b:a 64k \"" +
-        (dir_.path() / name).string() + "\"";
+        "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v " +
+        video + " -c:a " + audio + " -b:a 64k \"" + (dir_.path() / name).string() + "\"";
     return std::system(command.c_str()) == 0;
   }
 

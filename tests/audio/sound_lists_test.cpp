@@ -1,7 +1,8 @@
 // The BGM, SE and voice lists read from definition files written by the test.
+#include "define/sound_lists.h"
+
 #include "app/config.h"
 #include "audio/audio_fixture.h"
-#include "define/sound_lists.h"
 
 namespace vq::test {
 namespace {

@@ -92,8 +92,8 @@ class CWavDecoder final : public CStreamDecoder {
         }
         if ((bits_ != 8 && bits_ != 16) || info_.channels < 1 || info_.channels > 2 || info_.rate <= 0 ||
             info_.rate > kMaxRate || blockAlign_ != info_.channels * bits_ / 8) {
-          error = "unsupported PCM layout (" + std::to_string(info_.channels) + " channels, " +
-                  std::to_string(bits_) + " bits, " + std::to_string(info_.rate) + " Hz)";
+          error = "unsupported PCM layout (" + std::to_string(info_.channels) + " channels, " + std::to_string(bits_) +
+                  " bits, " + std::to_string(info_.rate) + " Hz)";
           return false;
         }
         haveFormat = true;
@@ -185,8 +185,10 @@ std::size_t OggRead(void* ptr, std::size_t size, std::size_t count, void* user) 
 int OggSeek(void* user, ogg_int64_t offset, int whence) {
   auto* s = static_cast<OggStream*>(user);
   std::int64_t base = 0;
-  if (whence == SEEK_CUR) base = s->pos;
-  else if (whence == SEEK_END) base = s->source->Size();
+  if (whence == SEEK_CUR)
+    base = s->pos;
+  else if (whence == SEEK_END)
+    base = s->source->Size();
   const std::int64_t to = base + offset;
   if (to < 0) return -1;
   s->pos = std::min(to, s->source->Size());
@@ -313,8 +315,8 @@ std::unique_ptr<CStreamDecoder> OpenDecoder(std::unique_ptr<CByteSource> source,
   return nullptr;
 }
 
-bool DecodeAll(std::unique_ptr<CByteSource> source, PcmInfo& info, std::vector<std::int16_t>& pcm,
-               std::string& error, std::string& warning) {
+bool DecodeAll(std::unique_ptr<CByteSource> source, PcmInfo& info, std::vector<std::int16_t>& pcm, std::string& error,
+               std::string& warning) {
   std::unique_ptr<CStreamDecoder> decoder = OpenDecoder(std::move(source), error);
   if (!decoder) return false;
   info = decoder->Info();

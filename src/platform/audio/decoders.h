@@ -28,8 +28,8 @@ enum class Codec { Wav, Ogg };
 
 struct PcmInfo {
   Codec codec = Codec::Wav;
-  int channels = 0;           // 1 or 2
-  int rate = 0;               // frames per second
+  int channels = 0;  // 1 or 2
+  int rate = 0;      // frames per second
   std::int64_t totalFrames = 0;
 };
 
@@ -53,7 +53,7 @@ std::unique_ptr<CStreamDecoder> OpenDecoder(std::unique_ptr<CByteSource> source,
 
 // Decodes a whole sound. False with error set when nothing could be decoded; true with a
 // non-empty warning when the data ended early or was damaged part-way (what was decoded is kept).
-bool DecodeAll(std::unique_ptr<CByteSource> source, PcmInfo& info, std::vector<std::int16_t>& pcm,
-               std::string& error, std::string& warning);
+bool DecodeAll(std::unique_ptr<CByteSource> source, PcmInfo& info, std::vector<std::int16_t>& pcm, std::string& error,
+               std::string& warning);
 
 }  // namespace vq::audio

@@ -11,9 +11,7 @@ namespace {
 SDL_AudioDeviceID device = 0;
 bool subsystemStarted = false;
 
-void Callback(void*, Uint8* stream, int length) {
-  Mixer().MixS16(reinterpret_cast<std::int16_t*>(stream), length / 4);
-}
+void Callback(void*, Uint8* stream, int length) { Mixer().MixS16(reinterpret_cast<std::int16_t*>(stream), length / 4); }
 
 }  // namespace
 
@@ -41,8 +39,7 @@ bool OpenAudioDevice() {
     return false;
   }
   Mixer().SetOutputRate(have.freq);
-  LogInfo("audio: %s device at %d Hz, %d frames per callback", SDL_GetCurrentAudioDriver(), have.freq,
-          have.samples);
+  LogInfo("audio: %s device at %d Hz, %d frames per callback", SDL_GetCurrentAudioDriver(), have.freq, have.samples);
   SDL_PauseAudioDevice(device, 0);
   return true;
 }

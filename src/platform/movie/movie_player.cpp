@@ -30,8 +30,8 @@ namespace vq {
 namespace {
 
 constexpr int kIoBufferBytes = 64 * 1024;
-constexpr double kAudioAheadSeconds = 0.5;   // decoded sound kept ready for the mixer
-constexpr double kFeedSeconds = 2.0;         // room in the mixer's ring for that sound
+constexpr double kAudioAheadSeconds = 0.5;  // decoded sound kept ready for the mixer
+constexpr double kFeedSeconds = 2.0;        // room in the mixer's ring for that sound
 constexpr std::size_t kMaxQueuedVideoPackets = 600;
 constexpr int kMaxPictureSide = 4096;
 
@@ -357,8 +357,8 @@ class CMovie {
         const std::size_t at = backlog_.size();
         backlog_.resize(at + 2 * static_cast<std::size_t>(room));
         auto* out = reinterpret_cast<std::uint8_t*>(backlog_.data() + at);
-        const int made = swr_convert(swr_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data),
-                                     frame_->nb_samples);
+        const int made =
+            swr_convert(swr_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
         backlog_.resize(at + 2 * static_cast<std::size_t>(std::max(made, 0)));
       }
       av_frame_unref(frame_);
@@ -380,8 +380,7 @@ class CMovie {
     if (audioStream_ < 0) return;
     PushBacklog();
     const auto target = static_cast<std::size_t>(kAudioAheadSeconds * outRate_);
-    while (!demuxEnded_ && QueuedSoundFrames() < target && videoPackets_.size() < kMaxQueuedVideoPackets)
-      ReadPacket();
+    while (!demuxEnded_ && QueuedSoundFrames() < target && videoPackets_.size() < kMaxQueuedVideoPackets) ReadPacket();
   }
 
   // Decodes the next picture into pending_; false at the end of the video (or on damage).
