@@ -1,6 +1,8 @@
 // Object engine figures: UpdateObjects time per frame with 100, 1,000 and 5,000 live
 // objects walking on a map model and testing hits, heap allocations per frame after
 // warm-up, and the time to load 100 object definition files. Prints; asserts nothing.
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +46,13 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread: steadier than the wall clock on a busy machine.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 namespace fs = std::filesystem;
 
 void Write(const fs::path& path, const std::string& text) {
@@ -168,19 +177,24 @@ void RunUpdates(int count, BenchPlayer& player, BenchWorld& world) {
   };
   for (int i = 0; i < 300; ++i) frame();  // warm-up: pools and rings reach their size
   const int frames = count >= 5000 ? 200 : 600;
-  double updateSeconds = 0.0;
+  double updateSeconds = 0.0, cpuSeconds = 0.0;
   long long allocations = 0;
   for (int i = 0; i < frames; ++i) {
     ++player.frame;
     manager.SortObjectsByDepth();
     const long long a0 = gAllocations.load();
     const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
     manager.UpdateObjects();
+    cpuSeconds += ThreadSeconds() - c0;
     updateSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     allocations += gAllocations.load() - a0;
   }
-  std::printf("UpdateObjects, %5d objects (%d live at the end): %8.3f ms per frame, %.2f heap allocations per frame\n",
-              count, manager.Count(), updateSeconds * 1000.0 / frames, static_cast<double>(allocations) / frames);
+  std::printf(
+      "UpdateObjects, %5d objects (%d live at the end): %8.3f ms per frame (%.3f ms CPU), %.2f heap allocations "
+      "per frame\n",
+      count, manager.Count(), updateSeconds * 1000.0 / frames, cpuSeconds * 1000.0 / frames,
+      static_cast<double>(allocations) / frames);
 }
 
 void LoadDefinitions(const fs::path& root) {

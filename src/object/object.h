@@ -3,7 +3,6 @@
 // else refers to it without owning it.
 #include <boost/circular_buffer.hpp>
 #include <boost/intrusive/slist_hook.hpp>
-#include <boost/pool/pool_alloc.hpp>
 #include <vector>
 
 #include "object/object_preset.h"
@@ -12,11 +11,6 @@ namespace vq {
 
 class CObject;
 class CObjectManager;
-
-// Containers of an object draw from shared pools that keep their memory, so spawning
-// and removing objects allocates nothing once the pools have grown.
-template <typename T>
-using objectAllocator = boost::pool_allocator<T>;
 
 // Link behaviour between a parent and one linked child (rule values 1 or 3 seen from
 // the parent, 2 or 3 seen from the child).
@@ -29,7 +23,6 @@ struct linkFlags {
 struct childLink {
   CObject* child = nullptr;
   linkFlags flags;
-  // The child's own follow settings, for pushing into its rings.
 };
 
 struct loopingSound {
@@ -52,23 +45,11 @@ struct pictureTransform {
 
 inline constexpr int kHitListSize = 5;
 
-class CObject {
- public:
-  CObject(const objectPreset* preset, CObjectManager* manager);
-  ~CObject();
-  CObject(const CObject&) = delete;
-  CObject& operator=(const CObject&) = delete;
-
-  // The motion record the object runs (an empty record when the preset has none).
-  const objectMotion& Motion() const;
-  // +1 facing right, -1 facing left.
-  float Dir() const { return facing == 0 ? 1.0f : -1.0f; }
-  bool IsFrozen() const { return hitStop > 0; }
-
-  boost::intrusive::slist_member_hook<boost::intrusive::link_mode<boost::intrusive::normal_link>> link;
-
-  const objectPreset* preset;
-  CObjectManager* manager;
+// The plain state of an object; reset as a whole when its storage is reused.
+struct objectFields {
+  const objectPreset* preset = nullptr;
+  CObjectManager* manager = nullptr;
+  const objectMotion* motionRecord = nullptr;  // the record of `motion` (see CObject::Motion)
 
   int HP = 0;
   int motionFrame = 0;
@@ -89,28 +70,52 @@ class CObject {
   pictureTransform transform;
   int multiHitCountdown = 0;
   float lineAngle = 0.0f;
-  boost::circular_buffer<CObject*, objectAllocator<CObject*>> hitList;
   int lastStruckBy = 0;
   bool dead = false;
   int hitStop = 0;
-  std::vector<loopingSound, objectAllocator<loopingSound>> loopingSounds;
   int effectValue = 0;
   int damageFlash = 0;
-  std::vector<childLink, objectAllocator<childLink>> links;
   bool friendly = false;
   bool keepAlive = false;
   CObject* parent = nullptr;
   bool followFacing = false;
   linkFlags ownLink;  // this object's rules towards its parent
   bool followX = false, followY = false;
-  boost::circular_buffer<movementStep, objectAllocator<movementStep>> movementRing;
-  boost::circular_buffer<int, objectAllocator<int>> facingRing;
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  int facing = 0;
+  int facing = 0;  // 0 right, 1 left
   int motion = 0;
   bool hasLifetime = false;
   int lifetime = 0;
 };
+
+// The containers keep their storage when an object's storage is reused for the next
+// object, so a steady state of spawning and removing allocates nothing.
+class CObject : public objectFields {
+ public:
+  CObject();
+  CObject(const CObject&) = delete;
+  CObject& operator=(const CObject&) = delete;
+
+  // Makes the storage a fresh object of preset (containers emptied, capacity kept).
+  void Reset(const objectPreset* preset, CObjectManager* manager);
+
+  // The motion record the object runs (an empty record when the preset has none).
+  const objectMotion& Motion() const { return *motionRecord; }
+  // +1 facing right, -1 facing left.
+  float Dir() const { return facing == 0 ? 1.0f : -1.0f; }
+  bool IsFrozen() const { return hitStop > 0; }
+
+  boost::intrusive::slist_member_hook<boost::intrusive::link_mode<boost::intrusive::normal_link>> link;
+
+  boost::circular_buffer<CObject*> hitList;  // the last kHitListSize objects struck
+  std::vector<loopingSound> loopingSounds;
+  std::vector<childLink> links;
+  boost::circular_buffer<movementStep> movementRing;
+  boost::circular_buffer<int> facingRing;
+};
+
+// The record of motion m of a preset, or an empty record outside its motions.
+const objectMotion& MotionRecord(const objectPreset& preset, int motion);
 
 // Parameters of SpawnObject.
 struct spawnRecord {

@@ -44,15 +44,33 @@ bool Overlap(const rect& a, const rect& b) {
   return RectsOverlap(a.left, a.lower, a.right, a.upper, b.left, b.lower, b.right, b.upper);
 }
 
-// The attack box (rectangle or line) of o against a rectangle.
-bool AttackMeets(const CObject& o, const rect& target) {
+// The attack box of an object in world units: a rectangle, or a segment for a line.
+struct attackShape {
+  bool line = false;
+  rect box;
+  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+};
+
+attackShape AttackShape(const CObject& o) {
   const objectMotion& m = o.Motion();
-  if (!m.atkLine) return Overlap(WorldBox(o, m.atkLeft, m.atkLower, m.atkRight, m.atkUpper), target);
-  const float x1 = o.x + m.lineX, y1 = o.y + m.lineY;
+  attackShape a;
+  a.line = m.atkLine;
+  if (!a.line) {
+    a.box = WorldBox(o, m.atkLeft, m.atkLower, m.atkRight, m.atkUpper);
+    return a;
+  }
+  a.x1 = o.x + m.lineX;
+  a.y1 = o.y + m.lineY;
   float s = 0.0f, c = 0.0f;
   FastSinCos(o.lineAngle, &s, &c);
-  return SegmentHitsRect(x1, y1, x1 + c * m.lineLength, y1 + s * m.lineLength, target.left, target.lower,
-                         target.right, target.upper);
+  a.x2 = a.x1 + c * m.lineLength;
+  a.y2 = a.y1 + s * m.lineLength;
+  return a;
+}
+
+bool AttackMeets(const attackShape& a, const rect& target) {
+  if (!a.line) return Overlap(a.box, target);
+  return SegmentHitsRect(a.x1, a.y1, a.x2, a.y2, target.left, target.lower, target.right, target.upper);
 }
 
 void SpawnHitEffect(CObject& o, float x, float y, int motion) {
@@ -257,12 +275,13 @@ int CheckObjectHits(CObject& o) {
   // The attack box.
   if (m.atkEnabled && o.motionFrame >= m.atkFirstFrame) {
     if (o.friendly) {
+      const attackShape attack = AttackShape(o);
       for (CObject& other : manager.Objects()) {
         if (&other == &o || other.friendly || other.dead) continue;
         const objectMotion& om = other.Motion();
         if (!om.hitEnable) continue;
+        if (!AttackMeets(attack, HitRect(other))) continue;
         if (std::find(o.hitList.begin(), o.hitList.end(), &other) != o.hitList.end()) continue;
-        if (!AttackMeets(o, HitRect(other))) continue;
         int r = -1;
         if (om.damageEnable == 1) {
           r = ApplyDamage(other, -m.atkDamage, false, false, true, true);
@@ -272,11 +291,11 @@ int CheckObjectHits(CObject& o) {
         if (r != -1) ChangeMotion(other, r);
         o.hitList.push_back(&other);
         if (m.atkHitJump) result = m.atkHitMotion;
-        SpawnHitCall(o, m.atkHitCall, om.damageEnable != 0);
+        SpawnHitCall(o, m.atkHitCall, other.Motion().damageEnable != 0);
         SpawnHitCall(other, other.Motion().damageHitCall, true);
       }
     } else if (player.Invincibility() == 0 || m.atkDamage >= 1000) {
-      if (AttackMeets(o, PlayerRect(player.HitBox()))) {
+      if (AttackMeets(AttackShape(o), PlayerRect(player.HitBox()))) {
         player.AddHealth(-m.atkDamage);
         if (m.atkMode == 0) {
           player.Damage(20, -1, 65, -6.8f, 5.2f, 0.18f, -0.24f, true);

@@ -19,14 +19,23 @@ constexpr float kDespawnDistance = 600.0f;
 
 }  // namespace
 
-CObject::CObject(const objectPreset* p, CObjectManager* m)
-    : preset(p), manager(m), hitList(kHitListSize), movementRing(0), facingRing(0) {}
+CObject::CObject() : hitList(kHitListSize) {}
 
-CObject::~CObject() = default;
+void CObject::Reset(const objectPreset* p, CObjectManager* m) {
+  static_cast<objectFields&>(*this) = objectFields{};
+  preset = p;
+  manager = m;
+  motionRecord = &MotionRecord(*p, 0);
+  hitList.clear();
+  loopingSounds.clear();
+  links.clear();
+  movementRing.clear();
+  facingRing.clear();
+}
 
-const objectMotion& CObject::Motion() const {
-  if (motion < 0 || motion >= static_cast<int>(preset->motions.size())) return EmptyMotion();
-  return preset->motions[motion];
+const objectMotion& MotionRecord(const objectPreset& preset, int motion) {
+  if (motion < 0 || motion >= static_cast<int>(preset.motions.size())) return EmptyMotion();
+  return preset.motions[motion];
 }
 
 CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world)
@@ -38,15 +47,24 @@ CObjectManager::~CObjectManager() {
     list_.pop_front();
     Destroy(o);
   }
+  // The pool destroys every object it made, recycled ones included.
+  recycled_.clear();
 }
 
 CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* preset) {
   if (preset == nullptr) return nullptr;
-  CObject* o = pool_.construct(preset, this);
-  if (o == nullptr) {
-    LogError("object pool: out of memory");
-    return nullptr;
+  CObject* o = nullptr;
+  if (!recycled_.empty()) {
+    o = &recycled_.front();
+    recycled_.pop_front();
+  } else {
+    o = pool_.construct();
+    if (o == nullptr) {
+      LogError("object pool: out of memory");
+      return nullptr;
+    }
   }
+  o->Reset(preset, this);
   if (preset->model != -1) {
     o->model = MV1DuplicateModel(preset->model);
     if (MV1GetAnimNum(o->model) > 0) o->animAttach = MV1AttachAnim(o->model, 0, -1, true);
@@ -94,7 +112,9 @@ void CObjectManager::Destroy(CObject* o) {
                    siblings.end());
   }
   DeleteLoopingSounds(*o);
-  pool_.destroy(o);
+  o->parent = nullptr;
+  o->links.clear();
+  recycled_.push_front(*o);
 }
 
 void CObjectManager::UpdateObjects() {

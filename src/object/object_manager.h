@@ -62,11 +62,13 @@ class CObjectManager {
  private:
   void Destroy(CObject* object);
 
+  // Storage: the first block holds 32 objects, each further block twice as many.
   boost::object_pool<CObject> pool_;
   int slowLevel_ = 0;
   int slowPhase_ = 0;
   int count_ = 0;
   objectList list_;
+  objectList recycled_;  // removed objects whose storage waits for the next spawn
   CObject* updateStart_ = nullptr;
   CPlayerLink* player_;
   CObjectWorld* world_;

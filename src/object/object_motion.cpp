@@ -209,6 +209,7 @@ void BuildTransform(CObject& o, float dir) {
 
 void SetMotion(CObject& o, int motion) {
   o.motion = motion;
+  o.motionRecord = &MotionRecord(*o.preset, motion);
   const objectMotion& m = o.Motion();
   o.cellCountdown = m.animeInterval;
   o.motionFrame = 0;
