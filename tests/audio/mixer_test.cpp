@@ -18,6 +18,8 @@ struct loopCase {
   int total;
 };
 
+void PrintTo(const loopCase& c, std::ostream* os) { *os << c.name; }
+
 class LoopPointTest : public AudioTest, public ::testing::WithParamInterface<loopCase> {};
 
 // The frame after the loop start position must be the loop position, every time round,
@@ -277,6 +279,8 @@ struct badFileCase {
   std::string bytes;
   bool loads;
 };
+
+void PrintTo(const badFileCase& c, std::ostream* os) { *os << c.name; }
 
 class BadFileTest : public AudioTest, public ::testing::WithParamInterface<std::tuple<badFileCase, int>> {};
 

@@ -128,6 +128,25 @@ TEST_F(MovieTest, PauseHoldsPictureAndSoundAndVolumeZeroIsSilent) {
   EXPECT_GT(peak, 0.05f);
 }
 
+// A headless game run: nobody pulls the mixer, the virtual clock moves by one frame per
+// game frame, and the movie still plays through and ends.
+TEST_F(MovieTest, HeadlessRunsPlayTheMovieByThePlatformClock) {
+  if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";
+  audio::SetClockDriven(true);
+  const int graph = Open("op.wmv");
+  ASSERT_NE(graph, -1) << log_;
+  PlayMovieToGraph(graph, 1);
+  int frames = 0;
+  while (GetMovieStateToGraph(graph) == 1 && frames < 600) {
+    AdvanceVirtualClock(16);
+    ++frames;
+  }
+  audio::SetClockDriven(false);
+  EXPECT_GE(frames, 55) << "about one second of 16 ms frames";
+  EXPECT_LE(frames, 75);
+  EXPECT_GE(movie::FramesShown(graph), 15);
+}
+
 TEST_F(MovieTest, BrokenFilesAreRefusedOrEndWithoutHanging) {
   Write("garbage.wmv", std::string(5000, '\x5a'));
   EXPECT_EQ(Open("garbage.wmv"), -1);
