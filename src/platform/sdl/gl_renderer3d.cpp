@@ -437,7 +437,9 @@ class CGlRenderer3D final : public CRenderer3D {
       pendingTransparent_ = draw.transparent;
       pendingState_ = state;
     }
-    const glm::vec4 colour(draw.bright, std::clamp(draw.blendValue, 0, 255) / 255.0f);
+    // Opaque drawing ignores the blend value, as in 2D.
+    const float alpha = draw.blendMode == DX_BLENDMODE_NOBLEND ? 1.0f : std::clamp(draw.blendValue, 0, 255) / 255.0f;
+    const glm::vec4 colour(draw.bright, alpha);
     for (int i = 0; i < 4; ++i) pending_.push_back(BillboardVertex{draw.corners[i], draw.uv[i], colour});
   }
 
