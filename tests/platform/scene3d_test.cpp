@@ -185,6 +185,46 @@ TEST_F(Scene3DTest, ModelFogLightsAndBillboardDrawAsExpected) {
   EXPECT_LT(total / (800.0 * 480.0 * 3.0), 1.5) << "mean difference per channel";
 }
 
+TEST_F(Scene3DTest, MirroredModelsNeedTheOtherCullingSide) {
+  // A quad facing the camera, drawn as loaded, then mirrored with each culling mode.
+  test::GltfNode quad = test::MakeNode("quad");
+  test::AddFacingQuad(quad, 10, 110, -50, 50, 0);
+  quad.material = 0;
+  const std::filesystem::path modelDir = dir_.path() / "data" / "model";
+  test::WriteGltf(modelDir, "quad", {quad}, {test::MakeMaterial({1, 1, 0, 1})});
+  const int model = MV1LoadModel("data\\model\\quad.gltf");
+  ASSERT_GE(model, 0);
+  ASSERT_EQ(MV1GetMeshBackCulling(model, 0), DX_CULLING_LEFT);
+  SetCameraPositionAndTarget_UpVecY(VGet(0, 0, -500), VGet(0, 0, 0));
+  SetLightEnable(false);
+  struct Case {
+    float scaleX;
+    int culling;
+    float sampleX;
+    bool visible;
+  };
+  const Case cases[] = {
+      {1, DX_CULLING_LEFT, 60, true},    // front faces shown
+      {-1, DX_CULLING_LEFT, -60, false}, // mirrored: its front now winds the other way and is culled
+      {-1, DX_CULLING_RIGHT, -60, true}, // the swapped side keeps it visible
+      {1, DX_CULLING_RIGHT, 60, false},
+      {-1, DX_CULLING_NONE, -60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale x " << c.scaleX << ", culling " << c.culling);
+    MV1SetScale(model, VGet(c.scaleX, 1, 1));
+    MV1SetMeshBackCulling(model, 0, c.culling);
+    ClearDrawScreen();
+    MV1DrawModel(model);
+    ScreenFlip();
+    Picture picture;
+    ASSERT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+    const Rgb pixel = picture.At(ConvWorldPosToScreenPos(VGet(c.sampleX, 0, 0)));
+    EXPECT_EQ(pixel[0] > 200 && pixel[1] > 200, c.visible) << Describe(pixel);
+  }
+  SetLightEnable(true);
+}
+
 TEST_F(Scene3DTest, ManyBillboardsInOneRunAllAppear) {
   // 300 billboards of one picture go out as one batch; each must still land where it belongs.
   std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
