@@ -225,6 +225,35 @@ TEST_F(Scene3DTest, MirroredModelsNeedTheOtherCullingSide) {
   SetLightEnable(true);
 }
 
+TEST_F(Scene3DTest, DirectXFacesWoundClockwiseFaceTheCamera) {
+  // DirectX content winds its front faces clockwise on the screen; with back faces
+  // culled the quad must still show.
+  const std::filesystem::path modelDir = dir_.path() / "data" / "model";
+  test::WriteFile(modelDir / "quad.x",
+                  "xof 0303txt 0032\n"
+                  "Material Yellow { 1.0;1.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
+                  "Frame Quad {\n"
+                  " FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }\n"
+                  " Mesh {\n  4;\n  10.0;-50.0;0.0;,\n  110.0;-50.0;0.0;,\n  110.0;50.0;0.0;,\n  10.0;50.0;0.0;;\n"
+                  "  2;\n  3;3,2,1;,\n  3;3,1,0;;\n"
+                  "  MeshMaterialList { 1; 2; 0, 0;; { Yellow } }\n"
+                  " }\n"
+                  "}\n");
+  const int model = MV1LoadModel("data\\model\\quad.x");
+  ASSERT_GE(model, 0);
+  ASSERT_EQ(MV1GetMeshBackCulling(model, 0), DX_CULLING_LEFT);
+  SetCameraPositionAndTarget_UpVecY(VGet(0, 0, -500), VGet(0, 0, 0));
+  SetLightEnable(false);
+  ClearDrawScreen();
+  MV1DrawModel(model);
+  ScreenFlip();
+  SetLightEnable(true);
+  Picture picture;
+  ASSERT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+  const Rgb pixel = picture.At(ConvWorldPosToScreenPos(VGet(60, 0, 0)));
+  EXPECT_TRUE(pixel[0] > 200 && pixel[1] > 200 && pixel[2] < 60) << Describe(pixel);
+}
+
 TEST_F(Scene3DTest, ManyBillboardsInOneRunAllAppear) {
   // 300 billboards of one picture go out as one batch; each must still land where it belongs.
   std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
