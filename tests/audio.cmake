@@ -2,3 +2,4 @@
 vq_add_test(audio_mixer_test ${CMAKE_CURRENT_SOURCE_DIR}/audio/mixer_test.cpp)
 vq_add_test(audio_sound_lists_test ${CMAKE_CURRENT_SOURCE_DIR}/audio/sound_lists_test.cpp)
 vq_add_test(audio_movie_test ${CMAKE_CURRENT_SOURCE_DIR}/audio/movie_test.cpp)
+vq_add_test(audio_archive_test ${CMAKE_CURRENT_SOURCE_DIR}/audio/archive_sound_test.cpp)
