@@ -18,8 +18,27 @@
 #include "platform/sdl/present_rect.h"
 #include "platform/sdl/sdl_pad.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace vq::platform {
 namespace {
+
+// Sanitizer builds only: SDL unloads the GL driver at shutdown, and LeakSanitizer then
+// reports the driver's still-referenced allocations as leaks from an unknown module.
+// Keeping every library loaded so far resident keeps those allocations reachable.
+void KeepLoadedLibrariesResident() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) -> int {
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
 
 // The clock starts at 1 s so that no frame ever ends at time 0, which the frame
 // pacing reads as "no frame yet".
@@ -87,6 +106,7 @@ class CSdlBackend final : public CBackend {
       return false;
     }
     picture_.Clear(0, 0, 0);
+    KeepLoadedLibrariesResident();
     activeBackend = this;
     renderer3d_ = CreateGlRenderer3D();
     ApplyPictureTarget();
