@@ -1,8 +1,10 @@
 // The mixer and the sound calls, with generated tones pulled from a headless mixer.
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "audio/audio_fixture.h"
 
@@ -394,6 +396,39 @@ TEST_F(MixerTest, WithoutADeviceTheClockDrivesPlayback) {
   EXPECT_EQ(CheckSoundMem(handle), 0);
   audio::SetClockDriven(false);
   PlatformEnd();
+}
+
+// The real device's thread mixes while the game thread plays, stops, changes volumes and
+// deletes sounds; afterwards every state is still consistent.
+TEST_F(MixerTest, GameThreadCallsAreSafeWhileTheDeviceMixes) {
+  ShutdownSound();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetBackendKind(BackendKind::Sdl);
+  Write("tone.wav", MakeWav(2, 22050, 16, std::vector<std::int16_t>(2 * 2000, 1000)));
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_FILE);
+  const int stream = LoadSoundMem("tone.wav");
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+  ASSERT_NE(stream, -1);
+  ASSERT_TRUE(audio::DevicePullsMixer()) << "the dummy driver gives a device";
+  for (int round = 0; round < 300; ++round) {
+    const int memory = LoadSoundMem("tone.wav", 4);
+    const int copy = DuplicateSoundMem(memory, 2);
+    PlaySoundMem(memory, DX_PLAYTYPE_LOOP);
+    PlaySoundMem(copy, DX_PLAYTYPE_BACK);
+    PlaySoundMem(stream, round % 3 ? DX_PLAYTYPE_LOOP : DX_PLAYTYPE_BACK, round % 2 == 0);
+    ChangeVolumeSoundMem(round % 256, memory);
+    SetLoopStartSamplePosSoundMem(round % 1000, stream);
+    ASSERT_EQ(CheckSoundMem(memory), 1) << "a loop plays until stopped";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // let the device thread run in between
+    StopSoundMem(memory);
+    EXPECT_EQ(CheckSoundMem(memory), 0);
+    DeleteSoundMem(round % 2 ? memory : copy);
+    DeleteSoundMem(round % 2 ? copy : memory);
+  }
+  StopSoundMem(stream);
+  EXPECT_EQ(CheckSoundMem(stream), 0);
+  ShutdownSound();
+  SetBackendKind(BackendKind::Headless);
 }
 
 // The real backend without a usable sound device: one log line, then silent play.
