@@ -7,6 +7,7 @@ vq_add_test(object_tests
   ${CMAKE_CURRENT_LIST_DIR}/object/manager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/draw_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/sound_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object/solid_test.cpp
 )
 # A long run on the assembled demo content.
 vq_add_test(object_soak_test ${CMAKE_CURRENT_LIST_DIR}/object/soak_test.cpp)

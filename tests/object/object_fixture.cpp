@@ -94,3 +94,42 @@ std::string MakeBmp(int width, int height) {
 }
 
 }  // namespace vq::test
+
+namespace vq::test {
+
+void WriteBoxModel(const std::filesystem::path& root, const std::string& relative, const std::vector<gltfNode>& nodes,
+                   float hx, float hy, float hz) {
+  std::vector<float> v;
+  for (int i = 0; i < 8; ++i) {
+    v.push_back((i & 1) ? hx : -hx);
+    v.push_back((i & 2) ? hy : -hy);
+    v.push_back((i & 4) ? hz : -hz);
+  }
+  const unsigned short idx[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  std::string bin(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+  bin.append(reinterpret_cast<const char*>(idx), sizeof idx);
+  const std::string stem = std::filesystem::path(relative).filename().string();
+  WriteFile(root / (relative + ".bin"), bin);
+  std::string nodeList, nodeIds;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const gltfNode& n = nodes[i];
+    nodeList += (i ? "," : "") + std::string("{\"name\":\"") + n.name + "\",\"mesh\":0,\"translation\":[" +
+                std::to_string(n.tx) + "," + std::to_string(n.ty) + "," + std::to_string(n.tz) + "]}";
+    nodeIds += (i ? "," : "") + std::to_string(i);
+  }
+  const size_t vb = v.size() * sizeof(float);
+  const std::string gltf =
+      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + nodeIds + "]}],\"nodes\":[" +
+      nodeList + "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}]," +
+      "\"buffers\":[{\"uri\":\"" + stem + ".bin\",\"byteLength\":" + std::to_string(bin.size()) + "}]," +
+      "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + std::to_string(vb) +
+      "},{\"buffer\":0,\"byteOffset\":" + std::to_string(vb) + ",\"byteLength\":" + std::to_string(sizeof idx) +
+      "}],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":8,\"type\":\"VEC3\",\"min\":[" +
+      std::to_string(-hx) + "," + std::to_string(-hy) + "," + std::to_string(-hz) + "],\"max\":[" +
+      std::to_string(hx) + "," + std::to_string(hy) + "," + std::to_string(hz) +
+      "]},{\"bufferView\":1,\"componentType\":5123,\"count\":36,\"type\":\"SCALAR\"}]}";
+  WriteFile(root / (relative + ".gltf"), gltf);
+}
+
+}  // namespace vq::test

@@ -147,3 +147,14 @@ inline std::string Srb(const std::string& setting, const std::vector<std::string
   return s;
 }
 }  // namespace vq::test
+
+namespace vq::test {
+struct gltfNode {
+  std::string name;
+  float tx = 0.0f, ty = 0.0f, tz = 0.0f;  // translation
+};
+// Writes relative.gltf and relative.bin under the data root: every node holds the same
+// box mesh of half sizes (hx, hy, hz) centred on the node.
+void WriteBoxModel(const std::filesystem::path& root, const std::string& relative, const std::vector<gltfNode>& nodes,
+                   float hx, float hy, float hz);
+}  // namespace vq::test
