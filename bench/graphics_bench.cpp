@@ -137,8 +137,8 @@ void SpriteThroughput(int sprite) {
   std::printf("  empty frame (clear, fade box, present): %.2f ms (%.2f ms of CPU)\n", empty.wallMs, empty.cpuMs);
   const int counts[] = {250, 500, 1000, 2000, 4000, 8000, 16000, 32000};
   int previousCount = 0;
-  double previousMs = 0;
-  double fitting = -1;
+  double previousMs = empty.wallMs;
+  double fitting = empty.wallMs > kFrameBudgetMs ? 0 : -1;
   for (int count : counts) {
     const frameCost cost = TimeSprites(sprite, count, 30);
     const double ms = cost.wallMs;
@@ -150,9 +150,7 @@ void SpriteThroughput(int sprite) {
                 ms, 1000.0 / ms, cost.cpuMs, static_cast<unsigned long long>(draws));
     if (fitting < 0 && ms > kFrameBudgetMs) {
       // Interpolate between the last count inside the budget and this one.
-      fitting = previousCount == 0 ? 0
-                                   : previousCount + (count - previousCount) * (kFrameBudgetMs - previousMs) /
-                                                         (ms - previousMs);
+      fitting = previousCount + (count - previousCount) * (kFrameBudgetMs - previousMs) / (ms - previousMs);
     }
     previousCount = count;
     previousMs = ms;
