@@ -131,8 +131,9 @@ frameCost TimeSprites(int sprite, int count, int frames) {
 }
 
 void SpriteThroughput(int sprite) {
-  std::printf("sprite throughput, real backend (32 x 32 alpha-blended sprites, one texture, plus a\n"
-              "full-screen fade box; GPU work waited for every frame):\n");
+  std::printf(
+      "sprite throughput, real backend (32 x 32 alpha-blended sprites, one texture, plus a\n"
+      "full-screen fade box; GPU work waited for every frame):\n");
   const frameCost empty = TimeSprites(sprite, 0, 30);
   std::printf("  empty frame (clear, fade box, present): %.2f ms (%.2f ms of CPU)\n", empty.wallMs, empty.cpuMs);
   const int counts[] = {250, 500, 1000, 2000, 4000, 8000, 16000, 32000};
@@ -146,8 +147,8 @@ void SpriteThroughput(int sprite) {
     DrawFrame(sprite, count, 0);
     vq::ScreenFlip();
     const std::uint64_t draws = vq::platform::SdlDrawCallCount() - drawsBefore;
-    std::printf("  %6d sprites: %7.2f ms per frame (%6.1f frames/s; %7.2f ms of CPU), %llu draw calls\n", count,
-                ms, 1000.0 / ms, cost.cpuMs, static_cast<unsigned long long>(draws));
+    std::printf("  %6d sprites: %7.2f ms per frame (%6.1f frames/s; %7.2f ms of CPU), %llu draw calls\n", count, ms,
+                1000.0 / ms, cost.cpuMs, static_cast<unsigned long long>(draws));
     if (fitting < 0 && ms > kFrameBudgetMs) {
       // Interpolate between the last count inside the budget and this one.
       fitting = previousCount + (count - previousCount) * (kFrameBudgetMs - previousMs) / (ms - previousMs);

@@ -1,5 +1,7 @@
 // The real SDL2 + OpenGL backend, run off-screen (SDL_VIDEODRIVER=offscreen gives a
 // real GL context on llvmpipe): pixels read back from the 800 x 480 picture.
+#include "platform/sdl/sdl_backend.h"
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -21,7 +23,6 @@
 #include "platform/platform.h"
 #include "platform/sdl/gl_context.h"
 #include "platform/sdl/present_rect.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_pad.h"
 #include "support/test_support.h"
 
@@ -56,9 +57,9 @@ Picture Capture() {
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected) {
   for (int c = 0; c < 3; ++c) {
     if (std::abs(actual[c] - expected[c]) > kTolerance) {
-      return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                           << "), expected (" << expected[0] << ", " << expected[1] << ", "
-                                           << expected[2] << ")";
+      return ::testing::AssertionFailure()
+             << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2] << "), expected (" << expected[0] << ", "
+             << expected[1] << ", " << expected[2] << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -145,26 +146,34 @@ struct placementCase {
 };
 
 const placementCase kPlacements[] = {
-    {"plain at (100, 50)", [](int image) { DrawGraphF(100.0f, 50.0f, image, true); },
-     {{{110, 55}, {130, 55}, {110, 65}, {130, 65}}}, {{{98, 55}, {141, 65}}}},
-    {"mirrored at (100, 50)", [](int image) { DrawTurnGraphF(100.0f, 50.0f, image, true); },
-     {{{130, 55}, {110, 55}, {130, 65}, {110, 65}}}, {{{98, 55}, {120, 71}}}},
+    {"plain at (100, 50)",
+     [](int image) { DrawGraphF(100.0f, 50.0f, image, true); },
+     {{{110, 55}, {130, 55}, {110, 65}, {130, 65}}},
+     {{{98, 55}, {141, 65}}}},
+    {"mirrored at (100, 50)",
+     [](int image) { DrawTurnGraphF(100.0f, 50.0f, image, true); },
+     {{{130, 55}, {110, 55}, {130, 65}, {110, 65}}},
+     {{{98, 55}, {120, 71}}}},
     // A quarter turn clockwise about the picture's top-left corner: picture x runs down the
     // screen, picture y runs to the left.
     {"rotated 90 degrees about its top left at (300, 200)",
      [](int image) { DrawRotaGraph2F(300.0f, 200.0f, 0.0f, 0.0f, 1.0, 1.5707963267948966, image, true); },
-     {{{295, 210}, {295, 230}, {285, 210}, {285, 230}}}, {{{305, 210}, {290, 245}}}},
+     {{{295, 210}, {295, 230}, {285, 210}, {285, 230}}},
+     {{{305, 210}, {290, 245}}}},
     {"scaled 2x about its centre at (400, 300)",
      [](int image) { DrawRotaGraphF(400.0f, 300.0f, 2.0, 0.0, image, true); },
-     {{{370, 285}, {430, 285}, {370, 315}, {430, 315}}}, {{{358, 300}, {400, 323}}}},
+     {{{370, 285}, {430, 285}, {370, 315}, {430, 315}}},
+     {{{358, 300}, {400, 323}}}},
     {"half turn about its centre at (600, 60)",
      [](int image) { DrawRotaGraphF(600.0f, 60.0f, 1.0, 3.141592653589793, image, true); },
-     {{{610, 65}, {590, 65}, {610, 55}, {590, 55}}}, {{{578, 60}, {600, 72}}}},
+     {{{610, 65}, {590, 65}, {610, 55}, {590, 55}}},
+     {{{578, 60}, {600, 72}}}},
     // Corners top left, top right, bottom right, bottom left placed so that the picture
     // turns a quarter counter-clockwise: picture x runs up, picture y runs right.
     {"through four corners at (500, 100)",
      [](int image) { DrawModiGraphF(500.0f, 140.0f, 500.0f, 100.0f, 520.0f, 100.0f, 520.0f, 140.0f, image, true); },
-     {{{505, 130}, {505, 110}, {515, 130}, {515, 110}}}, {{{497, 120}, {510, 143}}}},
+     {{{505, 130}, {505, 110}, {515, 130}, {515, 110}}},
+     {{{497, 120}, {510, 143}}}},
 };
 
 TEST_F(SdlBackendTest, PicturesLandWhereTheDrawingCallPutsThem) {
@@ -212,8 +221,7 @@ const blendCase kBlends[] = {
     {DX_BLENDMODE_ALPHA, "alpha", [](double dest, double src, double a) { return dest * (1 - a) + src * a; }},
     {DX_BLENDMODE_ADD, "add", [](double dest, double src, double a) { return std::min(255.0, dest + src * a); }},
     {DX_BLENDMODE_SUB, "subtract", [](double dest, double src, double a) { return std::max(0.0, dest - src * a); }},
-    {DX_BLENDMODE_MUL, "multiply",
-     [](double dest, double src, double a) { return dest * (1 - a + a * src / 255.0); }},
+    {DX_BLENDMODE_MUL, "multiply", [](double dest, double src, double a) { return dest * (1 - a + a * src / 255.0); }},
     {DX_BLENDMODE_SCREEN, "screen",
      [](double dest, double src, double a) { return dest + src * a * (1 - dest / 255.0); }},
 };
@@ -310,7 +318,8 @@ TEST_F(SdlBackendTest, SpritesSharingTextureAndBlendModeGoInOneDrawCall) {
   const int blue = Keep(MakeSolidImage(8, 8, kBlue));
   ScreenFlip();
   std::uint64_t before = platform::SdlDrawCallCount();
-  for (int i = 0; i < 1000; ++i) DrawGraphF(static_cast<float>(i % 100) * 8, static_cast<float>(i / 100) * 8, red, true);
+  for (int i = 0; i < 1000; ++i)
+    DrawGraphF(static_cast<float>(i % 100) * 8, static_cast<float>(i / 100) * 8, red, true);
   ScreenFlip();
   EXPECT_EQ(platform::SdlDrawCallCount() - before, 1u);
 
@@ -530,7 +539,7 @@ TEST(SdlBackendStart, NoVideoMeansInitFailsCleanly) {
 
 struct padCase {
   const char* name;
-  int button = -1;        // SDL_GameControllerButton pressed, or -1
+  int button = -1;  // SDL_GameControllerButton pressed, or -1
   int axis = -1, value = 0;
   std::uint32_t bits;
 };

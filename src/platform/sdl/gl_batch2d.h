@@ -14,8 +14,8 @@ struct blendSetup {
   unsigned equation;      // glBlendEquation for the colour channels
   unsigned sourceFactor;  // glBlendFunc factors for the colour channels
   unsigned destFactor;
-  int shaderMode;         // 0 straight (colour, alpha), 1 multiply, 2 pre-multiplied colour
-  bool usesValue;         // whether the blend value scales the source
+  int shaderMode;  // 0 straight (colour, alpha), 1 multiply, 2 pre-multiplied colour
+  bool usesValue;  // whether the blend value scales the source
 };
 // The GL set-up of a SetDrawBlendMode mode; unknown modes draw as alpha blending.
 blendSetup BlendSetupFor(int blendMode);

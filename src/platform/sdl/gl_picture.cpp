@@ -87,8 +87,8 @@ void CPictureTarget::Present(int drawableWidth, int drawableHeight, const presen
     // Window rows count from the bottom in GL.
     const GLint bottom = drawableHeight - (rect.y + rect.height);
     const GLenum filter = rect.width == kPictureWidth && rect.height == kPictureHeight ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, kPictureWidth, kPictureHeight, rect.x, bottom, rect.x + rect.width,
-                      bottom + rect.height, GL_COLOR_BUFFER_BIT, filter);
+    glBlitFramebuffer(0, 0, kPictureWidth, kPictureHeight, rect.x, bottom, rect.x + rect.width, bottom + rect.height,
+                      GL_COLOR_BUFFER_BIT, filter);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

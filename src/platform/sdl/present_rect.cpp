@@ -12,7 +12,8 @@ namespace {
 presentRect FitKeepingAspect(int drawableWidth, int drawableHeight, int width, int height) {
   presentRect rect;
   if (drawableWidth <= 0 || drawableHeight <= 0 || width <= 0 || height <= 0) return rect;
-  const double scale = std::min(static_cast<double>(drawableWidth) / width, static_cast<double>(drawableHeight) / height);
+  const double scale =
+      std::min(static_cast<double>(drawableWidth) / width, static_cast<double>(drawableHeight) / height);
   rect.width = static_cast<int>(std::lround(width * scale));
   rect.height = static_cast<int>(std::lround(height * scale));
   rect.x = (drawableWidth - rect.width) / 2;
@@ -22,8 +23,7 @@ presentRect FitKeepingAspect(int drawableWidth, int drawableHeight, int width, i
 
 }  // namespace
 
-presentRect ComputePresentRect(int drawableWidth, int drawableHeight, const WindowSettings& settings,
-                               bool fullScreen) {
+presentRect ComputePresentRect(int drawableWidth, int drawableHeight, const WindowSettings& settings, bool fullScreen) {
   if (!fullScreen || settings.windowed) {
     return FitKeepingAspect(drawableWidth, drawableHeight, kPictureWidth, kPictureHeight);
   }

@@ -17,7 +17,6 @@ struct presentRect {
 //    of the back buffer given by the display area (settings.displayX1..displayY2)
 //    fills it; (0, -60)-(800, 540) letterboxes the picture on 800 x 600, (0, 0)-
 //    (800, 480) stretches it. A display area of zero size counts as (0, 0)-(800, 480).
-presentRect ComputePresentRect(int drawableWidth, int drawableHeight, const WindowSettings& settings,
-                               bool fullScreen);
+presentRect ComputePresentRect(int drawableWidth, int drawableHeight, const WindowSettings& settings, bool fullScreen);
 
 }  // namespace vq::platform
