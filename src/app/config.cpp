@@ -81,8 +81,12 @@ void ReadConfig(const std::string& path, int group) {
       if (bit < kFirstButtonBit || bit > kLastButtonBit) bit = kDefaultKeyConfig[i];
       s.keyConfig[i] = bit;
     }
-    for (int i = 0; i < kButtonCount; ++i) SetJoypadInputToKeyInput(1u << s.keyConfig[i], kButtonKeys[i]);
+    ApplyKeyboardMapping();
   }
+}
+
+void ApplyKeyboardMapping() {
+  for (int i = 0; i < kButtonCount; ++i) SetJoypadInputToKeyInput(1u << settings.keyConfig[i], kButtonKeys[i]);
 }
 
 void WriteConfig(const std::string& path, int group) {

@@ -41,5 +41,7 @@ void ReadConfig(const std::string& path, int group);
 // Writes one group into the file, keeping every other section and key. The file is written
 // to a temporary file and renamed into place; failures keep the old file and are logged.
 void WriteConfig(const std::string& path, int group);
+// Maps Z, X, C, V and Space onto the pad bits of game buttons 0 to 4.
+void ApplyKeyboardMapping();
 
 }  // namespace vq

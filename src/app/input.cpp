@@ -80,6 +80,8 @@ int GetButton(int bit) {
 
 std::uint32_t GetPadWord() { return input.padWord; }
 
+std::uint32_t GetPadOnlyWord() { return journal.replaying ? input.padWord : GetJoypadPadOnlyState(); }
+
 bool StartInputRecording(const std::string& path) {
   std::ofstream probe(path, std::ios::app);
   if (!probe) {

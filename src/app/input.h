@@ -18,6 +18,9 @@ void UpdateInput();
 int GetButton(int bit);
 // The pad word of the last poll.
 std::uint32_t GetPadWord();
+// Pad 1 alone, without the keyboard, read now (for assigning pad buttons). While a
+// replay runs it is the replayed word of the last poll.
+std::uint32_t GetPadOnlyWord();
 
 // Recording and replaying the pad word of every poll, so a run can be reproduced.
 // Replay files hold one hexadecimal word per line; when a replay runs out, the pad

@@ -18,12 +18,13 @@
 #include "define/sound_lists.h"
 #include "object/object_preset.h"
 #include "platform/file.h"
+#include "platform/graphics3d.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/random.h"
-#include "platform/sound.h"
 #include "scenes/logo.h"
 #include "scenes/opening.h"
+#include "scenes/option.h"
 #include "scenes/scene_links.h"
 #include "scenes/title.h"
 #include "stage/camera.h"
@@ -33,7 +34,6 @@ namespace {
 
 void OnExit() {
   FinishInputRecording();
-  ShutdownSound();
   PlatformEnd();
 }
 
@@ -59,6 +59,7 @@ bool EnterDirectory(const std::string& dataDir) {
 void RegisterScenes() {
   RegisterScene(SceneId::Opening, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COpening>(); });
   RegisterScene(SceneId::Title, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CTitle>(); });
+  RegisterScene(SceneId::Option, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COption>(); });
 }
 
 }  // namespace
@@ -81,10 +82,17 @@ int SetupPlatform() {
   SetWaitVSyncFlag(settings.vsync == 1);
   SetAlwaysRunFlag(true);
   if (PlatformInit() == -1) return -1;
+  SetUseZBuffer3D(true);
+  SetWriteZBuffer3D(true);
   SetBackgroundColor(0, 0, 0);
   SetArchiveExtension("dat");
   SetArchiveKeyString(MakeArchiveKeyString().c_str());
-  if (settings.fullScreen) SetDrawArea(0, 0, 800, 480);
+  if (settings.fullScreen) {
+    // The 3D picture keeps its proportions on the 600-line mode and is centred in the 480 lines drawn.
+    SetCameraDotAspect(0.8f);
+    SetDrawArea(0, 0, 800, 480);
+    SetCameraScreenCenter(400.0f, 240.0f);
+  }
   return 0;
 }
 

@@ -9,7 +9,7 @@
 namespace vq {
 namespace {
 
-constexpr int kMappedBits = 16;
+constexpr int kMappedBits = 32;  // any pad bit can carry a key (buttons may be configured up to bit 31)
 constexpr int kKeysPerBit = 2;
 
 // Keyboard keys that drive each pad bit; 0 marks an unused slot.
@@ -66,6 +66,11 @@ std::uint32_t GetJoypadInputState() {
 }
 
 int GetJoypadNum() { return platform::Backend().GetPadCount(); }
+
+std::uint32_t GetJoypadPadOnlyState() {
+  platform::CBackend& backend = platform::Backend();
+  return backend.IsWindowActive() ? backend.GetPadBits() : 0;
+}
 
 void SetJoypadInputToKeyInput(std::uint32_t padMask, int key) {
   for (int bit = 0; bit < kMappedBits; ++bit) {

@@ -33,6 +33,8 @@ int CheckHitKey(int key);
 // Pad 1 combined with the keyboard through the key mapping (0 while no window is active).
 std::uint32_t GetJoypadInputState();
 int GetJoypadNum();
+// Pad 1 alone, without the keyboard (for assigning pad buttons).
+std::uint32_t GetJoypadPadOnlyState();
 // Maps a keyboard key onto the pad-1 bit(s) of padMask, replacing that bit's default key.
 // The arrows always drive bits 0 to 3; bits 4 to 15 default to Z X C A S D Q W Return Back.
 void SetJoypadInputToKeyInput(std::uint32_t padMask, int key);

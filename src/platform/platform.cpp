@@ -4,6 +4,8 @@
 
 #include "platform/backend.h"
 #include "platform/image_table.h"
+#include "platform/render3d_state.h"
+#include "platform/sound.h"
 #include "platform/log.h"
 
 namespace vq {
@@ -81,6 +83,7 @@ int PlatformInit() {
   }
   state.initialised = true;
   state.quitRequested = false;
+  platform::SetScreenModeHeight3D(state.window.height);
   ++state.generation;
   return 0;
 }
@@ -88,6 +91,7 @@ int PlatformInit() {
 void PlatformEnd() {
   PlatformState& state = State();
   if (!state.backend) return;
+  ShutdownSound();
   platform::ReleaseAllImages();
   state.backend->Shutdown();
   state.backend.reset();

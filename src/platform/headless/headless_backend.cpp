@@ -39,7 +39,7 @@ class CHeadlessBackend final : public CBackend {
 
   void GetKeys(std::uint8_t keys[256]) override { std::memcpy(keys, HeadlessDevices().keys, kKeyCount); }
   std::uint32_t GetPadBits() override { return HeadlessDevices().padBits; }
-  int GetPadCount() override { return 0; }
+  int GetPadCount() override { return HeadlessDevices().padCount; }
 
   std::uint32_t NowMilliseconds() override { return clock_; }
   void SleepMilliseconds(int milliseconds) override {

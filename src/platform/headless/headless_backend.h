@@ -14,6 +14,7 @@ namespace vq::platform {
 struct HeadlessDeviceState {
   std::uint8_t keys[kKeyCount]{};
   std::uint32_t padBits = 0;
+  int padCount = 0;
   bool windowActive = true;
   bool quitRequested = false;
 };

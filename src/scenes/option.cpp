@@ -1,0 +1,220 @@
+#include "scenes/option.h"
+
+#include <string>
+
+#include "app/config.h"
+#include "app/frame.h"
+#include "app/input.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "scenes/scene_links.h"
+#include "scenes/title.h"
+
+namespace vq {
+namespace {
+
+constexpr int kButtonDown = 0, kButtonLeft = 1, kButtonRight = 2, kButtonUp = 3;
+constexpr int kFastRunFrames = 30;  // a value held longer than this moves every frame
+constexpr int kRowRestore = 5, kRowAssign = 6, kRowLeave = 7;
+constexpr int kLabelY[8] = {112, 144, 176, 208, 240, 272, 336, 368};
+constexpr int kRowMaximum[5] = {20, 2, 100, 100, 100};
+
+}  // namespace
+
+COption::COption() {
+  screenFade = 255;
+  background_ = LoadGraph("data\\system\\option.png");
+  labels_ = LoadGraph("data\\system\\option_m.png");
+  for (int r = 0; r < kRows; ++r) {
+    labelSelected_[r] = DerivationGraph(0, 32 * r, 256, 32, labels_);
+    labelNormal_[r] = DerivationGraph(256, 32 * r, 256, 32, labels_);
+  }
+  if (const char* folder = LanguageFolder(settings.language)) {
+    languageSheet_ = LoadGraph(std::string("data\\language\\") + folder + "\\system\\k_menu.png");
+  }
+  for (int k = 0; k < 5; ++k) help_[k] = DerivationGraph(0, 32 * k, 416, 32, languageSheet_);
+  for (int d = 0; d < 3; ++d) {
+    difficultySelected_[d] = DerivationGraph(128 * d, 192, 128, 32, languageSheet_);
+    difficultyNormal_[d] = DerivationGraph(128 * d, 224, 128, 32, languageSheet_);
+  }
+  digitSheet_ = LoadGraph("data\\system\\result_n.png");
+  for (int i = 0; i < 10; ++i) digits_[i] = DerivationGraph(32 * i, 0, 32, 32, digitSheet_);
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+  cursorSound_ = LoadSoundMem("data\\se_sys\\cursor.wav", 3);
+  decideSound_ = LoadSoundMem("data\\se_sys\\decide.wav", 3);
+  cancelSound_ = LoadSoundMem("data\\se_sys\\cancel.wav", 3);
+}
+
+COption::~COption() {
+  DeleteGraph(background_);
+  DeleteSharingGraph(labels_);
+  DeleteSharingGraph(languageSheet_);
+  DeleteSharingGraph(digitSheet_);
+  DeleteSoundMem(cursorSound_);
+  DeleteSoundMem(decideSound_);
+  DeleteSoundMem(cancelSound_);
+}
+
+std::unique_ptr<CScene> COption::Run() {
+  ReadConfig(kConfigPath, 0);
+  // Working copy: stock, difficulty, BGM, SE, voice.
+  int values[kValueRows] = {settings.stock, settings.difficulty, settings.bgmPercent, settings.sePercent,
+                            settings.voicePercent};
+  int row = 0;
+  int assigning = -1;
+  int leftHold = 0, rightHold = 0;
+  bool fadingIn = true, leaving = false;
+  auto pressed = [](int bit) { return GetButton(bit) == 1; };
+  auto play = [](int sound) { PlaySoundMem(sound, DX_PLAYTYPE_BACK); };
+
+  for (;;) {
+    UpdateInput();
+    if (!fadingIn && !leaving) {
+      if (assigning < 0) {
+        if (pressed(kButtonUp) && row > 0) {
+          --row;
+          play(cursorSound_);
+        } else if (pressed(kButtonDown) && row < kRows - 1) {
+          ++row;
+          play(cursorSound_);
+        }
+        const bool hasValue = row < kValueRows;
+        const int left = hasValue ? GetButton(kButtonLeft) : 0;
+        const int right = hasValue ? GetButton(kButtonRight) : 0;
+        if (hasValue) {
+          int& value = values[row];
+          if ((left == 1 || leftHold > kFastRunFrames) && value > 0) {
+            --value;
+            if (leftHold <= kFastRunFrames) play(cursorSound_);
+          } else if ((right == 1 || rightHold > kFastRunFrames) && value < kRowMaximum[row]) {
+            ++value;
+            if (rightHold <= kFastRunFrames) play(cursorSound_);
+          }
+        }
+        bool rightGrew = false;
+        if (left == 2 && right == 0) {
+          ++leftHold;
+        } else {
+          if (leftHold > kFastRunFrames) play(cursorSound_);
+          leftHold = 0;
+          if (right == 2 && left == 0) {
+            ++rightHold;
+            rightGrew = true;
+          }
+        }
+        if (!rightGrew) {
+          if (rightHold > kFastRunFrames) play(cursorSound_);
+          rightHold = 0;
+        }
+        if (pressed(settings.keyConfig[0])) {
+          if (row == kRowRestore) {
+            const int defaults[kValueRows] = {3, 1, 40, 40, 60};
+            for (int i = 0; i < kValueRows; ++i) values[i] = defaults[i];
+            play(decideSound_);
+          } else if (row == kRowAssign) {
+            if (GetJoypadNum() != 0) {
+              assigning = 0;
+              play(decideSound_);
+            } else {
+              play(cancelSound_);
+            }
+          } else if (row == kRowLeave) {
+            leaving = true;
+            play(decideSound_);
+          }
+        } else if (pressed(settings.keyConfig[1])) {
+          row = kRowLeave;
+          play(cancelSound_);
+        }
+      } else {
+        // The decide press that started the assignment is not taken as button 0.
+        const bool startHeld = assigning == 0 && GetButton(settings.keyConfig[0]) == 2;
+        if (!startHeld) {
+          const std::uint32_t pad = GetPadOnlyWord();
+          int bit = -1;
+          for (int k = 4; k < 32; ++k) {
+            if (pad & (1u << k)) {
+              bit = k;
+              break;
+            }
+          }
+          bool taken = false;
+          for (int i = 0; i < assigning; ++i) taken = taken || settings.keyConfig[i] == bit;
+          if (bit >= 0 && !taken) {
+            settings.keyConfig[assigning] = bit;
+            play(decideSound_);
+            if (assigning < 4) {
+              ++assigning;
+            } else {
+              ApplyKeyboardMapping();
+              assigning = -1;
+            }
+          }
+        }
+      }
+    }
+
+    ClearDrawScreen();
+    DrawGraphF(0, 0, background_, false);
+    for (int r = 0; r < kRows; ++r) {
+      DrawGraphF(262, static_cast<float>(kLabelY[r]), r == row ? labelSelected_[r] : labelNormal_[r], true);
+      if (r != row) SetDrawBlendMode(DX_BLENDMODE_ALPHA, 100);
+      if (r == 0) {
+        DrawGraphF(422, 104, digits_[values[0] / 10 % 10], true);
+        DrawGraphF(446, 104, digits_[values[0] % 10], true);
+      } else if (r == 1) {
+        const int xs[3] = {398, 465, 532};
+        for (int d = 0; d < 3; ++d) {
+          DrawGraphF(static_cast<float>(xs[d]), 138, d == values[1] ? difficultySelected_[d] : difficultyNormal_[d],
+                     true);
+        }
+      } else if (r < kValueRows) {
+        const float y = static_cast<float>(168 + 32 * (r - 2));
+        DrawGraphF(398, y, digits_[values[r] / 100 % 10], true);
+        DrawGraphF(422, y, digits_[values[r] / 10 % 10], true);
+        DrawGraphF(446, y, digits_[values[r] % 10], true);
+      }
+      SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    }
+    if (assigning >= 0) {
+      DrawFadeBox(128);
+      DrawGraphF(202, 384, help_[assigning], true);
+    }
+    const int soundVolume = static_cast<int>(values[3] * 0.01 * 255);
+    for (int sound : {cursorSound_, decideSound_, cancelSound_}) ChangeVolumeSoundMem(soundVolume, sound);
+    if (fadingIn) {
+      screenFade -= 9;
+      if (screenFade <= 0) {
+        screenFade = 0;
+        fadingIn = false;
+      }
+      DrawFadeBox(screenFade);
+    } else if (leaving) {
+      screenFade += 9;
+      if (screenFade >= 255) {
+        screenFade = 255;
+        DrawFadeBox(255);
+        ScreenFlip();
+        break;
+      }
+      DrawFadeBox(screenFade);
+    }
+    EndFrame();
+  }
+
+  settings.stock = values[0];
+  settings.difficulty = values[1];
+  settings.bgmPercent = values[2];
+  settings.bgmVolume = values[2] * 0.01;
+  settings.sePercent = values[3];
+  settings.seVolume = values[3] * 0.01;
+  settings.voicePercent = values[4];
+  settings.voiceVolume = values[4] * 0.01;
+  WriteConfig(kConfigPath, 0);
+  WriteConfig(kConfigPath, 1);
+  return MakeScene(SceneId::Title);
+}
+
+}  // namespace vq
