@@ -80,18 +80,21 @@ std::string Bmp(int w, int h) {
 
 // A map collision model: a floor at y = 0 and two walls at x = -700 and x = 700.
 void WriteMapModel(const fs::path& dir) {
-  const float v[] = {-2000, 0, -300, 2000, 0, -300, 2000, 0, 300, -2000, 0, 300,
-                     -700, -100, -300, -700, 600, -300, -700, 600, 300, -700, -100, 300,
-                     700, -100, -300, 700, 600, -300, 700, 600, 300, 700, -100, 300};
+  const float v[] = {-2000, 0,    -300, 2000, 0,   -300, 2000, 0,   300, -2000, 0,    300,
+                     -700,  -100, -300, -700, 600, -300, -700, 600, 300, -700,  -100, 300,
+                     700,   -100, -300, 700,  600, -300, 700,  600, 300, 700,   -100, 300};
   const unsigned short idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
   std::string bin(reinterpret_cast<const char*>(v), sizeof v);
   bin.append(reinterpret_cast<const char*>(idx), sizeof idx);
   Write(dir / "data/model/map.bin", bin);
   const std::string gltf = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
 "nodes":[{"name":"CA","mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
-"buffers":[{"uri":"map.bin","byteLength":)" + std::to_string(bin.size()) + R"(}],
-"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" + std::to_string(sizeof v) + R"(},
-{"buffer":0,"byteOffset":)" + std::to_string(sizeof v) + R"(,"byteLength":)" + std::to_string(sizeof idx) + R"(}],
+"buffers":[{"uri":"map.bin","byteLength":)" +
+                           std::to_string(bin.size()) + R"(}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" +
+                           std::to_string(sizeof v) + R"(},
+{"buffer":0,"byteOffset":)" +
+                           std::to_string(sizeof v) + R"(,"byteLength":)" + std::to_string(sizeof idx) + R"(}],
 "accessors":[{"bufferView":0,"componentType":5126,"count":12,"type":"VEC3","min":[-2000,-100,-300],"max":[2000,600,300]},
 {"bufferView":1,"componentType":5123,"count":18,"type":"SCALAR"}]})";
   Write(dir / "data/model/map.gltf", gltf);
@@ -127,9 +130,7 @@ class BenchWorld : public vq::CObjectWorld {
   int map = -1;
   vq::floorHit FloorProbe(float x, float y, float z, float dy) override { return vq::FloorProbe(map, x, y, z, dy); }
   bool CeilingProbe(float x, float y, float z, float l) override { return vq::CeilingProbe(map, x, y, z, l); }
-  bool SideProbe(float x, float y1, float y2, float z, float r) override {
-    return vq::SideProbe(map, x, y1, y2, z, r);
-  }
+  bool SideProbe(float x, float y1, float y2, float z, float r) override { return vq::SideProbe(map, x, y1, y2, z, r); }
   void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
   void ShakeCamera(int, int, int) override {}
   void AddScore(int) override {}
@@ -151,8 +152,9 @@ const char* kShot =
     "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nmotion_total = 1\n"
     "[motion_0]\nloopstate = 0\nmotionjump = 0\nturn = 1\nanime_interval = 30\nanime_total = 2\nanime = 6,7\n"
     "move_xyz = 400,0\ndetection_atk = 0,0,8,8,1,0,0,0\ndetection_atk_state = 1,0,10,0,0,0,0,0\n";
-const char* kSpark = "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nmotion_total = 1\n"
-                     "[motion_0]\nloopstate = 9\nanime_interval = 2\nanime_total = 3\nanime = 5,6,7\n";
+const char* kSpark =
+    "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nmotion_total = 1\n"
+    "[motion_0]\nloopstate = 9\nanime_interval = 2\nanime_total = 3\nanime = 5,6,7\n";
 
 void RunUpdates(int count, BenchPlayer& player, BenchWorld& world) {
   vq::CObjectManager manager(&player, &world);

@@ -14,7 +14,7 @@ struct appearEntry {
   int motion = 0;
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float zoneLeft = 0.0f, zoneLower = 0.0f, zoneRight = 0.0f, zoneUpper = 0.0f;  // inclusive
-  int facing = 0;  // 0 right, 1 left, -1 face the player
+  int facing = 0;                                                               // 0 right, 1 left, -1 face the player
   bool keepAlive = false;
 };
 

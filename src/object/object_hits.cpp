@@ -116,23 +116,48 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
   switch (m.itemKind) {
     case 1:
       switch (m.itemP1) {
-        case 0: player.AddAmmo(1); break;
-        case 1: player.AddAmmo(5); break;
-        case 2: player.AddAmmo(20); break;
-        case 3: player.AddAmmo(100); break;
-        case 5: player.AddHealth(25); break;
-        case 6: player.AddHealth(50); break;
-        case 7: player.AddHealth(100); break;
-        case 9: player.AddMagic(250); break;
-        case 10: player.AddMagic(500); break;
-        case 11: player.AddMagic(1000); break;
-        case 96: o.HP = std::min(o.HP + 8, o.preset->HP); break;
-        case 97: player.AddLives(1); break;
+        case 0:
+          player.AddAmmo(1);
+          break;
+        case 1:
+          player.AddAmmo(5);
+          break;
+        case 2:
+          player.AddAmmo(20);
+          break;
+        case 3:
+          player.AddAmmo(100);
+          break;
+        case 5:
+          player.AddHealth(25);
+          break;
+        case 6:
+          player.AddHealth(50);
+          break;
+        case 7:
+          player.AddHealth(100);
+          break;
+        case 9:
+          player.AddMagic(250);
+          break;
+        case 10:
+          player.AddMagic(500);
+          break;
+        case 11:
+          player.AddMagic(1000);
+          break;
+        case 96:
+          o.HP = std::min(o.HP + 8, o.preset->HP);
+          break;
+        case 97:
+          player.AddLives(1);
+          break;
         case 99:
           world.ClearStage();
           o.manager->EndSlowing();
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case 2:
@@ -339,7 +364,8 @@ objectFloorHit CObjectManager::FindObjectFloor(float x, float y, float z, float 
   objectFloorHit out;
   for (const CObject& o : list_) {
     if (!o.preset->collisionFloor || o.collisionModel == -1) continue;
-    const MV1_COLL_RESULT_POLY hit = MV1CollCheck_Line(o.collisionModel, -1, VGet(x, y + 10.0f, z), VGet(x, y + dy - 3.0f, z));
+    const MV1_COLL_RESULT_POLY hit =
+        MV1CollCheck_Line(o.collisionModel, -1, VGet(x, y + 10.0f, z), VGet(x, y + dy - 3.0f, z));
     if (hit.HitFlag == 0) continue;
     out.hit = true;
     out.y = hit.HitPosition.y;

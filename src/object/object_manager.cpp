@@ -38,8 +38,7 @@ const objectMotion& MotionRecord(const objectPreset& preset, int motion) {
   return preset.motions[motion];
 }
 
-CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world)
-    : pool_(32), player_(player), world_(world) {}
+CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world) : pool_(32), player_(player), world_(world) {}
 
 CObjectManager::~CObjectManager() {
   while (!list_.empty()) {

@@ -31,7 +31,10 @@ class CObjectManager {
   // Creates an object at the front of the list. The preset must not be null.
   CObject* SpawnObject(const spawnRecord& record, const objectPreset* preset);
   // One frame: time-slowing phase, removal by distance and lifetime, the motion
-  // interpreter and the animation of every object from the update start on.
+  // interpreter and the animation of every object from the update start on. The update
+  // start is the list head of the last SortObjectsByDepth: objects spawned since then
+  // (during this pass, or by the player and the map between frames) wait for the next
+  // sort, which the drawing of every stage frame makes.
   void UpdateObjects();
 
   // Sorts the list by z, greatest first (stable); the update then starts at the new head.
@@ -57,7 +60,10 @@ class CObjectManager {
   void SetSlowLevel(int level) { slowLevel_ = level; }
   int SlowLevel() const { return slowLevel_; }
   int SlowPhase() const { return slowPhase_; }
-  void EndSlowing() { slowLevel_ = 0; slowPhase_ = 0; }
+  void EndSlowing() {
+    slowLevel_ = 0;
+    slowPhase_ = 0;
+  }
 
  private:
   void Destroy(CObject* object);

@@ -433,9 +433,15 @@ CObject* SpawnEntry(CObject& spawner, const spawnEntry& e, const linkEntry* link
   if (e.preset == nullptr) return nullptr;
   spawnRecord r;
   switch (e.facingMode) {
-    case 1: r.facing = 1; break;
-    case 2: r.facing = spawner.facing; break;
-    default: r.facing = 0; break;
+    case 1:
+      r.facing = 1;
+      break;
+    case 2:
+      r.facing = spawner.facing;
+      break;
+    default:
+      r.facing = 0;
+      break;
   }
   switch (e.positionMode) {
     case 0:

@@ -109,12 +109,18 @@ void ReadJump(CPresetReader& r, const std::string& section, const std::string& k
 
 int BlendModeOfEffect(int effect) {
   switch (effect) {
-    case 0: return DX_BLENDMODE_ALPHA;
-    case 1: return DX_BLENDMODE_ADD;
-    case 2: return DX_BLENDMODE_SUB;
-    case 3: return DX_BLENDMODE_SCREEN;
-    case 4: return DX_BLENDMODE_MUL;
-    default: return effect;
+    case 0:
+      return DX_BLENDMODE_ALPHA;
+    case 1:
+      return DX_BLENDMODE_ADD;
+    case 2:
+      return DX_BLENDMODE_SUB;
+    case 3:
+      return DX_BLENDMODE_SCREEN;
+    case 4:
+      return DX_BLENDMODE_MUL;
+    default:
+      return effect;
   }
 }
 

@@ -52,7 +52,7 @@ struct linkEntry {
   bool followX = false;
   float factorX = 0.0f;  // read, never used
   bool followY = false;
-  float factorY = 0.0f;  // read, never used
+  float factorY = 0.0f;   // read, never used
   int movementDelay = 0;  // frames
 };
 
@@ -189,7 +189,7 @@ struct objectPreset {
 
   int motionDead = 0;
   int motionTotal = 0;
-  int slowMagicResist = 0;  // 0 stopped by time-slowing, 2 slowed, others unaffected
+  int slowMagicResist = 0;            // 0 stopped by time-slowing, 2 slowed, others unaffected
   std::vector<objectMotion> motions;  // motionTotal entries
 
   // Limits warnings at run time to one per preset.

@@ -2,8 +2,8 @@
 // drawing effect, the damage flash and the two passes around the player.
 #include "object_fixture.h"
 #include "platform/graphics.h"
-#include "platform/platform.h"
 #include "platform/headless/headless_renderer3d.h"
+#include "platform/platform.h"
 
 namespace vq::test {
 namespace {
@@ -19,10 +19,12 @@ class DrawTest : public ObjectTest {
   }
   void NewFrame() { ClearDrawScreen(); }
   float MinY(const platform::RecordedBillboard& b) const {
-    return std::min(std::min(b.draw.corners[0].y, b.draw.corners[1].y), std::min(b.draw.corners[2].y, b.draw.corners[3].y));
+    return std::min(std::min(b.draw.corners[0].y, b.draw.corners[1].y),
+                    std::min(b.draw.corners[2].y, b.draw.corners[3].y));
   }
   float MaxY(const platform::RecordedBillboard& b) const {
-    return std::max(std::max(b.draw.corners[0].y, b.draw.corners[1].y), std::max(b.draw.corners[2].y, b.draw.corners[3].y));
+    return std::max(std::max(b.draw.corners[0].y, b.draw.corners[1].y),
+                    std::max(b.draw.corners[2].y, b.draw.corners[3].y));
   }
 };
 

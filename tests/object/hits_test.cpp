@@ -16,11 +16,9 @@ struct overlapRow {
 
 TEST(RectsOverlapTest, StrictComparisons) {
   const overlapRow rows[] = {
-      {0, 0, 100, 10, 100, 0, 200, 10, false},  // touching right/left edges
-      {0, 0, 101, 10, 100, 0, 200, 10, true},
-      {0, 0, 10, 10, 0, 10, 10, 20, false},     // touching upper/lower edges
-      {0, 0, 10, 11, 0, 10, 10, 20, true},
-      {0, 0, 10, 10, 2, 2, 8, 8, true},         // containment
+      {0, 0, 100, 10, 100, 0, 200, 10, false},                                        // touching right/left edges
+      {0, 0, 101, 10, 100, 0, 200, 10, true},  {0, 0, 10, 10, 0, 10, 10, 20, false},  // touching upper/lower edges
+      {0, 0, 10, 11, 0, 10, 10, 20, true},     {0, 0, 10, 10, 2, 2, 8, 8, true},      // containment
       {0, 0, 10, 10, 20, 20, 30, 30, false},
   };
   for (const overlapRow& r : rows) {
@@ -30,9 +28,9 @@ TEST(RectsOverlapTest, StrictComparisons) {
 }
 
 TEST(SegmentHitsRectTest, EndsInsideOrCrossingADiagonal) {
-  EXPECT_TRUE(SegmentHitsRect(5, 5, 50, 50, 0, 0, 10, 10));     // one end inside
-  EXPECT_TRUE(SegmentHitsRect(-10, 5, 20, 5, 0, 0, 10, 10));    // straight through
-  EXPECT_FALSE(SegmentHitsRect(-10, 15, 20, 15, 0, 0, 10, 10)); // passes above
+  EXPECT_TRUE(SegmentHitsRect(5, 5, 50, 50, 0, 0, 10, 10));      // one end inside
+  EXPECT_TRUE(SegmentHitsRect(-10, 5, 20, 5, 0, 0, 10, 10));     // straight through
+  EXPECT_FALSE(SegmentHitsRect(-10, 15, 20, 15, 0, 0, 10, 10));  // passes above
   EXPECT_FALSE(SegmentHitsRect(-10, -10, -1, 30, 0, 0, 10, 10));
 }
 
@@ -46,7 +44,8 @@ class HitTest : public ObjectTest {
 };
 
 TEST_F(HitTest, PlayerAttackEdgeRules) {
-  Define("t", Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 150,10,50,10\n"}));
+  Define("t",
+         Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 150,10,50,10\n"}));
   LoadCommon();
   CObject* o = Spawn("t", 0, 0);  // hit box x 100..200
   player_.attackBox = {0, 20, 100, 0};
@@ -78,8 +77,10 @@ TEST_F(HitTest, OneHitPerAttackSerial) {
 
 TEST_F(HitTest, ArmouredObjectsSparkAndKeepTheirHP) {
   Define("spark", Srb("", {kStill, kStill, kStill, kStill}));
-  Define("shield", Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 0\ndetection_hit = 0,0,10,10\n"}));
-  Define("soft", Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 2\ndetection_hit = 0,0,10,10\n"}));
+  Define("shield",
+         Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 0\ndetection_hit = 0,0,10,10\n"}));
+  Define("soft",
+         Srb("HP = 10", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 2\ndetection_hit = 0,0,10,10\n"}));
   LoadCommon();
   player_.effect = LookupPreset("spark");
   CObject* shield = Spawn("shield", 0, 0);
@@ -98,7 +99,7 @@ TEST_F(HitTest, ArmouredObjectsSparkAndKeepTheirHP) {
   StrikeWith(2, 3, -5);
   Frame();
   EXPECT_EQ(soft->HP, 10);
-  EXPECT_EQ(soft->damageFlash, 5);  // it reacts
+  EXPECT_EQ(soft->damageFlash, 5);                   // it reacts
   EXPECT_EQ(manager_->Objects().front().motion, 2);  // dive-kick spark
 }
 
@@ -112,12 +113,13 @@ struct damageRow {
 
 TEST_F(HitTest, DamageToThePlayerShakesAndSpeaks) {
   const std::vector<damageRow> rows = {
-      {29, 0, true, {4}, 0, 0},   {30, 0, true, {14}, 6, 5},    {40, 0, true, {14}, 8, 14},
-      {39, 10, false, {}, 0, 0},  {1000, 10, true, {}, 8, 14},
+      {29, 0, true, {4}, 0, 0},  {30, 0, true, {14}, 6, 5},   {40, 0, true, {14}, 8, 14},
+      {39, 10, false, {}, 0, 0}, {1000, 10, true, {}, 8, 14},
   };
   for (const damageRow& row : rows) {
     Define("e" + std::to_string(row.damage) + "_" + std::to_string(row.invincibility),
-           Srb("", {std::string(kStill) + "detection_atk = 0,10,10,10," + std::to_string(row.damage) + ",0,0,0\n"
+           Srb("", {std::string(kStill) + "detection_atk = 0,10,10,10," + std::to_string(row.damage) +
+                    ",0,0,0\n"
                     "detection_atk_state = 0,0,0,0,0,0,0,0\n"}));
   }
   LoadCommon();
@@ -175,32 +177,45 @@ struct itemRow {
 
 TEST_F(HitTest, ItemKinds) {
   const std::vector<itemRow> rows = {
-      {1, 0, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.ammo, std::vector<int>{1}); }},
-      {1, 3, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.ammo, std::vector<int>{100}); }},
-      {1, 5, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.healthChanges, std::vector<int>{25}); }},
-      {1, 7, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.healthChanges, std::vector<int>{100}); }},
-      {1, 4, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) {
+      {1, 0, 0, 0,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.ammo, std::vector<int>{1}); }},
+      {1, 3, 0, 0,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.ammo, std::vector<int>{100}); }},
+      {1, 5, 0, 0,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.healthChanges, std::vector<int>{25}); }},
+      {1, 7, 0, 0,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) {
+         EXPECT_EQ(p.healthChanges, std::vector<int>{100});
+       }},
+      {1, 4, 0, 0,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) {
          EXPECT_TRUE(p.healthChanges.empty());
          EXPECT_TRUE(p.ammo.empty());
          EXPECT_TRUE(p.magic.empty());
        }},
-      {1, 10, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.magic, std::vector<int>{500}); }},
-      {1, 97, 0, 0, [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.lives, std::vector<int>{1}); }},
+      {1, 10, 0, 0,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.magic, std::vector<int>{500}); }},
+      {1, 97, 0, 0,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.lives, std::vector<int>{1}); }},
       {1, 96, 0, 0, [](const FakePlayer&, const FakeWorld&, const CObject& o) { EXPECT_EQ(o.HP, 10); }},
-      {1, 99, 0, 0, [](const FakePlayer&, const FakeWorld& w, const CObject& o) {
+      {1, 99, 0, 0,
+       [](const FakePlayer&, const FakeWorld& w, const CObject& o) {
          EXPECT_EQ(w.clears, 1);
          EXPECT_EQ(o.manager->SlowLevel(), 0);
        }},
-      {2, 0, 300, 40, [](const FakePlayer& p, const FakeWorld&, const CObject&) {
+      {2, 0, 300, 40,
+       [](const FakePlayer& p, const FakeWorld&, const CObject&) {
          EXPECT_FLOAT_EQ(p.x, 300.0f);
          EXPECT_FLOAT_EQ(p.y, 40.0f);
        }},
-      {10, 5, 0, 0, [](const FakePlayer&, const FakeWorld& w, const CObject&) {
+      {10, 5, 0, 0,
+       [](const FakePlayer&, const FakeWorld& w, const CObject&) {
          ASSERT_EQ(w.scenarios.size(), 1u);
          EXPECT_EQ(w.scenarios[0].first, 5);
          EXPECT_TRUE(w.scenarios[0].second);
        }},
-      {12, 7, 9, 0, [](const FakePlayer&, const FakeWorld& w, const CObject&) {
+      {12, 7, 9, 0,
+       [](const FakePlayer&, const FakeWorld& w, const CObject&) {
          ASSERT_EQ(w.shakes.size(), 1u);
          EXPECT_EQ(w.shakes[0].range, 3);
          EXPECT_EQ(w.shakes[0].frames, 9);
@@ -210,8 +225,8 @@ TEST_F(HitTest, ItemKinds) {
     const itemRow& r = rows[i];
     Define("item" + std::to_string(i),
            Srb("HP = 10", {std::string(kStill) + "detection_itemget = 0,10,10,10," + std::to_string(r.kind) +
-                              "\ndetection_itemget_state = " + std::to_string(r.p1) + "," + std::to_string(r.p2) +
-                              "," + std::to_string(r.p3) + "\n"}));
+                           "\ndetection_itemget_state = " + std::to_string(r.p1) + "," + std::to_string(r.p2) + "," +
+                           std::to_string(r.p3) + "\n"}));
   }
   LoadCommon();
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -228,8 +243,8 @@ TEST_F(HitTest, ItemKinds) {
 }
 
 TEST_F(HitTest, TeleportIsRefusedByAWallOrInvincibility) {
-  const std::string item = std::string(kStill) +
-                           "detection_itemget = 0,10,10,10,2\nitem_hitjump = 1,1\ndetection_itemget_state = 1,200,5\n";
+  const std::string item =
+      std::string(kStill) + "detection_itemget = 0,10,10,10,2\nitem_hitjump = 1,1\ndetection_itemget_state = 1,200,5\n";
   Define("door", Srb("", {item, kStill}));
   LoadCommon();
   struct row {
@@ -253,10 +268,10 @@ TEST_F(HitTest, TeleportIsRefusedByAWallOrInvincibility) {
 TEST_F(HitTest, DeathIsSharedThroughLinks) {
   const std::string body = std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n";
   Define("child", Srb("HP = 50\nmotion_dead = 1", {kStill, kStill}));
-  Define("parent", Srb("HP = 1\nmotion_dead = 1",
-                       {body + "callobject_total = 1\ncallobject_0 = 0,child,0,1,300,0,0,0,0,0,0\n"
-                               "callobject_state_0 = 1,0,0,0,0,1,0,0,0,0,0\n",
-                        kStill}));
+  Define("parent",
+         Srb("HP = 1\nmotion_dead = 1", {body + "callobject_total = 1\ncallobject_0 = 0,child,0,1,300,0,0,0,0,0,0\n"
+                                                "callobject_state_0 = 1,0,0,0,0,1,0,0,0,0,0\n",
+                                         kStill}));
   LoadCommon();
   CObject* parent = Spawn("parent", 0, 0);
   Frame();
@@ -276,8 +291,8 @@ TEST_F(HitTest, DamageIsSharedFromChildToParent) {
   const std::string body = std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n";
   Define("child", Srb("HP = 50", {body}));
   Define("parent", Srb("HP = 50", {std::string(kStill) + "callobject_total = 1\n"
-                                   "callobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
-                                   "callobject_state_0 = 1,0,0,0,2,0,0,0,0,0,0\n"}));
+                                                         "callobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                                                         "callobject_state_0 = 1,0,0,0,2,0,0,0,0,0,0\n"}));
   LoadCommon();
   CObject* parent = Spawn("parent", 1000, 0);
   parent->keepAlive = true;
@@ -292,7 +307,8 @@ TEST_F(HitTest, DamageIsSharedFromChildToParent) {
 }
 
 TEST_F(HitTest, FriendlyMultiHitStrikesEveryIntervalPlusOne) {
-  Define("enemy", Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n"}));
+  Define("enemy",
+         Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n"}));
   Define("beam", Srb("", {std::string(kStill) + "detection_atk = 0,0,10,10,1,0,0,0\n"
                                                 "detection_atk_state = 1,0,10,0,0,0,0,0\n"}));
   LoadCommon();
@@ -312,7 +328,8 @@ TEST_F(HitTest, FriendlyMultiHitStrikesEveryIntervalPlusOne) {
 }
 
 TEST_F(HitTest, FriendlyLineAttackTurns) {
-  Define("enemy", Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,5,5\n"}));
+  Define("enemy",
+         Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,5,5\n"}));
   // A 100-unit line from the origin starting at 0 degrees, turning -90 degrees a frame.
   Define("sweep", Srb("", {std::string(kStill) + "detection_atk = 1000,0,0,100,0,-90,3,0\n"}));
   LoadCommon();

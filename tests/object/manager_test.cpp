@@ -146,9 +146,10 @@ TEST_F(ObjectTest, DestroyingAParentUnlinksItsChildren) {
 
 TEST(AppearPointTest, ZonesAreInclusiveAndEntriesSpawnOnce) {
   CDefineFile file;
-  file.SetText("[object_normal]\nobject_total = 3\nobject_0 = bat,2,1000,0,5,0,0\n"
-               "object_1 = rock,0,0,0,0,2,1\nobject_2 = gone,0,99999,0,0,1,0\n"
-               "[object_hard]\nobject_total = 1\nobject_0 = boss,0,0,0,0,1,0\n");
+  file.SetText(
+      "[object_normal]\nobject_total = 3\nobject_0 = bat,2,1000,0,5,0,0\n"
+      "object_1 = rock,0,0,0,0,2,1\nobject_2 = gone,0,99999,0,0,1,0\n"
+      "[object_hard]\nobject_total = 1\nobject_0 = boss,0,0,0,0,1,0\n");
   EXPECT_EQ(CAppearPoint::SectionFor(0), "object_normal");
   EXPECT_EQ(CAppearPoint::SectionFor(1), "object_normal");
   EXPECT_EQ(CAppearPoint::SectionFor(2), "object_hard");

@@ -12,7 +12,7 @@ const char* kTwoCells = "anime_interval = 2\nanime_total = 2\nanime = 0,1\n";
 
 struct loopRow {
   int loopstate;
-  int motionAfter;    // -1: the object is gone
+  int motionAfter;  // -1: the object is gone
   int cellIndexAfter;
 };
 
@@ -20,9 +20,9 @@ TEST_F(ObjectTest, AnimationEndRules) {
   const std::vector<loopRow> rows = {{0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {5, 0, 2}, {9, -1, 0}};
   for (const loopRow& row : rows) {
     const std::string name = "loop" + std::to_string(row.loopstate);
-    Define(name, Srb("", {std::string(kTwoCells) + "loopstate = " + std::to_string(row.loopstate) +
-                              "\nmotionjump = 2\n",
-                          kTwoCells, kTwoCells}));
+    Define(name,
+           Srb("", {std::string(kTwoCells) + "loopstate = " + std::to_string(row.loopstate) + "\nmotionjump = 2\n",
+                    kTwoCells, kTwoCells}));
   }
   LoadCommon();
   for (const loopRow& row : rows) {
@@ -280,8 +280,8 @@ TEST_F(ObjectTest, LinkedChildrenRepeatMovementAfterTheirDelay) {
 TEST_F(ObjectTest, ChildFollowsFacingAfterItsDelay) {
   Define("child", Srb("", {"loopstate = 1\nanime_interval = 500\nanime_total = 1\n"}));
   Define("parent", Srb("", {std::string(kTwoCells) + "loopstate = 0\nmotionjump = 0\nturn = 1\n"
-                            "callobject_total = 1\ncallobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
-                            "callobject_state_0 = 1,1,3,0,0,0,0,0,0,0,0\n"}));
+                                                     "callobject_total = 1\ncallobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                                                     "callobject_state_0 = 1,1,3,0,0,0,0,0,0,0,0\n"}));
   LoadCommon();
   CObject* parent = Spawn("parent", 0, 0);
   Frame();

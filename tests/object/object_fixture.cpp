@@ -120,14 +120,14 @@ void WriteBoxModel(const std::filesystem::path& root, const std::string& relativ
   }
   const size_t vb = v.size() * sizeof(float);
   const std::string gltf =
-      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + nodeIds + "]}],\"nodes\":[" +
-      nodeList + "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}]," +
+      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + nodeIds + "]}],\"nodes\":[" + nodeList +
+      "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}]," +
       "\"buffers\":[{\"uri\":\"" + stem + ".bin\",\"byteLength\":" + std::to_string(bin.size()) + "}]," +
       "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + std::to_string(vb) +
       "},{\"buffer\":0,\"byteOffset\":" + std::to_string(vb) + ",\"byteLength\":" + std::to_string(sizeof idx) +
       "}],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":8,\"type\":\"VEC3\",\"min\":[" +
-      std::to_string(-hx) + "," + std::to_string(-hy) + "," + std::to_string(-hz) + "],\"max\":[" +
-      std::to_string(hx) + "," + std::to_string(hy) + "," + std::to_string(hz) +
+      std::to_string(-hx) + "," + std::to_string(-hy) + "," + std::to_string(-hz) + "],\"max\":[" + std::to_string(hx) +
+      "," + std::to_string(hy) + "," + std::to_string(hz) +
       "]},{\"bufferView\":1,\"componentType\":5123,\"count\":36,\"type\":\"SCALAR\"}]}";
   WriteFile(root / (relative + ".gltf"), gltf);
 }

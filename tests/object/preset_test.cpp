@@ -51,21 +51,25 @@ TEST_F(ObjectTest, MotionKeysAreConverted) {
          EXPECT_TRUE(m.rotatePicture);
          EXPECT_EQ(m.targetY, 6);
        }},
-      {"move_xyz = 2.5,-10", [](const objectMotion& m) {
+      {"move_xyz = 2.5,-10",
+       [](const objectMotion& m) {
          EXPECT_FLOAT_EQ(m.moveX, 0.025f);
          EXPECT_FLOAT_EQ(m.moveY, -0.1f);
        }},
-      {"ieffect_enable = 0\nieffect = 1,10,5", [](const objectMotion& m) {
+      {"ieffect_enable = 0\nieffect = 1,10,5",
+       [](const objectMotion& m) {
          EXPECT_FALSE(m.effectEnabled);
          EXPECT_EQ(m.blendMode, 0);
          EXPECT_EQ(m.effectStart, 0);
        }},
       {"ieffect_enable = 1\nieffect = 7,0,5", [](const objectMotion& m) { EXPECT_EQ(m.blendMode, 7); }},
-      {"ieffect_enable = 1\nieffect = 0,0,5", [](const objectMotion& m) { EXPECT_EQ(m.blendMode, DX_BLENDMODE_ALPHA); }},
+      {"ieffect_enable = 1\nieffect = 0,0,5",
+       [](const objectMotion& m) { EXPECT_EQ(m.blendMode, DX_BLENDMODE_ALPHA); }},
       {"ieffect_enable = 1\nieffect = 1,0,5", [](const objectMotion& m) { EXPECT_EQ(m.blendMode, DX_BLENDMODE_ADD); }},
       {"ieffect_enable = 1\nieffect = 2,0,5", [](const objectMotion& m) { EXPECT_EQ(m.blendMode, DX_BLENDMODE_SUB); }},
       {"ieffect_enable = 1\nieffect = 3,0,5", [](const objectMotion& m) { EXPECT_EQ(m.blendMode, 11); }},
-      {"ieffect_enable = 1\nieffect = 4,20,5", [](const objectMotion& m) {
+      {"ieffect_enable = 1\nieffect = 4,20,5",
+       [](const objectMotion& m) {
          EXPECT_EQ(m.blendMode, 10);
          EXPECT_EQ(m.effectStart, 20);
          EXPECT_EQ(m.effectStep, 5);
@@ -78,7 +82,8 @@ TEST_F(ObjectTest, MotionKeysAreConverted) {
          EXPECT_FLOAT_EQ(m.sounds[0].fade, 150.0f);
          EXPECT_EQ(m.sounds[1].playType, 1);
        }},
-      {"detection_atk = 0,20,16,20,10,3,0,0", [](const objectMotion& m) {
+      {"detection_atk = 0,20,16,20,10,3,0,0",
+       [](const objectMotion& m) {
          EXPECT_TRUE(m.atkEnabled);
          EXPECT_FALSE(m.atkLine);
          EXPECT_EQ(m.atkLeft, -16);
@@ -100,12 +105,14 @@ TEST_F(ObjectTest, MotionKeysAreConverted) {
          EXPECT_FLOAT_EQ(m.knockAy, -0.2f);
          EXPECT_FALSE(m.atkSound);
        }},
-      {"detection_atk_state = 2,10,30,0,0,0,0,0", [](const objectMotion& m) {
+      {"detection_atk_state = 2,10,30,0,0,0,0,0",
+       [](const objectMotion& m) {
          // Without an attack box the state is not read.
          EXPECT_FALSE(m.atkEnabled);
          EXPECT_EQ(m.atkMode, 0);
        }},
-      {"hit_enable = 0\ndamage_enable = 1\ndetection_hit = 0,20,10,20", [](const objectMotion& m) {
+      {"hit_enable = 0\ndamage_enable = 1\ndetection_hit = 0,20,10,20",
+       [](const objectMotion& m) {
          EXPECT_FALSE(m.hitEnable);
          EXPECT_EQ(m.damageEnable, 0);
          EXPECT_EQ(m.hitUpper, 0);
@@ -124,12 +131,14 @@ TEST_F(ObjectTest, MotionKeysAreConverted) {
          EXPECT_EQ(m.itemP1, 7);
          EXPECT_TRUE(m.itemHitJump);
        }},
-      {"move_xyz_random = -100,100,0,50", [](const objectMotion& m) {
+      {"move_xyz_random = -100,100,0,50",
+       [](const objectMotion& m) {
          EXPECT_TRUE(m.randomMove);
          EXPECT_EQ(m.randomXMin, -100);
          EXPECT_EQ(m.randomYMax, 50);
        }},
-      {"anime_interval = 3\nanime_total = 3\nanime = 4,5,6", [](const objectMotion& m) {
+      {"anime_interval = 3\nanime_total = 3\nanime = 4,5,6",
+       [](const objectMotion& m) {
          EXPECT_EQ(m.animeTotal, 3);
          EXPECT_EQ(m.anime[2], 6);
        }},
@@ -150,10 +159,12 @@ TEST_F(ObjectTest, SettingKeysAndDerivedValues) {
   Define("nomodelkey", "[setting]\nHP = 5\n");
   Define("scaled0", "[setting]\n3D_model = box.gltf,0,0,0\nmodel_height = 90\nfulcrum = 1\n");
   Define("scaled150", "[setting]\n3D_model = box.gltf,0,150,0\n");
-  Define("floor", "[setting]\n3D_model = 0\ncollision = c.gltf\ncollisionstate = 0,1,1\nmotion_total = 1\n"
-                  "[motion_0]\nslide_on_collision = 0,150\n");
-  Define("nofloor", "[setting]\n3D_model = 0\ncollision = c.gltf\ncollisionstate = 1,0,0\nmotion_total = 1\n"
-                    "[motion_0]\nslide_on_collision = 0,150\n");
+  Define("floor",
+         "[setting]\n3D_model = 0\ncollision = c.gltf\ncollisionstate = 0,1,1\nmotion_total = 1\n"
+         "[motion_0]\nslide_on_collision = 0,150\n");
+  Define("nofloor",
+         "[setting]\n3D_model = 0\ncollision = c.gltf\ncollisionstate = 1,0,0\nmotion_total = 1\n"
+         "[motion_0]\nslide_on_collision = 0,150\n");
   LoadCommon();
   EXPECT_EQ(Preset("foot").probeLow, 10);
   EXPECT_EQ(Preset("foot").probeHigh, 50);
@@ -195,8 +206,9 @@ TEST_F(ObjectTest, TextureGridCellsAndMissingTexture) {
 }
 
 TEST_F(ObjectTest, LimitsDropDataWithAWarningNamingFileSectionAndKey) {
-  std::string many = "[setting]\n3D_model = 0\nmotion_total = 60\n[motion_0]\nanime_total = 60\n"
-                     "callobject_total = 150\nplaysound_total = 12\n";
+  std::string many =
+      "[setting]\n3D_model = 0\nmotion_total = 60\n[motion_0]\nanime_total = 60\n"
+      "callobject_total = 150\nplaysound_total = 12\n";
   Define("big", many);
   Define("cells", TwoD("tex = sheet.bmp,20,20,8,8", ""));
   WriteData("data/define/tex_common.txt", "sheet.bmp\r\n");
@@ -227,8 +239,9 @@ TEST_F(ObjectTest, ListLinesPastTheLimitAreDropped) {
 
 TEST_F(ObjectTest, RegistryNamesAndSpawnReferences) {
   Define("child", "[setting]\nHP = 3\n");
-  Define("parent", TwoD("", "callobject_total = 2\ncallobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
-                            "callobject_1 = 0,ghost,0,1,0,0,0,0,0,0,0\n"));
+  Define("parent", TwoD("",
+                        "callobject_total = 2\ncallobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                        "callobject_1 = 0,ghost,0,1,0,0,0,0,0,0,0\n"));
   WriteData("data/object/dup.srb", "[setting]\nHP = 1\n");
   LoadCommon();
   const objectMotion& m = Preset("parent").motions[0];

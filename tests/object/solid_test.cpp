@@ -13,7 +13,8 @@ const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
 
 TEST_F(ObjectTest, SolidObjectsAreFloorsWallsAndCeilings) {
   WriteBoxModel(dir_.path(), "data/model/object/lift", {{"lift"}}, 50, 10, 50);
-  Define("lift", Srb("collision = lift.gltf\ncollisionstate = 0,0,0", {std::string(kStill) + "slide_on_collision = 0,150\n"}));
+  Define("lift",
+         Srb("collision = lift.gltf\ncollisionstate = 0,0,0", {std::string(kStill) + "slide_on_collision = 0,150\n"}));
   Define("ghost", Srb("collision = lift.gltf\ncollisionstate = 1,1,1", {kStill}));
   LoadCommon();
   ASSERT_NE(Preset("lift").collisionModel, -1);
@@ -28,7 +29,7 @@ TEST_F(ObjectTest, SolidObjectsAreFloorsWallsAndCeilings) {
   lift->facing = 1;
   EXPECT_FLOAT_EQ(manager_->FindObjectFloor(100, 20, 0, -15).carry, -1.5f);
 
-  EXPECT_TRUE(manager_->HitObjectWall(0, 0, 0, 0, 60));   // reaches the left face at x 50
+  EXPECT_TRUE(manager_->HitObjectWall(0, 0, 0, 0, 60));  // reaches the left face at x 50
   EXPECT_FALSE(manager_->HitObjectWall(0, 0, 0, 0, 40));
   EXPECT_TRUE(manager_->HitObjectCeiling(100, -30, 0, 25));  // up to y -5 crosses the bottom at -10
   EXPECT_FALSE(manager_->HitObjectCeiling(100, -30, 0, 15));
@@ -47,14 +48,14 @@ TEST_F(ObjectTest, SolidObjectsAreFloorsWallsAndCeilings) {
 TEST_F(ObjectTest, ThreeDObjectsDrawFramesInDepthOrderMirroredAndFlashing) {
   WriteBoxModel(dir_.path(), "data/model/object/ship", {{"near", 0, 0, 0}, {"far", 0, 0, 40}, {"mid", 0, 0, 20}}, 8, 8,
                 8);
-  Define("ship", "[setting]\n3D_model = ship.gltf,0,200,0\nmotion_total = 1\n[motion_0]\nloopstate = 1\n"
-                 "anime3D_frame = 0,10,100\nieffect_enable = 1\nieffect = 1,40,0\n");
+  Define("ship",
+         "[setting]\n3D_model = ship.gltf,0,200,0\nmotion_total = 1\n[motion_0]\nloopstate = 1\n"
+         "anime3D_frame = 0,10,100\nieffect_enable = 1\nieffect = 1,40,0\n");
   LoadCommon();
   const objectPreset& p = Preset("ship");
   ASSERT_NE(p.model, -1);
   ASSERT_EQ(p.frameDrawOrder.size(), 3u);
-  for (size_t i = 1; i < p.frameDrawOrder.size(); ++i)
-    EXPECT_GE(p.frameDrawOrder[i - 1].z, p.frameDrawOrder[i].z);
+  for (size_t i = 1; i < p.frameDrawOrder.size(); ++i) EXPECT_GE(p.frameDrawOrder[i - 1].z, p.frameDrawOrder[i].z);
   EXPECT_NE(p.frameDrawOrder[0].z, p.frameDrawOrder[2].z);
 
   CObject* right = Spawn("ship", 0, 0, 0, 0);

@@ -1,6 +1,7 @@
 // Sounds and voices of motions: positional volume, looping duplicates, voice chances.
-#include "object_fixture.h"
 #include "platform/sound.h"
+
+#include "object_fixture.h"
 
 namespace vq::test {
 namespace {
@@ -13,7 +14,7 @@ struct volumeRow {
 
 TEST(PositionalVolumeTest, FullInsideTheRadiusThenFading) {
   // Volume 200, factor 0.5, radius 100, fade 150.
-  const volumeRow rows[] = {{0, 100, true}, {100, 100, true}, {175, 50, true}, {249, 100.0f / 150.0f, true},
+  const volumeRow rows[] = {{0, 100, true},  {100, 100, true}, {175, 50, true}, {249, 100.0f / 150.0f, true},
                             {250, 0, false}, {300, 0, false}};
   for (const volumeRow& r : rows) {
     bool audible = true;
