@@ -140,6 +140,18 @@ TEST_F(FileLayerTest, DeeperFolderArchiveWhenNoOuterArchive) {
   EXPECT_EQ(ReadAll("data\\readme.txt"), "plain");
 }
 
+TEST_F(FileLayerTest, LastMatchedArchiveServesPathsBelowItsFolder) {
+  Pack("data/system.dat", {{"menu.png", B("inner"), false}, {"title.png", B("inner title"), false}});
+  EXPECT_EQ(ReadAll("data\\system\\menu.png"), "inner");
+  // An outer archive appearing later does not take over paths below the archive matched
+  // last (no new search) ...
+  Pack("data.dat", {{"system/title.png", B("outer title"), false}, {"other/a.txt", B("outer"), false}});
+  EXPECT_EQ(ReadAll("data\\system\\title.png"), "inner title");
+  // ... while a path outside it searches again and finds the outer one.
+  EXPECT_EQ(ReadAll("data\\other\\a.txt"), "outer");
+  EXPECT_EQ(ReadAll("data\\system\\title.png"), "outer title");
+}
+
 TEST_F(FileLayerTest, DamagedArchiveIsSkippedWithALogLine) {
   test::WriteFile(dir_.path() / "data.dat", "DX but not really an archive at all");
   test::WriteFile(dir_.path() / "data/system/menu.png", "plain");
