@@ -169,6 +169,7 @@ bool CQuadBatch::Init(unsigned framebuffer) {
   clipX2_ = kPictureWidth;
   clipY2_ = kPictureHeight;
   drawCalls_ = 0;
+  stateValid_ = false;
   return true;
 }
 
@@ -208,11 +209,30 @@ void CQuadBatch::Add(const Quad2D& quad) {
 
 void CQuadBatch::Flush() {
   if (vertices_.empty() || !program_) return;
-  const blendSetup blend = BlendSetupFor(batchMode_);
-  glUseProgram(program_);
-  glUniform1i(modeLocation_, blend.shaderMode);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (!stateValid_) {
+    glUseProgram(program_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, 0);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, kPictureWidth, kPictureHeight);
+    ApplyScissor();
+    stateValid_ = true;
+    stateMode_ = -1;
+  }
+  if (stateMode_ != batchMode_) {
+    const blendSetup blend = BlendSetupFor(batchMode_);
+    glUniform1i(modeLocation_, blend.shaderMode);
+    glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
+    glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
+    stateMode_ = batchMode_;
+  }
   // The vertex buffer is a ring: each run is written behind the previous ones without
   // synchronising, and the buffer is orphaned only when the ring is full, so the
   // driver never waits for a draw still reading earlier vertices.
@@ -232,19 +252,7 @@ void CQuadBatch::Flush() {
   glUnmapBuffer(GL_ARRAY_BUFFER);
   const GLint baseVertex = static_cast<GLint>(ringOffset_ / sizeof(vertex));
   ringOffset_ += bytes;
-  glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  glEnable(GL_BLEND);
-  glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
-  glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_STENCIL_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glViewport(0, 0, kPictureWidth, kPictureHeight);
-  ApplyScissor();
   const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
   glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, baseVertex);
   ++drawCalls_;

@@ -32,6 +32,10 @@ class CQuadBatch {
   void Add(const Quad2D& quad);
   // Draws the queued quads (state left as gl_context.h documents).
   void Flush();
+  // Other code may have changed GL state: the next flush sets all of its state again
+  // instead of only what differs between runs (re-binding the framebuffer on every
+  // run costs the software rasteriser about as much as the draw itself).
+  void InvalidateState() { stateValid_ = false; }
   // Flushes first when queued quads use this texture (before it changes or goes).
   void TouchTexture(std::uint32_t texture);
   // Clip rectangle in picture pixels (x2, y2 exclusive); flushes on change.
@@ -58,6 +62,8 @@ class CQuadBatch {
   int batchMode_ = 0;
   int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
   std::uint64_t drawCalls_ = 0;
+  bool stateValid_ = false;     // GL state is as the last flush left it
+  int stateMode_ = -1;          // blend mode the GL state is set up for
   std::size_t ringOffset_ = 0;  // bytes of the vertex ring written since it was orphaned
   std::vector<int> warnedModes_;
 };

@@ -16,8 +16,9 @@
 //
 // 2D batching: quads are queued and drawn in one call per run of quads that share
 // texture and blend mode. Call FlushQuadBatch() before any GL drawing of your own so
-// that earlier 2D quads land first. Each flush (re)sets every state it needs, so other
-// code may leave any state behind. A flush leaves this state:
+// that earlier 2D quads land first; that call also makes the next 2D flush set every
+// state it needs again, so other code may leave any state behind. (Between their own
+// flushes the 2D runs only change blend and texture.) A flush leaves this state:
 //   - program: the 2D program; VAO: the 2D VAO; GL_ARRAY_BUFFER: the 2D vertex buffer
 //   - active texture unit 0, with the last batch's texture bound to GL_TEXTURE_2D and
 //     no sampler object bound to unit 0

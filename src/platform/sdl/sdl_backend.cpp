@@ -203,6 +203,7 @@ class CSdlBackend final : public CBackend {
     batch_.Flush();
     picture_.Bind();
     picture_.Clear(r, g, b);
+    batch_.InvalidateState();
   }
 
   void DrawQuad(const Quad2D& quad) override {
@@ -223,6 +224,7 @@ class CSdlBackend final : public CBackend {
     picture_.Present(drawableWidth, drawableHeight,
                      ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_));
     SDL_GL_SwapWindow(window_);
+    batch_.InvalidateState();
     // The picture keeps the frame just shown until the next Clear (F12 reads it).
     ApplyPictureTarget();
   }
@@ -232,6 +234,7 @@ class CSdlBackend final : public CBackend {
     if (renderer3d_) renderer3d_->Flush();
     batch_.Flush();
     picture_.Read(rgba);
+    batch_.InvalidateState();
     ApplyPictureTarget();
     width = kPictureWidth;
     height = kPictureHeight;
@@ -252,7 +255,12 @@ class CSdlBackend final : public CBackend {
     picture_.Bind();
     batch_.ApplyScissor();
   }
-  void FlushBatch() { batch_.Flush(); }
+  // For GL code outside the batcher: draws what is queued and makes the next flush
+  // set its whole state again.
+  void FlushBatch() {
+    batch_.Flush();
+    batch_.InvalidateState();
+  }
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
 
  private:
