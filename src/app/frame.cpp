@@ -71,6 +71,27 @@ void DrawFadeBox(int alpha) {
   SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
 }
 
+bool DrawMenuFade(bool& fadingIn, bool leaving, int step) {
+  if (fadingIn) {
+    screenFade -= step;
+    if (screenFade <= 0) {
+      screenFade = 0;
+      fadingIn = false;
+    }
+    DrawFadeBox(screenFade);
+  } else if (leaving) {
+    screenFade += step;
+    if (screenFade >= 255) {
+      screenFade = 255;
+      DrawFadeBox(255);
+      ScreenFlip();
+      return true;
+    }
+    DrawFadeBox(screenFade);
+  }
+  return false;
+}
+
 void EndFrame() {
   ScreenFlip();
   WaitFrame();

@@ -20,6 +20,11 @@ long long FrameCount();
 
 // Draws the black fade box over the picture at alpha `alpha` and switches blending off.
 void DrawFadeBox(int alpha);
+// The fade of a menu scene, drawn at the end of its frame: while fadingIn, screenFade falls
+// by step until 0 (then fadingIn is cleared); once leaving, it rises by step. Returns true
+// when the fade-out has reached full black: the black frame is then drawn and flipped,
+// and the scene leaves its loop without ending the frame.
+bool DrawMenuFade(bool& fadingIn, bool leaving, int step);
 // The end of a standard scene frame: ScreenFlip, WaitFrame, ProcessMessage; ends the
 // process with exit code -1 when the platform asks to quit.
 void EndFrame();

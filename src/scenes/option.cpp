@@ -184,23 +184,7 @@ std::unique_ptr<CScene> COption::Run() {
     }
     const int soundVolume = static_cast<int>(values[3] * 0.01 * 255);
     for (int sound : {cursorSound_, decideSound_, cancelSound_}) ChangeVolumeSoundMem(soundVolume, sound);
-    if (fadingIn) {
-      screenFade -= 9;
-      if (screenFade <= 0) {
-        screenFade = 0;
-        fadingIn = false;
-      }
-      DrawFadeBox(screenFade);
-    } else if (leaving) {
-      screenFade += 9;
-      if (screenFade >= 255) {
-        screenFade = 255;
-        DrawFadeBox(255);
-        ScreenFlip();
-        break;
-      }
-      DrawFadeBox(screenFade);
-    }
+    if (DrawMenuFade(fadingIn, leaving, 9)) break;
     EndFrame();
   }
 

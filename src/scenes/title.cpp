@@ -111,23 +111,7 @@ std::unique_ptr<CScene> CTitle::Run() {
     for (int k = 0; k < kItems; ++k) {
       DrawGraphF(320, 340.0f + 32 * k, k == item && column == 1 ? itemSelected_[k] : itemNormal_[k], true);
     }
-    if (fadingIn) {
-      screenFade -= 9;
-      if (screenFade <= 0) {
-        screenFade = 0;
-        fadingIn = false;
-      }
-      DrawFadeBox(screenFade);
-    } else if (decided) {
-      screenFade += 9;
-      if (screenFade >= 255) {
-        screenFade = 255;
-        DrawFadeBox(255);
-        ScreenFlip();
-        break;
-      }
-      DrawFadeBox(screenFade);
-    }
+    if (DrawMenuFade(fadingIn, decided, 9)) break;
     EndFrame();
   }
 
