@@ -119,19 +119,33 @@ int CDefineFile::GetInt(std::string_view section, std::string_view key) const {
   return ParseInt(buffer);
 }
 
-int ParseInt(const char* text) {
-  if (!text) return 0;
+namespace {
+
+// Leading spaces and an optional sign; returns the first byte after them.
+const unsigned char* SkipSpacesAndSign(const char* text, bool& negative) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p == ' ') ++p;
-  bool negative = false;
-  if (*p == '+') {
-    ++p;
-  } else if (*p == '-') {
-    negative = true;
-    ++p;
+  negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  return p;
+}
+
+// Accumulates decimal digits into value (32-bit, wrapping); returns the first non-digit.
+const unsigned char* AccumulateDigits(const unsigned char* p, std::uint32_t& value, std::uint32_t* divisor) {
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10u + (*p - '0');
+    if (divisor) *divisor *= 10u;
   }
+  return p;
+}
+
+}  // namespace
+
+int ParseInt(const char* text) {
+  if (!text) return 0;
+  bool negative = false;
   std::uint32_t value = 0;
-  while (*p >= '0' && *p <= '9') value = value * 10u + (*p++ - '0');
+  AccumulateDigits(SkipSpacesAndSign(text, negative), value, nullptr);
   if (negative) value = 0u - value;
   return static_cast<int>(value);
 }
@@ -140,25 +154,11 @@ int ParseInt(const std::string& text) { return ParseInt(text.c_str()); }
 
 float ParseFloat(const char* text) {
   if (!text) return 0.0f;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p == ' ') ++p;
   bool negative = false;
-  if (*p == '+') {
-    ++p;
-  } else if (*p == '-') {
-    negative = true;
-    ++p;
-  }
   std::uint32_t value = 0;
   std::uint32_t divisor = 1;
-  while (*p >= '0' && *p <= '9') value = value * 10u + (*p++ - '0');
-  if (*p == '.') {
-    ++p;
-    while (*p >= '0' && *p <= '9') {
-      value = value * 10u + (*p++ - '0');
-      divisor *= 10u;
-    }
-  }
+  const unsigned char* p = AccumulateDigits(SkipSpacesAndSign(text, negative), value, nullptr);
+  if (*p == '.') AccumulateDigits(p + 1, value, &divisor);
   if (negative) value = 0u - value;
   const auto divisorSigned = static_cast<std::int32_t>(divisor);
   // 32 or more fraction digits wrap the divisor to 0: give 0 rather than infinity.

@@ -68,8 +68,9 @@ class CDefineFile {
 // no digits gives 0. 32-bit arithmetic that wraps on overflow.
 int ParseInt(const char* text);
 int ParseInt(const std::string& text);
-// Like ParseInt, then a point and more digits into the same 32-bit integer, divided in
-// single precision by 10 per fraction digit: at most nine significant digits in all.
+// Like ParseInt, then a point and more digits into the same 32-bit integer, which is then
+// divided once, in single precision, by 10 to the number of fraction digits: at most nine
+// significant digits in all.
 // A second point ends the number.
 float ParseFloat(const char* text);
 float ParseFloat(const std::string& text);
