@@ -7,8 +7,8 @@
 
 namespace vq {
 
-// Blend modes for SetDrawBlendMode. The value (0..255) scales the source: alpha for
-// NOBLEND and ALPHA, strength for the others.
+// Blend modes for SetDrawBlendMode. The value (0..255) scales the source's strength for
+// every mode but NOBLEND, which ignores it.
 enum : int {
   DX_BLENDMODE_NOBLEND = 0,  // opaque; the picture's own alpha still cuts out transparent pixels
   DX_BLENDMODE_ALPHA = 1,    // dest = src * a + dest * (1 - a)

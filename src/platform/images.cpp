@@ -124,15 +124,18 @@ int DerivationGraph(int x, int y, int width, int height, int src) {
     LogWarning("sub-image (%d, %d, %d, %d) reaches outside its %d x %d picture", x, y, width, height,
                source->width, source->height);
   }
+  if (right <= left || bottom <= top) return -1;
+  // NewHandle may grow the table: take what is needed from the source entry first.
   const int rootHandle = source->root;
+  const int sourceX = source->x, sourceY = source->y;
   const int handle = platform::NewHandle();
   platform::ImageEntry& root = platform::Table()[rootHandle];
   platform::ImageEntry& entry = platform::Table()[handle];
   entry.used = true;
   entry.root = rootHandle;
   entry.texture = root.texture;
-  entry.x = source->x + left;
-  entry.y = source->y + top;
+  entry.x = sourceX + left;
+  entry.y = sourceY + top;
   entry.width = right - left;
   entry.height = bottom - top;
   entry.rootWidth = root.rootWidth;
