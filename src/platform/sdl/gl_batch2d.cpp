@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/sdl/gl_context.h"
+#include "platform/sdl/gl_program.h"
 
 namespace vq::platform {
 namespace {
@@ -50,21 +51,6 @@ void main() {
 }
 )";
 
-unsigned CompileShader(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char message[1024] = {};
-    glGetShaderInfoLog(shader, sizeof message, nullptr, message);
-    LogError("2D shader does not compile: %s", message);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 }  // namespace
 
@@ -102,25 +88,8 @@ bool IsKnownBlendMode(int blendMode) {
 
 bool CQuadBatch::Init(unsigned framebuffer) {
   framebuffer_ = framebuffer;
-  const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vertexShader || !fragmentShader) {
-    if (vertexShader) glDeleteShader(vertexShader);
-    if (fragmentShader) glDeleteShader(fragmentShader);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertexShader);
-  glAttachShader(program_, fragmentShader);
-  glLinkProgram(program_);
-  glDeleteShader(vertexShader);
-  glDeleteShader(fragmentShader);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char message[1024] = {};
-    glGetProgramInfoLog(program_, sizeof message, nullptr, message);
-    LogError("2D shader program does not link: %s", message);
+  program_ = LinkGlProgram("2D shader", kVertexShader, kFragmentShader);
+  if (!program_) {
     Shutdown();
     return false;
   }

@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/renderer3d.h"
 #include "platform/sdl/gl_batch2d.h"
+#include "platform/sdl/gl_program.h"
 #include "platform/sdl/gl_context.h"
 
 namespace vq::platform {
@@ -133,43 +134,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char message[2048] = {};
-    glGetShaderInfoLog(shader, sizeof message, nullptr, message);
-    LogError("3D shader does not compile: %s", message);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint Link(const char* vertexSource, const char* fragmentSource) {
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
-  if (!vertex || !fragment) return 0;
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char message[2048] = {};
-    glGetProgramInfoLog(program, sizeof message, nullptr, message);
-    LogError("3D shader does not link: %s", message);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
 
 // Uniform locations of one program.
 struct Program {
@@ -183,7 +147,7 @@ struct Program {
   std::uint64_t stateVersion = ~0ull;
 
   bool Init(const char* vertexSource) {
-    id = Link(vertexSource, kFragmentShader);
+    id = LinkGlProgram("3D shader", vertexSource, kFragmentShader);
     if (!id) return false;
     auto at = [this](const char* name) { return glGetUniformLocation(id, name); };
     world = at("uWorld");
