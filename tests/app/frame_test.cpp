@@ -117,6 +117,14 @@ class CExitingScene final : public CScene {
   int code_;
 };
 
+// A scene that runs frames until the process is ended from outside it.
+class CForeverScene final : public CScene {
+ public:
+  std::unique_ptr<CScene> Run() override {
+    for (;;) EndFrame();
+  }
+};
+
 TEST(SceneLoopDeathTest, ExitCodes) {
   EXPECT_EXIT(
       {
@@ -133,12 +141,6 @@ TEST(SceneLoopDeathTest, ExitCodes) {
 }
 
 TEST(SceneLoopDeathTest, QuitRequestEndsWithMinusOne) {
-  class CForeverScene final : public CScene {
-   public:
-    std::unique_ptr<CScene> Run() override {
-      for (;;) EndFrame();
-    }
-  };
   EXPECT_EXIT(
       {
         test::StartHeadlessPlatform();
@@ -149,12 +151,6 @@ TEST(SceneLoopDeathTest, QuitRequestEndsWithMinusOne) {
 }
 
 TEST(SceneLoopDeathTest, FrameLimitEndsWithZero) {
-  class CForeverScene final : public CScene {
-   public:
-    std::unique_ptr<CScene> Run() override {
-      for (;;) EndFrame();
-    }
-  };
   EXPECT_EXIT(
       {
         test::StartHeadlessPlatform();
