@@ -69,7 +69,7 @@ void BenchCollision(int model) {
   std::vector<Segment> floor, side;
   for (int i = 0; i < 4096; ++i) {
     const float x = xs(random), z = zs(random), y = ys(random);
-    floor.push_back({vq::VGet(x, y + 10.0f, z), vq::VGet(x, y - 6.0f, z)});  // a floor probe, dy = -3
+    floor.push_back({vq::VGet(x, y + 10.0f, z), vq::VGet(x, y - 6.0f, z)});        // a floor probe, dy = -3
     side.push_back({vq::VGet(x, y + 7.0f, z), vq::VGet(x + 7.2f, y + 35.0f, z)});  // a slanted wall probe
   }
   for (const auto& [name, segments] : {std::pair{"floor probes", &floor}, std::pair{"side probes", &side}}) {
@@ -123,9 +123,10 @@ void BenchFrames(int model, int sprite) {
   // the steadier figure of the two.
   const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kFrames;
   const std::uint64_t calls = renderer ? renderer->DrawCallCount() - callsBefore : 0;
-  std::printf("frame with the 20,000-triangle map, fog, a point light and 500 billboards at 800 x 480: %.2f ms "
-              "wall (%.0f frames/s), %.2f ms CPU in all threads, %.1f 3D draw calls per frame\n",
-              ms, 1000.0 / ms, cpuMs, static_cast<double>(calls) / kFrames);
+  std::printf(
+      "frame with the 20,000-triangle map, fog, a point light and 500 billboards at 800 x 480: %.2f ms "
+      "wall (%.0f frames/s), %.2f ms CPU in all threads, %.1f 3D draw calls per frame\n",
+      ms, 1000.0 / ms, cpuMs, static_cast<double>(calls) / kFrames);
 }
 
 }  // namespace

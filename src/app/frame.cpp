@@ -14,9 +14,9 @@ bool playClockRunning = false;
 namespace {
 
 struct FrameTiming {
-  int frameIndex = 0;     // 0..59
-  int cycleStart = 0;     // ms at the end of the cycle's frame 0
-  int lastFrameEnd = 0;   // ms at the end of the previous frame; 0 before the first
+  int frameIndex = 0;    // 0..59
+  int cycleStart = 0;    // ms at the end of the cycle's frame 0
+  int lastFrameEnd = 0;  // ms at the end of the previous frame; 0 before the first
   long long frames = 0;
 };
 

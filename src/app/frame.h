@@ -31,8 +31,8 @@ void EndFrame();
 
 // Development options applied at the end of every frame.
 struct frameHooks {
-  long long exitAfterFrames = -1;   // end with exit code 0 after this many frames (-1: never)
-  long long screenshotAtFrame = -1; // write a screenshot of this frame
+  long long exitAfterFrames = -1;    // end with exit code 0 after this many frames (-1: never)
+  long long screenshotAtFrame = -1;  // write a screenshot of this frame
   const char* screenshotPath = nullptr;
 };
 frameHooks& FrameHooks();

@@ -8,13 +8,13 @@ namespace vq {
 
 struct launchOptions {
   bool headless = false;
-  long long frames = -1;            // end with exit code 0 after this many frames
-  std::string recordPath;           // write the pad word of every frame
-  std::string replayPath;           // read the pad word of every frame
+  long long frames = -1;   // end with exit code 0 after this many frames
+  std::string recordPath;  // write the pad word of every frame
+  std::string replayPath;  // read the pad word of every frame
   std::optional<std::uint32_t> seed;
   long long screenshotFrame = -1;
   std::string screenshotPath;
-  std::string dataDir;              // folder holding config.ini and data/ (default: the executable's)
+  std::string dataDir;  // folder holding config.ini and data/ (default: the executable's)
   bool verbose = false;
   bool showHelp = false;
 };

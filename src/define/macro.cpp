@@ -70,8 +70,8 @@ void ReadSequence(const CDefineFile& file, Macro& macro, int s) {
   const auto scaleY = SplitFields(file.GetValue(section, "scale_y"), 2);
   macro.scaleYStart[s] = ParseFloat(scaleY[0]) * 0.01f;
   macro.scaleYStep[s] = ParseFloat(scaleY[1]) * 0.01f;
-  macro.scaleActive[s] = macro.scaleXStart[s] != 0 || macro.scaleXStep[s] != 0 || macro.scaleYStart[s] != 0 ||
-                         macro.scaleYStep[s] != 0;
+  macro.scaleActive[s] =
+      macro.scaleXStart[s] != 0 || macro.scaleXStep[s] != 0 || macro.scaleYStart[s] != 0 || macro.scaleYStep[s] != 0;
   macro.effectEnable[s] = file.GetInt(section, "ieffect_enable");
   if (macro.effectEnable[s] != 0) {
     const auto effect = SplitFields(file.GetValue(section, "ieffect"), 3);
@@ -99,12 +99,18 @@ void ReadMacro(const std::string& stem, Macro& macro) {
 
 int MapEffectBlend(int kind) {
   switch (kind) {
-    case 0: return DX_BLENDMODE_ALPHA;
-    case 1: return DX_BLENDMODE_ADD;
-    case 2: return DX_BLENDMODE_SUB;
-    case 3: return 11;
-    case 4: return 10;
-    default: return kind;
+    case 0:
+      return DX_BLENDMODE_ALPHA;
+    case 1:
+      return DX_BLENDMODE_ADD;
+    case 2:
+      return DX_BLENDMODE_SUB;
+    case 3:
+      return 11;
+    case 4:
+      return 10;
+    default:
+      return kind;
   }
 }
 
@@ -198,7 +204,9 @@ void StepMacroPicture(macroPicture& picture) {
     return;
   }
   switch (action) {
-    case kMacroRepeat: picture.countdown = macro.duration[s]; break;
+    case kMacroRepeat:
+      picture.countdown = macro.duration[s];
+      break;
     case kMacroEnd:
       if (picture.active) {
         DeleteGraph(picture.image);
@@ -206,7 +214,8 @@ void StepMacroPicture(macroPicture& picture) {
         picture.active = false;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

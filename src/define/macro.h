@@ -15,9 +15,9 @@ enum : int { kMacroNext = 0, kMacroRepeat = 1, kMacroJump = 2, kMacroEnd = 9 };
 
 struct Macro {
   std::string name;
-  int fulcrum = 0;   // pivot of the picture's transform: 0 top-left corner, otherwise its centre
-  int seqTotal = 0;  // 0..kMaxMacroSequences
-  int duration[kMaxMacroSequences]{};    // frames; the end action fires after duration + 1 steps
+  int fulcrum = 0;                     // pivot of the picture's transform: 0 top-left corner, otherwise its centre
+  int seqTotal = 0;                    // 0..kMaxMacroSequences
+  int duration[kMaxMacroSequences]{};  // frames; the end action fires after duration + 1 steps
   int endAction[kMaxMacroSequences]{};
   int jumpTarget[kMaxMacroSequences]{};
   float moveX[kMaxMacroSequences]{}, moveY[kMaxMacroSequences]{};        // pixels per frame
@@ -30,7 +30,7 @@ struct Macro {
   float scaleXStart[kMaxMacroSequences]{}, scaleXStep[kMaxMacroSequences]{};  // 1.0 = 100 %
   float scaleYStart[kMaxMacroSequences]{}, scaleYStep[kMaxMacroSequences]{};
   int effectEnable[kMaxMacroSequences]{};
-  int effectBlend[kMaxMacroSequences]{};  // platform blend mode
+  int effectBlend[kMaxMacroSequences]{};                                    // platform blend mode
   int effectStart[kMaxMacroSequences]{}, effectStep[kMaxMacroSequences]{};  // blend value 0..255
 };
 

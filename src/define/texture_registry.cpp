@@ -45,7 +45,8 @@ void LoadTextures(int stage) {
       ++it;
     }
   }
-  const std::string list = common ? "data\\define\\tex_common.txt" : "data\\define\\tex_" + std::to_string(stage) + ".txt";
+  const std::string list =
+      common ? "data\\define\\tex_common.txt" : "data\\define\\tex_" + std::to_string(stage) + ".txt";
   std::vector<std::string> lines;
   if (!ReadLineList(list, lines)) return;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -21,9 +21,9 @@ const definedTexture* FindTexture(const std::string& name);
 // Releases every entry (program end, tests).
 void ClearTextures();
 
-constexpr int kMaxTxaPresets = 50;      // lines of an animation list
-constexpr int kMaxTxaAnimations = 50;   // animations of a preset
-constexpr int kMaxTxaLayers = 48;       // layers of an animation
+constexpr int kMaxTxaPresets = 50;     // lines of an animation list
+constexpr int kMaxTxaAnimations = 50;  // animations of a preset
+constexpr int kMaxTxaLayers = 48;      // layers of an animation
 
 struct txaPreset {
   int animeTotal = 0;

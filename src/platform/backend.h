@@ -12,14 +12,14 @@
 namespace vq {
 class CRenderer3D;
 class CAudioDevice;
-}
+}  // namespace vq
 
 namespace vq::platform {
 
 struct WindowSettings {
   std::string title;
   bool windowed = true;
-  int width = 800;   // back-buffer size of the mode (800 x 480 windowed, 800 x 600 full screen)
+  int width = 800;  // back-buffer size of the mode (800 x 480 windowed, 800 x 600 full screen)
   int height = 480;
   int displayX1 = 0, displayY1 = 0, displayX2 = 800, displayY2 = 480;  // part of the back buffer shown
   bool vsync = true;
@@ -32,14 +32,14 @@ enum class DrawOp { Graph, TurnGraph, RotaGraph, ModiGraph, Box };
 // top right, bottom right, bottom left of the source rectangle.
 struct Quad2D {
   DrawOp op = DrawOp::Graph;
-  int image = -1;               // image handle (for recording); -1 for boxes
-  std::uint32_t texture = 0;    // backend texture; 0 = untextured
+  int image = -1;             // image handle (for recording); -1 for boxes
+  std::uint32_t texture = 0;  // backend texture; 0 = untextured
   float x[4]{}, y[4]{};
-  float u[4]{}, v[4]{};         // texture coordinates 0..1 in the texture
+  float u[4]{}, v[4]{};  // texture coordinates 0..1 in the texture
   int blendMode = 0;
   int blendValue = 255;
   std::uint8_t r = 255, g = 255, b = 255;  // colour: bright for pictures, fill colour for boxes
-  bool transparent = true;      // false: the picture's alpha is ignored
+  bool transparent = true;                 // false: the picture's alpha is ignored
 };
 
 class CBackend {

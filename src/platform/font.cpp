@@ -26,7 +26,7 @@ const char* const kFontPaths[] = {
 };
 
 struct Glyph {
-  int image = -1;       // sub-image of the atlas; -1 for blank glyphs
+  int image = -1;         // sub-image of the atlas; -1 for blank glyphs
   int left = 0, top = 0;  // offset of the bitmap from the pen position (top: from the line top)
   int advance = 0;
 };
@@ -41,7 +41,7 @@ struct FontState {
   std::vector<std::uint8_t> pixels;  // RGBA, white with coverage in alpha
   int penX = 0, penY = 0, rowHeight = 0;
   bool dirty = false;
-  int generation = -1;  // backend the atlas image belongs to
+  int generation = -1;                              // backend the atlas image belongs to
   std::unordered_map<std::uint64_t, Glyph> glyphs;  // key: size << 32 | code point
 };
 
@@ -56,7 +56,8 @@ void EnsureAtlas() {
   if (font.generation == platform::BackendGeneration() && IsValidGraph(font.atlas)) return;
   font.glyphs.clear();
   font.pixels.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-  for (std::size_t i = 0; i < font.pixels.size(); i += 4) font.pixels[i] = font.pixels[i + 1] = font.pixels[i + 2] = 255;
+  for (std::size_t i = 0; i < font.pixels.size(); i += 4)
+    font.pixels[i] = font.pixels[i + 1] = font.pixels[i + 2] = 255;
   font.penX = font.penY = font.rowHeight = 0;
   font.atlas = MakeGraphFromRgba(kAtlasSize, kAtlasSize, font.pixels.data());
   font.generation = platform::BackendGeneration();

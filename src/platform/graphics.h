@@ -44,14 +44,14 @@ int DrawTurnGraphF(float x, float y, int handle, bool transparent);
 // Drawn centred on (x, y), scaled and rotated (radians, clockwise on screen).
 int DrawRotaGraphF(float x, float y, double scale, double angle, int handle, bool transparent, bool turn = false);
 // Like DrawRotaGraphF, but the picture's point (cx, cy) is placed at (x, y).
-int DrawRotaGraph2F(float x, float y, float cx, float cy, double scale, double angle, int handle,
-                    bool transparent, bool turn = false);
+int DrawRotaGraph2F(float x, float y, float cx, float cy, double scale, double angle, int handle, bool transparent,
+                    bool turn = false);
 // The part (srcX, srcY, width, height) of a picture, drawn at (x, y).
 int DrawRectGraphF(float x, float y, int srcX, int srcY, int width, int height, int handle, bool transparent,
                    bool turn = false);
 // Through four corner points: top left, top right, bottom right, bottom left.
-int DrawModiGraphF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                   int handle, bool transparent);
+int DrawModiGraphF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int handle,
+                   bool transparent);
 // A rectangle (x2, y2 exclusive), filled or outlined, in the current blend mode.
 int DrawBox(int x1, int y1, int x2, int y2, unsigned colour, bool fill);
 unsigned GetColor(int r, int g, int b);

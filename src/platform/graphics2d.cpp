@@ -124,7 +124,8 @@ int DrawRectGraphF(float x, float y, int srcX, int srcY, int width, int height, 
     quad.u[i] = us[i];
     quad.v[i] = vs[i];
   }
-  SetRect(quad, x + (left - srcX), y + (top - srcY), static_cast<float>(right - left), static_cast<float>(bottom - top));
+  SetRect(quad, x + (left - srcX), y + (top - srcY), static_cast<float>(right - left),
+          static_cast<float>(bottom - top));
   platform::Backend().DrawQuad(quad);
   return 0;
 }
@@ -135,8 +136,8 @@ int DrawRotaGraphF(float x, float y, double scale, double angle, int handle, boo
   return DrawRotaGraph2F(x, y, image->width * 0.5f, image->height * 0.5f, scale, angle, handle, transparent, turn);
 }
 
-int DrawRotaGraph2F(float x, float y, float cx, float cy, double scale, double angle, int handle,
-                    bool transparent, bool turn) {
+int DrawRotaGraph2F(float x, float y, float cx, float cy, double scale, double angle, int handle, bool transparent,
+                    bool turn) {
   platform::Quad2D quad;
   if (!PrepareQuad(quad, platform::DrawOp::RotaGraph, handle, transparent, turn)) return -1;
   const platform::ImageEntry* image = platform::FindImage(handle);
@@ -193,7 +194,8 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned colour, bool fill) {
 }
 
 unsigned GetColor(int r, int g, int b) {
-  return (static_cast<unsigned>(r & 255) << 16) | (static_cast<unsigned>(g & 255) << 8) | static_cast<unsigned>(b & 255);
+  return (static_cast<unsigned>(r & 255) << 16) | (static_cast<unsigned>(g & 255) << 8) |
+         static_cast<unsigned>(b & 255);
 }
 
 }  // namespace vq

@@ -77,7 +77,7 @@ int DrawBillboard3D(VECTOR position, float cx, float cy, float size, float angle
                     bool turn = false);
 // A picture through four corner points, given in the billboard plane relative to
 // `position` (x right, y up, world units): top left, top right, bottom right, bottom left.
-int DrawModiBillboard3D(VECTOR position, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                        float y4, int handle, bool transparent);
+int DrawModiBillboard3D(VECTOR position, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                        int handle, bool transparent);
 
 }  // namespace vq

@@ -8,12 +8,12 @@ namespace vq::platform {
 
 struct ImageEntry {
   bool used = false;
-  int root = -1;            // handle of the image that owns the texture (itself for roots)
+  int root = -1;  // handle of the image that owns the texture (itself for roots)
   std::uint32_t texture = 0;
-  int x = 0, y = 0;         // rectangle inside the root picture, pixels
+  int x = 0, y = 0;  // rectangle inside the root picture, pixels
   int width = 0, height = 0;
   int rootWidth = 0, rootHeight = 0;
-  std::vector<int> derived; // roots only: images cut from this one
+  std::vector<int> derived;  // roots only: images cut from this one
 };
 
 // The entry of a live handle, or nullptr.

@@ -121,8 +121,8 @@ int DerivationGraph(int x, int y, int width, int height, int src) {
   const int left = std::clamp(x, 0, source->width), top = std::clamp(y, 0, source->height);
   const int right = std::clamp(x + width, left, source->width), bottom = std::clamp(y + height, top, source->height);
   if (right != x + width || bottom != y + height || left != x || top != y) {
-    LogWarning("sub-image (%d, %d, %d, %d) reaches outside its %d x %d picture", x, y, width, height,
-               source->width, source->height);
+    LogWarning("sub-image (%d, %d, %d, %d) reaches outside its %d x %d picture", x, y, width, height, source->width,
+               source->height);
   }
   if (right <= left || bottom <= top) return -1;
   // NewHandle may grow the table: take what is needed from the source entry first.

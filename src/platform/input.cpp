@@ -21,8 +21,8 @@ KeyMap DefaultKeyMap() {
   map[1] = {KEY_INPUT_LEFT, 0};
   map[2] = {KEY_INPUT_RIGHT, 0};
   map[3] = {KEY_INPUT_UP, 0};
-  const int buttonKeys[] = {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_A, KEY_INPUT_S, KEY_INPUT_D,
-                            KEY_INPUT_Q, KEY_INPUT_W, KEY_INPUT_RETURN, KEY_INPUT_BACK};
+  const int buttonKeys[] = {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_A,      KEY_INPUT_S,
+                            KEY_INPUT_D, KEY_INPUT_Q, KEY_INPUT_W, KEY_INPUT_RETURN, KEY_INPUT_BACK};
   for (int i = 0; i < 10; ++i) map[4 + i] = {buttonKeys[i], 0};
   return map;
 }

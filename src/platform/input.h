@@ -6,12 +6,27 @@
 namespace vq {
 
 enum : int {
-  KEY_INPUT_A = 4, KEY_INPUT_C = 6, KEY_INPUT_D = 7, KEY_INPUT_Q = 20, KEY_INPUT_S = 22,
-  KEY_INPUT_V = 25, KEY_INPUT_W = 26, KEY_INPUT_X = 27, KEY_INPUT_Z = 29,
-  KEY_INPUT_RETURN = 40, KEY_INPUT_ESCAPE = 41, KEY_INPUT_BACK = 42, KEY_INPUT_TAB = 43,
-  KEY_INPUT_SPACE = 44, KEY_INPUT_F12 = 69,
-  KEY_INPUT_RIGHT = 79, KEY_INPUT_LEFT = 80, KEY_INPUT_DOWN = 81, KEY_INPUT_UP = 82,
-  KEY_INPUT_LALT = 226, KEY_INPUT_RALT = 230,
+  KEY_INPUT_A = 4,
+  KEY_INPUT_C = 6,
+  KEY_INPUT_D = 7,
+  KEY_INPUT_Q = 20,
+  KEY_INPUT_S = 22,
+  KEY_INPUT_V = 25,
+  KEY_INPUT_W = 26,
+  KEY_INPUT_X = 27,
+  KEY_INPUT_Z = 29,
+  KEY_INPUT_RETURN = 40,
+  KEY_INPUT_ESCAPE = 41,
+  KEY_INPUT_BACK = 42,
+  KEY_INPUT_TAB = 43,
+  KEY_INPUT_SPACE = 44,
+  KEY_INPUT_F12 = 69,
+  KEY_INPUT_RIGHT = 79,
+  KEY_INPUT_LEFT = 80,
+  KEY_INPUT_DOWN = 81,
+  KEY_INPUT_UP = 82,
+  KEY_INPUT_LALT = 226,
+  KEY_INPUT_RALT = 230,
 };
 constexpr int kKeyCount = 256;
 
@@ -21,10 +36,22 @@ constexpr int kKeyCount = 256;
 //   bit 8 left shoulder   bit 9 right shoulder   bit 10 left trigger   bit 11 right trigger
 //   bit 12 start   bit 13 back   bit 14 left stick press   bit 15 right stick press
 enum : std::uint32_t {
-  PAD_INPUT_DOWN = 1u << 0, PAD_INPUT_LEFT = 1u << 1, PAD_INPUT_RIGHT = 1u << 2, PAD_INPUT_UP = 1u << 3,
-  PAD_INPUT_1 = 1u << 4, PAD_INPUT_2 = 1u << 5, PAD_INPUT_3 = 1u << 6, PAD_INPUT_4 = 1u << 7,
-  PAD_INPUT_5 = 1u << 8, PAD_INPUT_6 = 1u << 9, PAD_INPUT_7 = 1u << 10, PAD_INPUT_8 = 1u << 11,
-  PAD_INPUT_START = 1u << 12, PAD_INPUT_BACK = 1u << 13, PAD_INPUT_11 = 1u << 14, PAD_INPUT_12 = 1u << 15,
+  PAD_INPUT_DOWN = 1u << 0,
+  PAD_INPUT_LEFT = 1u << 1,
+  PAD_INPUT_RIGHT = 1u << 2,
+  PAD_INPUT_UP = 1u << 3,
+  PAD_INPUT_1 = 1u << 4,
+  PAD_INPUT_2 = 1u << 5,
+  PAD_INPUT_3 = 1u << 6,
+  PAD_INPUT_4 = 1u << 7,
+  PAD_INPUT_5 = 1u << 8,
+  PAD_INPUT_6 = 1u << 9,
+  PAD_INPUT_7 = 1u << 10,
+  PAD_INPUT_8 = 1u << 11,
+  PAD_INPUT_START = 1u << 12,
+  PAD_INPUT_BACK = 1u << 13,
+  PAD_INPUT_11 = 1u << 14,
+  PAD_INPUT_12 = 1u << 15,
 };
 
 // Whole keyboard: keys[k] is 1 while key k is down.

@@ -34,12 +34,12 @@ void LogMessage(LogLevel level, const char* format, ...) {
   va_end(args);
 }
 
-#define VQ_DEFINE_LOG(name, level)        \
-  void name(const char* format, ...) {    \
-    va_list args;                         \
-    va_start(args, format);               \
-    Emit(level, format, args);            \
-    va_end(args);                         \
+#define VQ_DEFINE_LOG(name, level)     \
+  void name(const char* format, ...) { \
+    va_list args;                      \
+    va_start(args, format);            \
+    Emit(level, format, args);         \
+    va_end(args);                      \
   }
 VQ_DEFINE_LOG(LogError, LogLevel::Error)
 VQ_DEFINE_LOG(LogWarning, LogLevel::Warning)

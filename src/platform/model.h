@@ -70,7 +70,7 @@ int MV1SetMeshBackCulling(int handle, int meshIndex, int cullingMode);
 
 // Textures of the model, in the order of the file's materials.
 enum : int {
-  DX_TEXADDRESS_WRAP = 1,    // repeat: what scrolling textures need
+  DX_TEXADDRESS_WRAP = 1,  // repeat: what scrolling textures need
   DX_TEXADDRESS_MIRROR = 2,
   DX_TEXADDRESS_CLAMP = 3,
 };

@@ -74,8 +74,7 @@ void SetAlwaysRunFlag(bool alwaysRun) { State().alwaysRun = alwaysRun; }
 int PlatformInit() {
   PlatformState& state = State();
   if (state.initialised) return 0;
-  state.backend = state.kind == BackendKind::Sdl ? platform::CreateSdlBackend()
-                                                 : platform::CreateHeadlessBackend();
+  state.backend = state.kind == BackendKind::Sdl ? platform::CreateSdlBackend() : platform::CreateHeadlessBackend();
   if (!state.backend || !state.backend->Init(state.window)) {
     LogError("the platform could not be initialised");
     state.backend.reset();
@@ -139,16 +138,15 @@ void SetActiveStateChangeCallBackFunction(ActiveStateCallback callback, void* us
   State().activeUserData = userData;
 }
 
-int GetNowCount() {
-  return static_cast<int>(platform::Backend().NowMilliseconds() & 0x7fffffffu);
-}
+int GetNowCount() { return static_cast<int>(platform::Backend().NowMilliseconds() & 0x7fffffffu); }
 
 void SleepMilliseconds(int milliseconds) {
   if (milliseconds > 0) platform::Backend().SleepMilliseconds(milliseconds);
 }
 
 void AdvanceVirtualClock(int milliseconds) {
-  if (GetBackendKind() == BackendKind::Headless && milliseconds > 0) platform::Backend().SleepMilliseconds(milliseconds);
+  if (GetBackendKind() == BackendKind::Headless && milliseconds > 0)
+    platform::Backend().SleepMilliseconds(milliseconds);
 }
 
 void ShowMessageBox(const std::string& caption, const std::string& text) {

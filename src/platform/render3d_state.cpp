@@ -163,8 +163,8 @@ int SetCameraPositionAndTarget_UpVecY(VECTOR position, VECTOR target) {
 int SetCameraNearFar(float nearDistance, float farDistance) {
   platform::EnsureInitialised();
   if (!(nearDistance > 0.0f) || !(farDistance > nearDistance)) {
-    LogWarning("camera near %g / far %g are not usable; kept %g / %g", nearDistance, farDistance,
-               State().nearDistance, State().farDistance);
+    LogWarning("camera near %g / far %g are not usable; kept %g / %g", nearDistance, farDistance, State().nearDistance,
+               State().farDistance);
     return -1;
   }
   State().nearDistance = nearDistance;
@@ -344,8 +344,7 @@ int SetFogEnable(bool enable) {
 
 int SetFogColor(int r, int g, int b) {
   platform::EnsureInitialised();
-  State().scene.fogColour =
-      glm::vec3(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)) / 255.0f;
+  State().scene.fogColour = glm::vec3(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)) / 255.0f;
   platform::Touch();
   return 0;
 }
@@ -425,8 +424,8 @@ int DrawBillboard3D(VECTOR position, float cx, float cy, float size, float angle
   return Submit(draw);
 }
 
-int DrawModiBillboard3D(VECTOR position, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                        float y4, int handle, bool transparent) {
+int DrawModiBillboard3D(VECTOR position, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                        int handle, bool transparent) {
   BillboardDraw draw;
   float imageWidth = 0.0f, imageHeight = 0.0f;
   if (!PrepareBillboard(draw, handle, transparent, false, imageWidth, imageHeight)) return -1;

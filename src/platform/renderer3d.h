@@ -51,8 +51,8 @@ struct Scene3DState {
   bool lighting = true;
   glm::vec3 lightDirection{1.0f, -1.0f, 1.0f};  // normalised; the way the light travels
   glm::vec3 lightDiffuse{1.0f};
-  glm::vec3 ambient{0.3f};                      // added to every lit surface
-  int pointLightCount = 0;                      // lights that are on, at most kMaxActivePointLights
+  glm::vec3 ambient{0.3f};  // added to every lit surface
+  int pointLightCount = 0;  // lights that are on, at most kMaxActivePointLights
   PointLight3D pointLights[kMaxActivePointLights];
   bool fog = false;
   glm::vec3 fogColour{0.0f};  // 0..1
@@ -60,12 +60,12 @@ struct Scene3DState {
 };
 
 struct MeshDraw {
-  std::uint32_t mesh = 0;          // from CreateMesh
+  std::uint32_t mesh = 0;  // from CreateMesh
   glm::mat4 world{1.0f};
-  std::uint32_t texture = 0;       // backend texture; 0 = untextured (white)
+  std::uint32_t texture = 0;  // backend texture; 0 = untextured (white)
   int addressU = DX_TEXADDRESS_WRAP, addressV = DX_TEXADDRESS_WRAP;
-  glm::mat3 uvTransform{1.0f};     // applied to (u, v, 1)
-  glm::vec4 diffuse{1.0f};         // material diffuse x colour scale
+  glm::mat3 uvTransform{1.0f};  // applied to (u, v, 1)
+  glm::vec4 diffuse{1.0f};      // material diffuse x colour scale
   glm::vec3 emissive{0.0f};
   int blendMode = DX_BLENDMODE_ALPHA;
   int blendValue = 255;
@@ -75,15 +75,15 @@ struct MeshDraw {
 };
 
 struct BillboardDraw {
-  int image = -1;                  // image handle (for recording)
+  int image = -1;  // image handle (for recording)
   std::uint32_t texture = 0;
-  glm::vec3 corners[4];            // world space: top left, top right, bottom right, bottom left
+  glm::vec3 corners[4];  // world space: top left, top right, bottom right, bottom left
   glm::vec2 uv[4];
   int blendMode = DX_BLENDMODE_NOBLEND;
   int blendValue = 255;
-  glm::vec3 bright{1.0f};          // SetDrawBright, 0..1
-  bool transparent = true;         // false: the picture's alpha is ignored
-  bool modi = false;               // drawn by DrawModiBillboard3D
+  glm::vec3 bright{1.0f};   // SetDrawBright, 0..1
+  bool transparent = true;  // false: the picture's alpha is ignored
+  bool modi = false;        // drawn by DrawModiBillboard3D
 };
 
 class CRenderer3D {

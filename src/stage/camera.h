@@ -16,10 +16,10 @@ struct cameraType {
   float followRate = 0.0f;  // fraction of the distance to the player moved per step
   float spareReal = 0.0f;
   float offsetX = 0.0f, offsetY = 0.0f;
-  float depth = 0.0f;       // camera z during updates
+  float depth = 0.0f;  // camera z during updates
   int spareInt = 0;
   float nearClip = 0.0f, farClip = 0.0f;
-  float fov = 0.0f;         // radians (degrees in the file)
+  float fov = 0.0f;  // radians (degrees in the file)
 };
 
 struct cameraZone {

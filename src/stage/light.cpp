@@ -52,8 +52,8 @@ CLight::CLight(const std::vector<float>& sunlight, const std::vector<std::vector
     entry.atten0 = Field(f, 7);
     entry.atten1 = Field(f, 8);
     entry.atten2 = Field(f, 9);
-    entry.handle = CreatePointLightHandle(VGet(entry.x, entry.y, entry.z), entry.range, entry.atten0, entry.atten1,
-                                          entry.atten2);
+    entry.handle =
+        CreatePointLightHandle(VGet(entry.x, entry.y, entry.z), entry.range, entry.atten0, entry.atten1, entry.atten2);
     SetLightDifColorHandle(entry.handle, GetColorF(entry.r, entry.g, entry.b, 0.0f));
     // With three lights or more, SelectLights decides which two are on.
     if (selected) SetLightEnableHandle(entry.handle, false);

@@ -34,22 +34,23 @@ CModel::CModel(const std::string& modelFile, const std::string& presetName, int 
   preset_ = FindTxaPresetShared(presetName);
   if (preset_) {
     if (animation < 0 || animation >= kMaxTxaAnimations) {
-      LogWarning("%s: texture animation %d of preset \"%s\" is outside 0..%d; the textures stay still",
-                 path.c_str(), animation, presetName.c_str(), kMaxTxaAnimations - 1);
+      LogWarning("%s: texture animation %d of preset \"%s\" is outside 0..%d; the textures stay still", path.c_str(),
+                 animation, presetName.c_str(), kMaxTxaAnimations - 1);
       preset_.reset();
     } else {
       animation_ = animation;
       layerCount_ = preset_->layerTotal[animation];
       if (layerCount_ > kMaxModelTextureOffsets) {
-        LogWarning("%s: texture animation %d of preset \"%s\" has %d layers; only the first %d scroll",
-                   path.c_str(), animation, presetName.c_str(), layerCount_, kMaxModelTextureOffsets);
+        LogWarning("%s: texture animation %d of preset \"%s\" has %d layers; only the first %d scroll", path.c_str(),
+                   animation, presetName.c_str(), layerCount_, kMaxModelTextureOffsets);
         layerCount_ = kMaxModelTextureOffsets;
       }
     }
   }
   if (model_ < 0) return;
   // Scrolling textures repeat across their edges.
-  for (int t = 0; t < MV1GetTextureNum(model_); ++t) MV1SetTextureAddressMode(model_, t, DX_TEXADDRESS_WRAP, DX_TEXADDRESS_WRAP);
+  for (int t = 0; t < MV1GetTextureNum(model_); ++t)
+    MV1SetTextureAddressMode(model_, t, DX_TEXADDRESS_WRAP, DX_TEXADDRESS_WRAP);
   MV1SetPosition(model_, VGet(0.0f, 0.0f, 0.0f));
   const int frames = MV1GetFrameNum(model_);
   for (int i = 0; i < frames; ++i) {

@@ -78,9 +78,14 @@ TEST(SinTableTest, KnownAnglesAndFolding) {
   };
   const float pi = 3.14159265f;
   const Case cases[] = {
-      {0.0f, 0.0f, 1.0f},          {pi / 2, 1.0f, 0.0f},       {pi, 0.0f, -1.0f},
-      {-pi / 2, -1.0f, 0.0f},      {3 * pi / 2, -1.0f, 0.0f},  {pi / 6, 0.5f, 0.8660254f},
-      {-pi / 6, -0.5f, 0.8660254f}, {2 * pi + pi / 4, 0.70710678f, 0.70710678f},
+      {0.0f, 0.0f, 1.0f},
+      {pi / 2, 1.0f, 0.0f},
+      {pi, 0.0f, -1.0f},
+      {-pi / 2, -1.0f, 0.0f},
+      {3 * pi / 2, -1.0f, 0.0f},
+      {pi / 6, 0.5f, 0.8660254f},
+      {-pi / 6, -0.5f, 0.8660254f},
+      {2 * pi + pi / 4, 0.70710678f, 0.70710678f},
   };
   for (const Case& c : cases) {
     float sine = 9, cosine = 9;

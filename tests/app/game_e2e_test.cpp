@@ -36,9 +36,7 @@ Picture Load(const std::filesystem::path& path) {
   return picture;
 }
 
-TEST(GameEndToEnd, HeadlessRunEndsWithZeroAfterTheFrameCount) {
-  EXPECT_EQ(RunGame("--headless --frames 300"), 0);
-}
+TEST(GameEndToEnd, HeadlessRunEndsWithZeroAfterTheFrameCount) { EXPECT_EQ(RunGame("--headless --frames 300"), 0); }
 
 TEST(GameEndToEnd, BadOptionIsRefused) { EXPECT_NE(RunGame("--frames lots"), 0); }
 

@@ -36,9 +36,7 @@ TEST(ReplayTest, RecordedWordsReplayInOrderThenReadZero) {
   EXPECT_EQ(GetPadWord(), 0xffffu) << "live input again once the replay is stopped";
 }
 
-TEST(ReplayTest, MissingReplayFileIsRefused) {
-  EXPECT_FALSE(StartInputReplay("/nonexistent/folder/run.rec"));
-}
+TEST(ReplayTest, MissingReplayFileIsRefused) { EXPECT_FALSE(StartInputReplay("/nonexistent/folder/run.rec")); }
 
 }  // namespace
 }  // namespace vq

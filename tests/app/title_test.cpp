@@ -39,9 +39,8 @@ class TitleTest : public ::testing::Test {
     stageReached = 0;
     gameCleared = false;
     for (SceneId id : {SceneId::Opening, SceneId::Title, SceneId::Game, SceneId::StageSelect, SceneId::Omake}) {
-      RegisterScene(id, [id](int argument) -> std::unique_ptr<CScene> {
-        return std::make_unique<CMarkerScene>(id, argument);
-      });
+      RegisterScene(
+          id, [id](int argument) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(id, argument); });
     }
     RegisterScene(SceneId::Option, nullptr);  // a screen this build lacks
     ResetInput();
@@ -130,9 +129,8 @@ TEST(OpeningTest, UnplayableMovieEndsOnItsFirstFrame) {
   test::TempDir dir;
   SetDataRoot(dir.path().string());
   test::StartHeadlessPlatform();
-  RegisterScene(SceneId::Title, [](int) -> std::unique_ptr<CScene> {
-    return std::make_unique<CMarkerScene>(SceneId::Title, 0);
-  });
+  RegisterScene(SceneId::Title,
+                [](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(SceneId::Title, 0); });
   ResetInput();
   const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
   COpening opening;

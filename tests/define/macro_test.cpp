@@ -72,8 +72,9 @@ TEST_F(MacroTest, EffectBlendMapping) {
 
 TEST_F(MacroTest, SequenceLengthsAndEndActions) {
   Load({{"every", "[setting]\nseq_total = 1\n[seq_0]\nseq_frame = 0, 1, 0\nmove_xy = 10, 0\n"},
-        {"sixty", "[setting]\nseq_total = 2\n[seq_0]\nseq_frame = 59, 0\nmove_xy = 10, 0\n"
-                  "[seq_1]\nseq_frame = 100, 9\nmove_xy = 0, 10\n"}});
+        {"sixty",
+         "[setting]\nseq_total = 2\n[seq_0]\nseq_frame = 59, 0\nmove_xy = 10, 0\n"
+         "[seq_1]\nseq_frame = 100, 9\nmove_xy = 0, 10\n"}});
   // Duration 0 with repeat: the end action fires on every step and never leaves the sequence.
   macroPicture every = Start("every");
   for (int i = 0; i < 5; ++i) StepMacroPicture(every);

@@ -102,8 +102,8 @@ TEST_F(TextureRegistryTest, PresetLayersParseHundredthsAndStopFlag) {
     int anime, layer, tex, stop;
     float u, v;
   };
-  const Layer expected[] = {{0, 0, 2, 0, 0.5f, -0.25f}, {0, 1, 2, 1, 0.5f, -0.25f}, {0, 2, 3, 0, 0.0f, 0.0f},
-                            {1, 0, 7, 0, 0.015f, 0.0f}};
+  const Layer expected[] = {
+      {0, 0, 2, 0, 0.5f, -0.25f}, {0, 1, 2, 1, 0.5f, -0.25f}, {0, 2, 3, 0, 0.0f, 0.0f}, {1, 0, 7, 0, 0.015f, 0.0f}};
   for (const Layer& e : expected) {
     SCOPED_TRACE(testing::Message() << "animation " << e.anime << " layer " << e.layer);
     EXPECT_EQ(water->texIndex[e.anime][e.layer], e.tex);

@@ -17,11 +17,11 @@ namespace vq::test {
 struct GltfNode {
   std::string name;
   glm::vec3 translation{0.0f};
-  std::vector<glm::vec3> positions;   // world coordinates relative to the node
-  std::vector<glm::vec2> uvs;         // optional, one per position
-  std::vector<std::uint32_t> indices; // triangles
+  std::vector<glm::vec3> positions;    // world coordinates relative to the node
+  std::vector<glm::vec2> uvs;          // optional, one per position
+  std::vector<std::uint32_t> indices;  // triangles
   int material = -1;
-  int parent = -1;                    // index of the parent node, -1 for a root
+  int parent = -1;  // index of the parent node, -1 for a root
   // Optional translation animation (seconds, world coordinates).
   std::vector<float> keyTimes;
   std::vector<glm::vec3> keyTranslations;
@@ -107,8 +107,8 @@ inline void WriteGltf(const std::filesystem::path& dir, const std::string& name,
     }
     const std::size_t offset = append(data.data(), data.size() * sizeof(float));
     std::ostringstream extra;
-    extra << ",\"min\":[" << lo.x << "," << lo.y << "," << lo.z << "],\"max\":[" << hi.x << "," << hi.y << ","
-          << hi.z << "]";
+    extra << ",\"min\":[" << lo.x << "," << lo.y << "," << lo.z << "],\"max\":[" << hi.x << "," << hi.y << "," << hi.z
+          << "]";
     return addAccessor(addView(offset, data.size() * sizeof(float)), 5126, values.size(), "VEC3", extra.str());
   };
   int animationChannels = 0;
@@ -149,13 +149,13 @@ inline void WriteGltf(const std::filesystem::path& dir, const std::string& name,
       const std::size_t offset = append(node.keyTimes.data(), node.keyTimes.size() * sizeof(float));
       std::ostringstream extra;
       extra << ",\"min\":[" << node.keyTimes.front() << "],\"max\":[" << node.keyTimes.back() << "]";
-      const int input = addAccessor(addView(offset, node.keyTimes.size() * sizeof(float)), 5126,
-                                    node.keyTimes.size(), "SCALAR", extra.str());
+      const int input = addAccessor(addView(offset, node.keyTimes.size() * sizeof(float)), 5126, node.keyTimes.size(),
+                                    "SCALAR", extra.str());
       const int output = vec3Accessor(node.keyTranslations);
       samplers << (animationChannels ? "," : "") << "{\"input\":" << input << ",\"output\":" << output
                << ",\"interpolation\":\"LINEAR\"}";
-      channels << (animationChannels ? "," : "") << "{\"sampler\":" << animationChannels << ",\"target\":{\"node\":" << i
-               << ",\"path\":\"translation\"}}";
+      channels << (animationChannels ? "," : "") << "{\"sampler\":" << animationChannels
+               << ",\"target\":{\"node\":" << i << ",\"path\":\"translation\"}}";
       ++animationChannels;
     }
   }
@@ -176,8 +176,8 @@ inline void WriteGltf(const std::filesystem::path& dir, const std::string& name,
     for (std::size_t i = 0; i < materials.size(); ++i) {
       const GltfMaterial& m = materials[i];
       json << (i ? "," : "") << "{\"doubleSided\":" << (m.doubleSided ? "true" : "false")
-           << ",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" << m.colour.r << "," << m.colour.g << ","
-           << m.colour.b << "," << m.colour.a << "],\"metallicFactor\":0";
+           << ",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" << m.colour.r << "," << m.colour.g << "," << m.colour.b
+           << "," << m.colour.a << "],\"metallicFactor\":0";
       if (!m.texture.empty()) {
         json << ",\"baseColorTexture\":{\"index\":" << textureCount << "}";
         images << (textureCount ? "," : "") << "{\"uri\":\"" << m.texture << "\"}";
@@ -193,11 +193,11 @@ inline void WriteGltf(const std::filesystem::path& dir, const std::string& name,
     json << ",\"animations\":[{\"name\":\"move\",\"samplers\":[" << samplers.str() << "],\"channels\":["
          << channels.str() << "]}]";
   }
-  json << ",\"accessors\":[" << accessors.str() << "],\"bufferViews\":[" << views.str()
-       << "],\"buffers\":[{\"uri\":\"" << name << ".bin\",\"byteLength\":" << bin.size() << "}]}";
+  json << ",\"accessors\":[" << accessors.str() << "],\"bufferViews\":[" << views.str() << "],\"buffers\":[{\"uri\":\""
+       << name << ".bin\",\"byteLength\":" << bin.size() << "}]}";
   std::ofstream(dir / (name + ".gltf"), std::ios::binary) << json.str();
-  std::ofstream(dir / (name + ".bin"), std::ios::binary).write(reinterpret_cast<const char*>(bin.data()),
-                                                               static_cast<std::streamsize>(bin.size()));
+  std::ofstream(dir / (name + ".bin"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
 }
 
 }  // namespace vq::test

@@ -37,7 +37,8 @@ class Model3DTest : public ::testing::Test {
   // A level: floor "F" (y 0, x -100..100, z -50..50, two triangles sharing the diagonal),
   // wall "W" at x 60 (y 0..100), ceiling "C" at y 80 over x -100..0, and "CA" holding all three.
   int LoadLevel() {
-    GltfNode floor = test::MakeNode("F"), wall = test::MakeNode("W"), ceiling = test::MakeNode("C"), ca = test::MakeNode("CA");
+    GltfNode floor = test::MakeNode("F"), wall = test::MakeNode("W"), ceiling = test::MakeNode("C"),
+             ca = test::MakeNode("CA");
     test::AddHorizontalQuad(floor, -100, 100, -50, 50, 0);
     test::AddWallQuad(wall, 60, 0, 100, -50, 50);
     test::AddHorizontalQuad(ceiling, -100, 0, -50, 50, 80);
@@ -276,7 +277,8 @@ TEST_F(Model3DTest, DrawFrameRecordsMaterialsCullingAndTextureTransform) {
   a.material = 0;
   test::AddFacingQuad(b, 0, 10, 0, 10, 5);
   b.material = 1;
-  test::WriteGltf(ModelDir(), "mat", {a, b}, {test::MakeMaterial({1, 0, 0, 1}), test::MakeMaterial({0, 1, 0, 1}, "", true)});
+  test::WriteGltf(ModelDir(), "mat", {a, b},
+                  {test::MakeMaterial({1, 0, 0, 1}), test::MakeMaterial({0, 1, 0, 1}, "", true)});
   const int model = MV1LoadModel("data\\model\\mat.gltf");
   ASSERT_GE(model, 0);
   ASSERT_EQ(MV1GetMaterialNum(model), 2);
@@ -365,7 +367,8 @@ TEST_F(BillboardTest, AnchorPlacesThePictureAroundThePosition) {
     const auto& boards = platform::HeadlessBillboards();
     ASSERT_EQ(boards.size(), 1u);
     const BillboardDraw& d = boards[0].draw;
-    const glm::vec3 expected[4] = {{c.left, c.top, 20}, {c.right, c.top, 20}, {c.right, c.bottom, 20}, {c.left, c.bottom, 20}};
+    const glm::vec3 expected[4] = {
+        {c.left, c.top, 20}, {c.right, c.top, 20}, {c.right, c.bottom, 20}, {c.left, c.bottom, 20}};
     for (int i = 0; i < 4; ++i) {
       EXPECT_NEAR(d.corners[i].x, expected[i].x, 1e-3) << "corner " << i;
       EXPECT_NEAR(d.corners[i].y, expected[i].y, 1e-3) << "corner " << i;
@@ -385,7 +388,7 @@ TEST_F(BillboardTest, MirrorAngleAndFourCornerVariant) {
   const BillboardDraw& turned = boards[1].draw;
   EXPECT_NEAR(turned.corners[0].x, 128, 1e-3);  // top left -> right side
   EXPECT_NEAR(turned.corners[0].y, 32, 1e-3);
-  EXPECT_NEAR(turned.corners[3].x, 0, 1e-3);    // bottom left stays at the anchor's height
+  EXPECT_NEAR(turned.corners[3].x, 0, 1e-3);  // bottom left stays at the anchor's height
   EXPECT_NEAR(turned.corners[3].y, 32, 1e-3);
   const BillboardDraw& modi = boards[2].draw;
   EXPECT_TRUE(modi.modi);

@@ -204,11 +204,10 @@ TEST_F(Scene3DTest, MirroredModelsNeedTheOtherCullingSide) {
     bool visible;
   };
   const Case cases[] = {
-      {1, DX_CULLING_LEFT, 60, true},    // front faces shown
-      {-1, DX_CULLING_LEFT, -60, false}, // mirrored: its front now winds the other way and is culled
-      {-1, DX_CULLING_RIGHT, -60, true}, // the swapped side keeps it visible
-      {1, DX_CULLING_RIGHT, 60, false},
-      {-1, DX_CULLING_NONE, -60, true},
+      {1, DX_CULLING_LEFT, 60, true},     // front faces shown
+      {-1, DX_CULLING_LEFT, -60, false},  // mirrored: its front now winds the other way and is culled
+      {-1, DX_CULLING_RIGHT, -60, true},  // the swapped side keeps it visible
+      {1, DX_CULLING_RIGHT, 60, false},  {-1, DX_CULLING_NONE, -60, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale x " << c.scaleX << ", culling " << c.culling);

@@ -28,12 +28,11 @@ TEST(TextTest, DecodesCodePage932) {
     std::u32string expected;
   };
   const Case cases[] = {
-      {"Hello", U"Hello"},
-      {"\x82\xa0\x82\xa2", U"\u3042\u3044"},  // hiragana a, i
-      {"\x87\x40", U"\u2460"},                 // circled one: only in the Windows code page
-      {"\\", U"\\"},                           // a backslash, not a yen sign
-      {"\xb1", U"\uff71"},                     // half-width katakana a
-      {"A\x82", U"A\ufffd"},                   // a lead byte cut off at the end
+      {"Hello", U"Hello"},     {"\x82\xa0\x82\xa2", U"\u3042\u3044"},  // hiragana a, i
+      {"\x87\x40", U"\u2460"},                                         // circled one: only in the Windows code page
+      {"\\", U"\\"},                                                   // a backslash, not a yen sign
+      {"\xb1", U"\uff71"},                                             // half-width katakana a
+      {"A\x82", U"A\ufffd"},                                           // a lead byte cut off at the end
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.expected) << "bytes " << c.bytes;
 }

@@ -33,7 +33,8 @@ class CameraTest : public ::testing::Test {
   // follow, rate, spare, offset x, offset y, depth, spare, near, far, fov (degrees)
   void Types(const std::vector<std::string>& entries) {
     std::string text = "[cameratype]\ncameratype_total = " + std::to_string(entries.size()) + "\n";
-    for (std::size_t i = 0; i < entries.size(); ++i) text += "cameratype_" + std::to_string(i) + " = " + entries[i] + "\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      text += "cameratype_" + std::to_string(i) + " = " + entries[i] + "\n";
     test::WriteFile(dir_.path() / "data/define/camtype.prs", text);
     LoadCameraTypes("data\\define\\camtype.prs");
   }

@@ -98,8 +98,7 @@ TEST_F(SceneryTest, LayersKeepModelOrderAndTheCollisionFrameIsSetUp) {
   EXPECT_EQ(frames(CModel::kMiddleLayer), (std::vector<int>{0, 6}));
   EXPECT_EQ(frames(CModel::kFrontLayer), (std::vector<int>{3, 5}));
   // Only the CA frame collides: its plate is at y 5, every other frame at y 100.
-  const MV1_COLL_RESULT_POLY hit =
-      MV1CollCheck_Line(scenery.ModelHandle(), -1, VGet(0, 200, 0), VGet(0, -10, 0));
+  const MV1_COLL_RESULT_POLY hit = MV1CollCheck_Line(scenery.ModelHandle(), -1, VGet(0, 200, 0), VGet(0, -10, 0));
   ASSERT_EQ(hit.HitFlag, 1);
   EXPECT_NEAR(hit.HitPosition.y, 5.0f, 1e-4);
 
@@ -149,7 +148,8 @@ TEST_F(SceneryTest, EachLayerDrawScrollsTheTexturesOnce) {
 TEST_F(SceneryTest, UnknownPresetOrAnimationLeavesTexturesStill) {
   WriteMap({"ground"});
   test::WriteFile(dir_.path() / "data/define/uv_1.txt", "flow\n");
-  test::WriteFile(dir_.path() / "data/txa/flow.txa", "[setting]\ntex_anime_total = 1\n[tex_anime_0]\nlayer_total = 1\nlayer_0 = 0,0,10,10\n");
+  test::WriteFile(dir_.path() / "data/txa/flow.txa",
+                  "[setting]\ntex_anime_total = 1\n[tex_anime_0]\nlayer_total = 1\nlayer_0 = 0,0,10,10\n");
   LoadTextureAnimations(1);
   CModel unknown("map.gltf", "lava", 0);
   EXPECT_EQ(unknown.Animation(), -1);
@@ -174,9 +174,10 @@ TEST_F(SceneryTest, MoreAnimationLayersThanTheModelKeepsAreCut) {
 TEST_F(SceneryTest, MapFileNamesTheSceneryLightsAndFog) {
   WriteMap({"ground", "CA"});
   CDefineFile map;
-  map.SetText("[setting]\nmap_visible = map.gltf,none,0\nmap_fog = 1,10,20,30,50.5,700\n"
-              "[arrangement]\nsunlight = 0,-1,1,0.5,0.5,0.5\npointlight_total = 3\n"
-              "pointlight_0 = 0,0,0,1,0,0,100,1,0,0\npointlight_1 = 50,0,0,0,1,0,100,1,0,0\n");
+  map.SetText(
+      "[setting]\nmap_visible = map.gltf,none,0\nmap_fog = 1,10,20,30,50.5,700\n"
+      "[arrangement]\nsunlight = 0,-1,1,0.5,0.5,0.5\npointlight_total = 3\n"
+      "pointlight_0 = 0,0,0,1,0,0,100,1,0,0\npointlight_1 = 50,0,0,0,1,0,100,1,0,0\n");
   CModel scenery(map);
   EXPECT_GE(scenery.ModelHandle(), 0);
   EXPECT_EQ(scenery.CollisionFrame(), 1);
@@ -226,11 +227,10 @@ TEST(Lights, SunlightAndUpToTwoPointLightsStayOn) {
 TEST(Lights, WithThreeOrMoreTheTwoSmallestKeysWin) {
   platform::Reset3DState();
   // Keys for the player at (0, 0): |dy| + |dx| - range.
-  CLight lights({0, -1, 0, 1, 1, 1},
-                {{100, 0, 0, 1, 1, 1, 10, 1, 0, 0},      // 90
-                 {300, 0, 0, 1, 1, 1, 290, 1, 0, 0},     // 10: a large range beats a nearer light
-                 {0, 50, 0, 1, 1, 1, 10, 1, 0, 0},       // 40
-                 {-1000, 0, 0, 1, 1, 1, 10, 1, 0, 0}});  // 990
+  CLight lights({0, -1, 0, 1, 1, 1}, {{100, 0, 0, 1, 1, 1, 10, 1, 0, 0},      // 90
+                                      {300, 0, 0, 1, 1, 1, 290, 1, 0, 0},     // 10: a large range beats a nearer light
+                                      {0, 50, 0, 1, 1, 1, 10, 1, 0, 0},       // 40
+                                      {-1000, 0, 0, 1, 1, 1, 10, 1, 0, 0}});  // 990
   EXPECT_EQ(LightStates(lights), (std::vector<bool>{false, false, false, false})) << "off until the first selection";
   SelectLights(0, 0, lights);
   std::vector<float> xs;

@@ -33,15 +33,15 @@ struct Attachment {
   std::shared_ptr<ModelData> source;  // keeps the animation alive
   int animation = -1;
   float time = 0.0f;
-  std::vector<int> channelFrame;      // frame index per channel, -1 when absent
+  std::vector<int> channelFrame;  // frame index per channel, -1 when absent
 };
 
 struct CollisionSet {
   CCollisionGrid grid;
   glm::ivec3 divisions{1, 1, 1};
-  glm::mat4 worldToModel{1.0f};       // snapshot of the placement at set-up / refresh
+  glm::mat4 worldToModel{1.0f};  // snapshot of the placement at set-up / refresh
   glm::mat4 modelToWorld{1.0f};
-  std::uint64_t poseSerial = 0;       // animation pose the grid was built from
+  std::uint64_t poseSerial = 0;  // animation pose the grid was built from
   bool invertible = true;
 };
 
@@ -56,10 +56,10 @@ struct ModelInstance {
   COLOR_F difScale{1.0f, 1.0f, 1.0f, 1.0f};
   COLOR_F spcScale{1.0f, 1.0f, 1.0f, 1.0f};
   std::vector<Attachment> attachments;
-  std::uint64_t poseSerial = 1;            // changes when the animation pose changes
-  std::uint64_t globalsSerial = 0;         // pose that `globals` was computed for
-  std::vector<glm::mat4> globals;          // frame -> model space
-  std::map<int, CollisionSet> collision;   // by frame; -1 = every frame
+  std::uint64_t poseSerial = 1;           // changes when the animation pose changes
+  std::uint64_t globalsSerial = 0;        // pose that `globals` was computed for
+  std::vector<glm::mat4> globals;         // frame -> model space
+  std::map<int, CollisionSet> collision;  // by frame; -1 = every frame
 };
 
 // Leaked on purpose: model data releases images and renderer meshes, which must not
@@ -118,7 +118,8 @@ const std::vector<glm::mat4>& Globals(ModelInstance& model) {
     const platform::ModelAnimation& animation = attachment.source->animations[attachment.animation];
     for (std::size_t c = 0; c < animation.channels.size(); ++c) {
       const int frame = attachment.channelFrame[c];
-      if (frame >= 0) locals[frame] = platform::SampleChannel(animation.channels[c], attachment.time, frames[frame].local);
+      if (frame >= 0)
+        locals[frame] = platform::SampleChannel(animation.channels[c], attachment.time, frames[frame].local);
     }
   }
   model.globals.resize(frames.size());

@@ -15,28 +15,28 @@ namespace vq::platform {
 
 struct ModelFrame {
   std::string name;
-  int parent = -1;            // frames are stored parents first
-  glm::mat4 local{1.0f};      // relative to the parent, without animation
-  std::vector<int> meshes;    // indices into ModelData::meshes
+  int parent = -1;          // frames are stored parents first
+  glm::mat4 local{1.0f};    // relative to the parent, without animation
+  std::vector<int> meshes;  // indices into ModelData::meshes
 };
 
 struct ModelMesh {
   int frame = -1;
   int material = 0;
-  MeshUpload geometry;        // positions relative to the frame
-  bool backCulling = true;    // initial culling: off for two-sided materials
+  MeshUpload geometry;      // positions relative to the frame
+  bool backCulling = true;  // initial culling: off for two-sided materials
 };
 
 struct ModelMaterial {
   glm::vec4 diffuse{1.0f};
   glm::vec3 emissive{0.0f};
-  int texture = -1;           // index into ModelData::textures
+  int texture = -1;  // index into ModelData::textures
   bool twoSided = false;
 };
 
 struct ModelTexture {
-  std::string source;         // file path or embedded name
-  int image = -1;             // image handle (owned by the model data)
+  std::string source;  // file path or embedded name
+  int image = -1;      // image handle (owned by the model data)
 };
 
 struct AnimationChannel {
@@ -48,7 +48,7 @@ struct AnimationChannel {
 
 struct ModelAnimation {
   std::string name;
-  float duration = 0.0f;      // in key time units
+  float duration = 0.0f;  // in key time units
   std::vector<AnimationChannel> channels;
 };
 

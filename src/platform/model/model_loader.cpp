@@ -45,10 +45,17 @@ class CMemoryStream final : public Assimp::IOStream {
   aiReturn Seek(size_t offset, aiOrigin origin) override {
     size_t target = 0;
     switch (origin) {
-      case aiOrigin_SET: target = offset; break;
-      case aiOrigin_CUR: target = position_ + offset; break;
-      case aiOrigin_END: target = bytes_.size() - offset; break;
-      default: return aiReturn_FAILURE;
+      case aiOrigin_SET:
+        target = offset;
+        break;
+      case aiOrigin_CUR:
+        target = position_ + offset;
+        break;
+      case aiOrigin_END:
+        target = bytes_.size() - offset;
+        break;
+      default:
+        return aiReturn_FAILURE;
     }
     if (target > bytes_.size()) return aiReturn_FAILURE;
     position_ = target;
@@ -230,7 +237,8 @@ void ReadNode(const aiScene* scene, const aiNode* node, int parent, const glm::m
       const aiMesh* source = scene->mMeshes[node->mMeshes[i]];
       ModelMesh mesh;
       mesh.frame = self;
-      mesh.material = std::min<int>(static_cast<int>(source->mMaterialIndex), static_cast<int>(data.materials.size()) - 1);
+      mesh.material =
+          std::min<int>(static_cast<int>(source->mMaterialIndex), static_cast<int>(data.materials.size()) - 1);
       mesh.geometry = ReadGeometry(source);
       mesh.backCulling = !data.materials[mesh.material].twoSided;
       data.frames[self].meshes.push_back(static_cast<int>(data.meshes.size()));
@@ -252,7 +260,8 @@ void ReadAnimations(const aiScene* scene, ModelData& data) {
       channel.node = node->mNodeName.C_Str();
       for (unsigned k = 0; k < node->mNumPositionKeys; ++k) {
         const aiVectorKey& key = node->mPositionKeys[k];
-        channel.positions.emplace_back(static_cast<float>(key.mTime), glm::vec3(key.mValue.x, key.mValue.y, key.mValue.z));
+        channel.positions.emplace_back(static_cast<float>(key.mTime),
+                                       glm::vec3(key.mValue.x, key.mValue.y, key.mValue.z));
       }
       for (unsigned k = 0; k < node->mNumRotationKeys; ++k) {
         const aiQuatKey& key = node->mRotationKeys[k];
@@ -293,19 +302,16 @@ glm::mat4 SampleChannel(const AnimationChannel& channel, float time, const glm::
                                         glm::vec3(fallback[2]) / scale.z));
   }
   if (!channel.positions.empty()) {
-    translation = SampleKeys(channel.positions, time, [](const glm::vec3& a, const glm::vec3& b, float f) {
-      return glm::mix(a, b, f);
-    });
+    translation = SampleKeys(channel.positions, time,
+                             [](const glm::vec3& a, const glm::vec3& b, float f) { return glm::mix(a, b, f); });
   }
   if (!channel.rotations.empty()) {
-    rotation = SampleKeys(channel.rotations, time, [](const glm::quat& a, const glm::quat& b, float f) {
-      return glm::slerp(a, b, f);
-    });
+    rotation = SampleKeys(channel.rotations, time,
+                          [](const glm::quat& a, const glm::quat& b, float f) { return glm::slerp(a, b, f); });
   }
   if (!channel.scales.empty()) {
-    scale = SampleKeys(channel.scales, time, [](const glm::vec3& a, const glm::vec3& b, float f) {
-      return glm::mix(a, b, f);
-    });
+    scale = SampleKeys(channel.scales, time,
+                       [](const glm::vec3& a, const glm::vec3& b, float f) { return glm::mix(a, b, f); });
   }
   glm::mat4 m = glm::mat4_cast(glm::normalize(rotation));
   m[0] *= scale.x;
@@ -349,8 +355,8 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
   Assimp::Importer importer;
   importer.SetIOHandler(new CContentIOSystem);  // the importer owns it
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-  const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                         aiProcess_SortByPType | aiProcess_MakeLeftHanded | aiProcess_FlipUVs;
+  const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
+                         aiProcess_MakeLeftHanded | aiProcess_FlipUVs;
   const aiScene* scene = importer.ReadFile(path, flags);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     LogWarning("model \"%s\" could not be read: %s", rawPath.c_str(), importer.GetErrorString());

@@ -51,7 +51,6 @@ void main() {
 }
 )";
 
-
 }  // namespace
 
 blendSetup BlendSetupFor(int blendMode) {

@@ -134,7 +134,6 @@ void main() {
 }
 )";
 
-
 // Uniform locations of one program.
 struct Program {
   GLuint id = 0;
@@ -228,9 +227,12 @@ struct BillboardVertex {
 
 GLint WrapFor(int mode) {
   switch (mode) {
-    case DX_TEXADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case DX_TEXADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+    case DX_TEXADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case DX_TEXADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    default:
+      return GL_REPEAT;
   }
 }
 
@@ -254,8 +256,9 @@ void ApplyBlend(Program& program, int blendMode, int blendValue, bool usesShader
   glUniform1i(program.cutout, cutout ? 1 : 0);
   glUniform1f(program.blendValue, usesShaderValue && blend.usesValue ? std::clamp(blendValue, 0, 255) / 255.0f : 1.0f);
   // Additive and subtractive layers fade out in fog instead of taking its colour.
-  glUniform1i(program.fogToBlack,
-              blendMode == DX_BLENDMODE_ADD || blendMode == DX_BLENDMODE_SUB || blendMode == DX_BLENDMODE_SCREEN ? 1 : 0);
+  glUniform1i(
+      program.fogToBlack,
+      blendMode == DX_BLENDMODE_ADD || blendMode == DX_BLENDMODE_SUB || blendMode == DX_BLENDMODE_SCREEN ? 1 : 0);
 }
 
 class CGlRenderer3D final : public CRenderer3D {
@@ -328,13 +331,16 @@ class CGlRenderer3D final : public CRenderer3D {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.vertices.size() * sizeof(Vertex3D)),
                  upload.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
+                          reinterpret_cast<void*>(offsetof(Vertex3D, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
+                          reinterpret_cast<void*>(offsetof(Vertex3D, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, colour)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
+                          reinterpret_cast<void*>(offsetof(Vertex3D, colour)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.indices.size() * 4), upload.indices.data(),
                  GL_STATIC_DRAW);
