@@ -43,6 +43,10 @@ struct FontState {
   bool dirty = false;
   int generation = -1;                              // backend the atlas image belongs to
   std::unordered_map<std::uint64_t, Glyph> glyphs;  // key: size << 32 | code point
+  // Scratch buffers of the string being drawn, kept so that text drawn every frame
+  // does not allocate.
+  std::vector<char32_t> codes;
+  std::vector<Glyph> line;
 };
 
 FontState& Font() {
@@ -183,7 +187,8 @@ int SetFontSpace(int space) {
 
 int GetDrawStringWidth(const char* text, int length) {
   if (!text || length <= 0 || !EnsureFace()) return 0;
-  std::vector<char32_t> codes(static_cast<std::size_t>(length));
+  std::vector<char32_t>& codes = Font().codes;
+  codes.resize(static_cast<std::size_t>(length));
   int count = 0;
   DecodeCp932(text, length, codes.data(), count);
   int width = 0;
@@ -194,13 +199,14 @@ int GetDrawStringWidth(const char* text, int length) {
 int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeColour) {
   if (!text || !EnsureFace()) return -1;
   const int length = static_cast<int>(std::strlen(text));
-  std::vector<char32_t> codes(static_cast<std::size_t>(length));
+  FontState& font = Font();
+  std::vector<char32_t>& codes = font.codes;
+  codes.resize(static_cast<std::size_t>(length));
   int count = 0;
   DecodeCp932(text, length, codes.data(), count);
-  FontState& font = Font();
   // Copies: a full atlas starts afresh, which drops the glyphs looked up before it.
-  std::vector<Glyph> glyphs;
-  glyphs.reserve(static_cast<std::size_t>(count));
+  std::vector<Glyph>& glyphs = font.line;
+  glyphs.clear();
   for (int i = 0; i < count; ++i) glyphs.push_back(GetGlyph(codes[i]));
   if (font.dirty) {
     UpdateGraphRgba(font.atlas, font.pixels.data());
