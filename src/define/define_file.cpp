@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/graphics.h"
 #include "platform/log.h"
 
 namespace vq {
@@ -167,6 +168,17 @@ float ParseFloat(const char* text) {
 }
 
 float ParseFloat(const std::string& text) { return ParseFloat(text.c_str()); }
+
+int MapEffectBlend(int kind) {
+  switch (kind) {
+    case 0: return DX_BLENDMODE_ALPHA;
+    case 1: return DX_BLENDMODE_ADD;
+    case 2: return DX_BLENDMODE_SUB;
+    case 3: return DX_BLENDMODE_SCREEN;
+    case 4: return DX_BLENDMODE_MUL;
+    default: return kind;
+  }
+}
 
 std::vector<std::string> SplitFields(std::string_view text, std::size_t count) {
   std::vector<std::string> fields;

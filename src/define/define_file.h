@@ -79,6 +79,10 @@ float ParseFloat(const std::string& text);
 // has no fields), then cuts the list to count fields or pads it with "0".
 std::vector<std::string> SplitFields(std::string_view text, std::size_t count);
 
+// Blend mode stored for the effect kind of a macro or object file (`ieffect` field 1):
+// 0 alpha, 1 add, 2 subtract, 3 screen (11), 4 multiply (10); other values pass unchanged.
+int MapEffectBlend(int kind);
+
 // Reads a line list through FileRead_gets with a 256-byte buffer: every piece is one
 // line (empty lines included). False when the file does not exist.
 bool ReadLineList(const std::string& path, std::vector<std::string>& lines);

@@ -97,23 +97,6 @@ void ReadMacro(const std::string& stem, Macro& macro) {
 
 }  // namespace
 
-int MapEffectBlend(int kind) {
-  switch (kind) {
-    case 0:
-      return DX_BLENDMODE_ALPHA;
-    case 1:
-      return DX_BLENDMODE_ADD;
-    case 2:
-      return DX_BLENDMODE_SUB;
-    case 3:
-      return 11;
-    case 4:
-      return 10;
-    default:
-      return kind;
-  }
-}
-
 void LoadMacros() {
   const char* const listPath = "data\\define\\scmlist.txt";
   std::vector<std::string> lines;

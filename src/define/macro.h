@@ -52,10 +52,6 @@ struct macroPicture {
   int effectValue = 0;
 };
 
-// Blend mode stored for an effect kind of a macro or object file: 0 alpha, 1 add,
-// 2 subtract, 3 and 4 the platform's modes 11 and 10; other values pass unchanged.
-int MapEffectBlend(int kind);
-
 // Builds the registry from "data\define\scmlist.txt" and the ".scm" files it names.
 void LoadMacros();
 // The macro registered under name, or nullptr. Pointers stay valid until the next LoadMacros.

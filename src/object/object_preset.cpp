@@ -107,23 +107,6 @@ void ReadJump(CPresetReader& r, const std::string& section, const std::string& k
   motion = I(f[1]);
 }
 
-int BlendModeOfEffect(int effect) {
-  switch (effect) {
-    case 0:
-      return DX_BLENDMODE_ALPHA;
-    case 1:
-      return DX_BLENDMODE_ADD;
-    case 2:
-      return DX_BLENDMODE_SUB;
-    case 3:
-      return DX_BLENDMODE_SCREEN;
-    case 4:
-      return DX_BLENDMODE_MUL;
-    default:
-      return effect;
-  }
-}
-
 void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   const std::string s = "motion_" + std::to_string(index);
   m.loopstate = r.Int(s, "loopstate");
@@ -284,7 +267,7 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   m.effectEnabled = r.Int(s, "ieffect_enable") != 0;
   if (m.effectEnabled) {
     auto f = r.Fields(s, "ieffect", 3);
-    m.blendMode = BlendModeOfEffect(I(f[0]));
+    m.blendMode = MapEffectBlend(I(f[0]));
     m.effectStart = I(f[1]);
     m.effectStep = I(f[2]);
   }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "define/define_file.h"
 #include "define/macro.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
