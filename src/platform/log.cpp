@@ -27,13 +27,6 @@ void SetLogLevel(LogLevel maxShown) { maxLevel = maxShown; }
 LogLevel GetLogLevel() { return maxLevel; }
 void SetLogSink(LogSink sink) { logSink = std::move(sink); }
 
-void LogMessage(LogLevel level, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  Emit(level, format, args);
-  va_end(args);
-}
-
 #define VQ_DEFINE_LOG(name, level)     \
   void name(const char* format, ...) { \
     va_list args;                      \

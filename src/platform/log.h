@@ -16,7 +16,6 @@ LogLevel GetLogLevel();
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 void SetLogSink(LogSink sink);
 
-void LogMessage(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -14,7 +14,6 @@ namespace {
 struct PlatformState {
   BackendKind kind = BackendKind::Sdl;
   platform::WindowSettings window;
-  bool alwaysRun = true;
   std::unique_ptr<platform::CBackend> backend;
   bool initialised = false;
   ActiveStateCallback activeCallback = nullptr;
@@ -69,7 +68,8 @@ void SetGraphDisplayArea(int x1, int y1, int x2, int y2) {
 }
 
 void SetWaitVSyncFlag(bool wait) { State().window.vsync = wait; }
-void SetAlwaysRunFlag(bool alwaysRun) { State().alwaysRun = alwaysRun; }
+// The game always keeps running while its window is inactive (input then reads as idle).
+void SetAlwaysRunFlag(bool) {}
 
 int PlatformInit() {
   PlatformState& state = State();

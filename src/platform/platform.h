@@ -21,6 +21,7 @@ void SetGraphMode(int width, int height, int colourBits, int refreshRate);
 // letterboxes the 800 x 480 picture, (0, 0)-(800, 480) stretches it.
 void SetGraphDisplayArea(int x1, int y1, int x2, int y2);
 void SetWaitVSyncFlag(bool wait);
+// Kept for the start-up sequence: the game always runs while its window is inactive.
 void SetAlwaysRunFlag(bool alwaysRun);
 
 // Opens the window (or the headless stand-in). 0 on success, -1 on failure.
