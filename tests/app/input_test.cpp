@@ -1,6 +1,7 @@
 // The logical pad: press versus hold, blocking, inactive windows and the key mapping.
 #include <gtest/gtest.h>
 
+#include "app/config.h"
 #include "app/input.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
@@ -77,11 +78,16 @@ TEST_F(InputTest, InactiveWindowReadsNothingAndKeepsHistory) {
 }
 
 TEST_F(InputTest, TwoGameButtonsOnOneBitReadTheSame) {
-  const int buttons[2] = {kDecide, kDecide};
+  settings.keyConfig[0] = settings.keyConfig[2] = 6;
   Poll(0);
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(buttons[0]), GetButton(buttons[1]));
-  EXPECT_EQ(GetButton(-1), 0);
+  Poll(1u << 6);
+  EXPECT_EQ(GetButton(settings.keyConfig[0]), 1);
+  EXPECT_EQ(GetButton(settings.keyConfig[2]), 1);
+  Poll(1u << 6);
+  EXPECT_EQ(GetButton(settings.keyConfig[0]), 2);
+  EXPECT_EQ(GetButton(settings.keyConfig[2]), 2);
+  settings = gameSettings{};
+  EXPECT_EQ(GetButton(-1), 0) << "bits outside the pad word read as up";
   EXPECT_EQ(GetButton(32), 0);
 }
 
