@@ -1,6 +1,6 @@
 #include "app/scene.h"
 
-#include "app/exit.h"
+#include "core/exit.h"
 #include "platform/log.h"
 
 namespace vq {

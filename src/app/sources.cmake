@@ -1,10 +1,5 @@
-list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/rc4.cpp ${CMAKE_CURRENT_LIST_DIR}/config.cpp ${CMAKE_CURRENT_LIST_DIR}/save.cpp ${CMAKE_CURRENT_LIST_DIR}/safe_write.cpp)
 list(APPEND VQ_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/exit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sintable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
 )

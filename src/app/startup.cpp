@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/config.h"
-#include "app/exit.h"
-#include "app/frame.h"
-#include "app/input.h"
+#include "core/config.h"
+#include "core/exit.h"
+#include "core/frame.h"
+#include "core/input.h"
 #include "app/options.h"
-#include "app/rc4.h"
-#include "app/save.h"
+#include "archive/rc4.h"
+#include "core/save.h"
 #include "app/scene.h"
-#include "app/sintable.h"
+#include "core/sintable.h"
 #include "define/macro.h"
 #include "define/sound_lists.h"
 #include "object/object_preset.h"

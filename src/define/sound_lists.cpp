@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "define/define_file.h"
 #include "platform/log.h"
 #include "platform/sound.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/sintable.h"
+#include "core/sintable.h"
 #include "object/object.h"
 #include "object/object_manager.h"
 #include "platform/model.h"

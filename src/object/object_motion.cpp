@@ -2,7 +2,7 @@
 // map probes, the animation and its end rule, and spawning of child objects.
 #include <cmath>
 
-#include "app/sintable.h"
+#include "core/sintable.h"
 #include "object/object.h"
 #include "object/object_manager.h"
 #include "platform/log.h"

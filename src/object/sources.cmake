@@ -5,6 +5,5 @@ list(APPEND VQ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/object_hits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_draw.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/appear_point.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probes.cpp
 )

@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "platform/file.h"
 #include "platform/log.h"
 

@@ -1,8 +1,8 @@
 #include "scenes/logo.h"
 
-#include "app/config.h"
-#include "app/frame.h"
-#include "app/input.h"
+#include "core/config.h"
+#include "core/frame.h"
+#include "core/input.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scenes/scene_links.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/config.h"
-#include "app/frame.h"
-#include "app/input.h"
+#include "core/config.h"
+#include "core/frame.h"
+#include "core/input.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/platform.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/config.h"
-#include "app/exit.h"
-#include "app/frame.h"
-#include "app/input.h"
-#include "app/save.h"
+#include "core/config.h"
+#include "core/exit.h"
+#include "core/frame.h"
+#include "core/input.h"
+#include "core/save.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/log.h"

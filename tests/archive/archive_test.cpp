@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "archive/archive_compress.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"

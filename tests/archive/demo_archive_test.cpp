@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "platform/file.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "archive/archive_writer.h"
 #include "platform/file.h"
 #include "platform/log.h"

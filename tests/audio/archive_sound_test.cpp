@@ -1,5 +1,5 @@
 // Sounds and movies read from keyed archives, stored and compressed, streamed and in memory.
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "archive/archive_writer.h"
 #include "audio/audio_fixture.h"
 #include "platform/graphics.h"

@@ -1,7 +1,7 @@
 // The BGM, SE and voice lists read from definition files written by the test.
 #include "define/sound_lists.h"
 
-#include "app/config.h"
+#include "core/config.h"
 #include "audio/audio_fixture.h"
 
 namespace vq::test {

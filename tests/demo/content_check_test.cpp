@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "define/define_file.h"
 #include "platform/file.h"
 #include "support/test_support.h"

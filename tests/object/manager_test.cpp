@@ -1,7 +1,7 @@
 // The object manager: removal by distance and lifetime, time-slowing, the update start,
 // score on removal, depth sorting; spawn points and effect zones.
 #include "define/define_file.h"
-#include "object/appear_point.h"
+#include "stage/appear_point.h"
 #include "object_fixture.h"
 
 namespace vq::test {

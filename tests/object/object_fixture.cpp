@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/sintable.h"
+#include "core/sintable.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/sintable.h"
+#include "core/sintable.h"
 #include "define/define_file.h"
-#include "object/appear_point.h"
+#include "stage/appear_point.h"
 #include "object/object_manager.h"
 #include "object/probes.h"
 #include "platform/file.h"

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "core/config.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/safe_write.h"
+#include "core/safe_write.h"
 #include "platform/file.h"
 #include "platform/input.h"
 #include "platform/log.h"

@@ -1,4 +1,4 @@
-#include "app/rc4.h"
+#include "archive/rc4.h"
 
 #include <cstring>
 #include <utility>

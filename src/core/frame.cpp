@@ -1,6 +1,6 @@
-#include "app/frame.h"
+#include "core/frame.h"
 
-#include "app/exit.h"
+#include "core/exit.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "app/exit.h"
+#include "core/exit.h"
 
 #include <cstdio>
 #include <cstdlib>

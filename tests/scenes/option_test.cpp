@@ -6,8 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/config.h"
-#include "app/input.h"
+#include "core/config.h"
+#include "core/input.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "scenes/option.h"

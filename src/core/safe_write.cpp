@@ -1,4 +1,4 @@
-#include "app/safe_write.h"
+#include "core/safe_write.h"
 
 #include <fcntl.h>
 #include <unistd.h>

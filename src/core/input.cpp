@@ -1,10 +1,10 @@
-#include "app/input.h"
+#include "core/input.h"
 
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
-#include "app/exit.h"
+#include "core/exit.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/platform.h"

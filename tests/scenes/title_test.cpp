@@ -4,10 +4,10 @@
 #include <fstream>
 #include <vector>
 
-#include "app/config.h"
-#include "app/frame.h"
-#include "app/input.h"
-#include "app/save.h"
+#include "core/config.h"
+#include "core/frame.h"
+#include "core/input.h"
+#include "core/save.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "scenes/opening.h"

@@ -1,4 +1,4 @@
-#include "object/appear_point.h"
+#include "stage/appear_point.h"
 
 #include "define/define_file.h"
 

@@ -1,8 +1,8 @@
 // The logical pad: press versus hold, blocking, inactive windows and the key mapping.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/input.h"
+#include "core/config.h"
+#include "core/input.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/platform.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "app/frame.h"
-#include "app/input.h"
+#include "core/frame.h"
+#include "core/input.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/graphics.h"

@@ -1,5 +1,5 @@
 // config.ini: read rules, defaults and corrections of both groups, and writing back.
-#include "app/config.h"
+#include "core/config.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/exit.h"
-#include "app/frame.h"
+#include "core/exit.h"
+#include "core/frame.h"
 #include "app/scene.h"
-#include "app/sintable.h"
+#include "core/sintable.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

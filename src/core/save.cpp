@@ -1,12 +1,12 @@
-#include "app/save.h"
+#include "core/save.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "app/rc4.h"
-#include "app/safe_write.h"
+#include "archive/rc4.h"
+#include "core/safe_write.h"
 #include "define/define_file.h"
 #include "platform/file.h"
 #include "platform/log.h"

@@ -1,4 +1,4 @@
-#include "app/sintable.h"
+#include "core/sintable.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "app/input.h"
+#include "core/input.h"
 #include "platform/headless/headless_backend.h"
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
 // data\savedata.dat: RC4 text, round trips, the cleared flag and damaged files.
-#include "app/save.h"
+#include "core/save.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "support/test_support.h"

@@ -1,0 +1,4 @@
+# Tests of the front-end scenes.
+vq_add_test(scenes_logo_test scenes/logo_test.cpp)
+vq_add_test(scenes_title_test scenes/title_test.cpp)
+vq_add_test(scenes_option_test scenes/option_test.cpp)
