@@ -17,7 +17,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "archive/archive_compress.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
+#include "core/frame.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/save.h"
+#include "core/save.h"
 #include "platform/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "define/sound_lists.h"
 #include "platform/file.h"
 #include "platform/graphics.h"

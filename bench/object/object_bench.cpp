@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sintable.h"
+#include "core/sintable.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "object/probes.h"
