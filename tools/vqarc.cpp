@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/rc4.h"
+#include "archive/rc4.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
 
