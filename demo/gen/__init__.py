@@ -1,0 +1,2 @@
+"""The demo content generator, one module per kind of asset; generate.py beside this package
+runs it."""

@@ -1,0 +1,227 @@
+"""Front-end atlases: menu and select labels, the options screen, digits and the HUD gauge."""
+from .common import (FONT_COND, FONT_JA, FONT_SANS, FONT_SERIF, DIM, GOLD, INK, PALE, draw, im, label_cell,
+                     text)
+from .motifs import night_scene, portrait_mvg
+
+
+# ---------------------------------------------------------------- menus
+
+
+def atlas_rows(width, rows, size=18, font=FONT_SANS, cell_w=128, cell_h=32):
+    """Atlas of (y, label) rows: the selected form at x 0, the normal form at x cell_w."""
+    h = max(y for y, _ in rows) + cell_h
+    m = []
+    for y, _ in rows:
+        m += ["fill rgba(232,176,74,0.28)", "roundrectangle 2,%d %d,%d 6,6" % (y + 3, cell_w - 3, y + cell_h - 4),
+              "fill %s" % GOLD, "polygon 6,%d 13,%d 6,%d" % (y + 10, y + 16, y + 22)]
+    args = ["-size", "%dx%d" % (width, h), "xc:none"] + draw(m)
+    for y, label in rows:
+        f = FONT_JA if any(ord(c) > 0x2000 for c in label) else font
+        args += label_cell(10, y, cell_w - 10, cell_h, label, size, "#fff6dc", f, stroke="#5a3a00", sw=3)
+        args += label_cell(cell_w + 4, y, cell_w - 4, cell_h, label, size, "#9aa7c2", f, stroke="#101828", sw=3)
+    return args
+
+
+def menu_atlas():
+    rows = [(0, "NEW GAME"), (32, "PAUSED"), (64, "CONTINUE"), (96, "RETRY"), (128, "TITLE"),
+            (160, "QUIT"), (192, "OPTIONS"), (224, "EXTRAS"),
+            (256, "EPISODE 1"), (288, "EPISODE 2"), (320, "EPISODE 3"), (352, "EPISODE 4"),
+            (384, "YES"), (416, "NO")]
+    im(atlas_rows(256, rows), "system\\menu.png")
+
+
+def arrow_mvg(x, y, w, h, left, colour):
+    if left:
+        return ["fill " + colour, "polygon %d,%d %d,%d %d,%d" % (x + w - 8, y + 5, x + 7, y + h // 2, x + w - 8, y + h - 5)]
+    return ["fill " + colour, "polygon %d,%d %d,%d %d,%d" % (x + 8, y + 5, x + w - 7, y + h // 2, x + 8, y + h - 5)]
+
+
+def select_atlases():
+    # stage select: 8 labels, two arrows, the caption
+    rows = [(32 * k, "STAGE %d" % (k + 1)) for k in range(8)]
+    m = arrow_mvg(128, 0, 32, 32, True, GOLD) + arrow_mvg(160, 0, 32, 32, False, GOLD)
+    args = ["-size", "256x256", "xc:none"] + draw(m)
+    for y, label in rows:
+        args += label_cell(0, y, 128, 32, label, 20, "#fff6dc", FONT_SANS, stroke="#5a3a00", sw=3)
+    args += label_cell(128, 224, 128, 32, "SELECT STAGE", 14, "#9fb4d8", FONT_SANS, stroke="#101828", sw=3)
+    im(args, "system\\select02.png")
+
+    # weapon select atlas (1024 x 288)
+    m = []
+    # band (0,225) 64x32: a dark strip with a gold edge
+    m += ["fill #0b1222", "rectangle 0,225 63,256", "fill %s" % GOLD, "rectangle 0,225 63,226",
+          "rectangle 0,255 63,256"]
+    # portrait (0,0) 160x160
+    m += portrait_mvg(0, 0, 160)
+    # panel (320,128) 704x128
+    m += ["fill rgba(12,18,34,0.88)", "roundrectangle 321,129 1022,254 14,14",
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 323,131 1020,252 12,12",
+          "stroke none"]
+    # OK button (896,64) 128x64
+    m += ["fill #2f5d2a", "roundrectangle 900,68 1019,123 12,12",
+          "fill #4f8f44", "roundrectangle 904,70 1015,96 10,10",
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 900,68 1019,123 12,12", "stroke none"]
+    # frame (192,128) 128x128: a selection ring with corner marks
+    c = (256, 192)
+    m += ["stroke %s" % GOLD, "stroke-width 4", "fill none", "circle %d,%d %d,%d" % (c[0], c[1], c[0] + 44, c[1]),
+          "stroke rgba(255,230,160,0.5)", "stroke-width 2", "circle %d,%d %d,%d" % (c[0], c[1], c[0] + 52, c[1]),
+          "stroke none", "fill " + GOLD]
+    for dx, dy in [(-1, -1), (1, -1), (1, 1), (-1, 1)]:
+        x0, y0 = c[0] + dx * 60, c[1] + dy * 60
+        m.append("polygon %d,%d %d,%d %d,%d" % (x0, y0, x0 - dx * 18, y0, x0, y0 - dy * 18))
+    # arrow (128,192) 64x64 pointing down
+    m += ["fill #fff6dc", "stroke #5a3a00", "stroke-width 3",
+          "polygon 142,200 178,200 178,222 188,222 160,252 132,222 142,222", "stroke none"]
+    args = ["-size", "1024x288", "xc:none"] + draw(m)
+    args += label_cell(904, 68, 116, 56, "OK", 30, PALE, FONT_SANS, stroke="#173015", sw=4)
+    args += label_cell(192, 0, 272, 32, "Choose up to three weapons", 17, PALE, FONT_SANS, INK, 3)
+    args += label_cell(192, 32, 192, 32, "Ready? Press OK", 17, GOLD, FONT_SANS, INK, 3)
+    im(args, "system\\select01.png")
+
+
+OPTION_ROWS = ["STOCK", "DIFFICULTY", "BGM", "SE", "VOICE", "DEFAULT", "", "BUTTONS", "EXIT"]
+
+
+def option_pictures():
+    m = ["fill rgba(8,12,24,0.78)", "roundrectangle 232,84 600,408 16,16",
+         "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 236,88 596,404 13,13", "stroke none"]
+    # guides under each value row
+    for y in (112, 144, 176, 208, 240):
+        m += ["fill rgba(95,134,196,0.25)", "rectangle 392,%d 590,%d" % (y + 29, y + 30)]
+    args = ["-size", "800x480", "gradient:#1b2a48-#05080f"] + draw(night_scene(3, hills=False) + m)
+    args += text(0, 30, "OPTIONS", 34, fill=PALE, font=FONT_SERIF, stroke=INK, sw=4, gravity="North", kern=6)
+    im(args, "system\\option.png")
+
+    labels = ["STOCK", "LEVEL", "MUSIC", "EFFECTS", "VOICE", "DEFAULTS", "BUTTONS", "EXIT"]
+    m = []
+    for r in range(8):
+        y = 32 * r
+        m += ["fill rgba(232,176,74,0.30)", "roundrectangle 2,%d 128,%d 6,6" % (y + 3, y + 28),
+              "fill %s" % GOLD, "polygon 6,%d 13,%d 6,%d" % (y + 10, y + 16, y + 22)]
+    args = ["-size", "512x256", "xc:none"] + draw(m)
+    for r, lab in enumerate(labels):
+        args += label_cell(18, 32 * r, 110, 32, lab, 17, "#fff6dc", FONT_SANS, "#5a3a00", 3, "west")
+        args += label_cell(274, 32 * r, 110, 32, lab, 17, "#9aa7c2", FONT_SANS, "#101828", 3, "west")
+    im(args, "system\\option_m.png")
+
+    # result and option digits, 10 cells of 32 x 32
+    args = ["-size", "320x32", "xc:none"]
+    for d in range(10):
+        args += label_cell(32 * d, 0, 32, 32, str(d), 26, "#fff6dc", FONT_SANS, stroke="#5a3a00", sw=4)
+    im(args, "system\\result_n.png")
+
+    # HUD digits: rows A (8x16), B (8x16), C (8x12)
+    args = ["-size", "80x44", "xc:none"]
+    for d in range(10):
+        args += label_cell(8 * d, 0, 8, 16, str(d), 13, "#ffffff", FONT_COND, stroke="#000000", sw=2)
+        args += label_cell(8 * d, 16, 8, 16, str(d), 13, "#ffe08a", FONT_COND, stroke="#3a2500", sw=2)
+        args += label_cell(8 * d, 32, 8, 12, str(d), 10, "#d8e4ff", FONT_COND, stroke="#000000", sw=2)
+    im(args, "system\\number.png")
+
+
+# ---------------------------------------------------------------- HUD gauge
+
+# Weapon icons by weapon type; free numbers hold boss portraits (boss_map k shows icon k - 1).
+BOSS_ICONS = {1: ("#7a4a2a", "golem"), 2: ("#4a2a6a", "bat"), 3: ("#2a6a4a", "serpent"),
+              5: ("#6a2a2a", "knight"), 6: ("#2a4a7a", "wisp"), 7: ("#6a6a2a", "beetle"),
+              12: ("#5a1a3a", "witch")}
+
+
+def icon_mvg(n, ox, oy):
+    """One 64 x 64 icon at (ox, oy)."""
+    def P(x, y):
+        return "%d,%d" % (ox + x, oy + y)
+    bg = ["fill rgba(10,16,30,0.85)", "roundrectangle %s %s 10,10" % (P(2, 2), P(61, 61)),
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle %s %s 10,10" % (P(3, 3), P(60, 60)),
+          "stroke none"]
+    m = []
+    if n == 0:  # axe
+        m = ["fill #8b5a2b", "polygon %s %s %s %s" % (P(18, 52), P(22, 56), P(46, 16), P(42, 12)),
+             "fill #c9d2e0", "polygon %s %s %s %s %s" % (P(38, 10), P(54, 14), P(56, 30), P(46, 28), P(40, 18))]
+    elif n == 4:  # boomerang
+        m = ["fill #d08a2e", "stroke #5a3500", "stroke-width 2",
+             "polygon %s %s %s %s %s %s" % (P(12, 20), P(32, 14), P(52, 20), P(50, 28), P(32, 22), P(14, 28)),
+             "stroke none"]
+    elif n == 8:  # shield
+        m = ["fill #5f86c4", "polygon %s %s %s %s %s" % (P(16, 12), P(48, 12), P(48, 34), P(32, 54), P(16, 34)),
+             "fill %s" % GOLD, "rectangle %s %s" % (P(30, 16), P(34, 46)), "rectangle %s %s" % (P(20, 26), P(44, 30))]
+    elif n == 9:  # bomb
+        m = ["fill #2a2a34", "circle %s %s" % (P(30, 36), P(30, 18)), "fill #6a6a80", "circle %s %s" % (P(24, 30), P(24, 26)),
+             "stroke #c9a060", "stroke-width 3", "line %s %s" % (P(40, 22), P(48, 12)), "stroke none",
+             "fill #ffd040", "circle %s %s" % (P(49, 11), P(49, 7))]
+    elif n == 10:  # ice crystal
+        m = ["fill #9fe3ff", "polygon %s %s %s %s" % (P(32, 8), P(44, 32), P(32, 56), P(20, 32)),
+             "fill #e8fbff", "polygon %s %s %s" % (P(32, 8), P(38, 32), P(26, 32))]
+    elif n == 11:  # flame flask
+        m = ["fill #c9d2e0", "rectangle %s %s" % (P(28, 10), P(36, 22)),
+             "fill #d04020", "circle %s %s" % (P(32, 38), P(32, 20)),
+             "fill #ffb040", "polygon %s %s %s" % (P(24, 44), P(32, 26), P(40, 44))]
+    elif n == 13:  # empty slot
+        m = ["stroke #56627a", "stroke-width 3", "fill none", "circle %s %s" % (P(32, 32), P(32, 16)),
+             "line %s %s" % (P(21, 43), P(43, 21)), "stroke none"]
+    elif n == 14:  # throwing daggers
+        for dx in (-8, 8):
+            m += ["fill #dfe6f2", "polygon %s %s %s" % (P(32 + dx, 8), P(37 + dx, 36), P(27 + dx, 36)),
+                  "fill %s" % GOLD, "rectangle %s %s" % (P(25 + dx, 36), P(39 + dx, 40)),
+                  "fill #6b3d1f", "rectangle %s %s" % (P(30 + dx, 40), P(34 + dx, 54))]
+    elif n == 15:  # summon: a familiar spirit
+        m = ["fill #b58cff", "ellipse %s 16,14 0,360" % P(32, 30),
+             "polygon %s %s %s" % (P(18, 34), P(8, 22), P(20, 24)), "polygon %s %s %s" % (P(46, 34), P(56, 22), P(44, 24)),
+             "polygon %s %s %s" % (P(24, 40), P(32, 56), P(40, 40)),
+             "fill white", "circle %s %s" % (P(26, 28), P(26, 24)), "circle %s %s" % (P(38, 28), P(38, 24)),
+             "fill #301050", "circle %s %s" % (P(27, 29), P(27, 27)), "circle %s %s" % (P(39, 29), P(39, 27))]
+    elif n in BOSS_ICONS:
+        col, kind = BOSS_ICONS[n]
+        m = ["fill " + col, "ellipse %s 22,20 0,360" % P(32, 34),
+             "fill #ffdd55", "polygon %s %s %s" % (P(18, 30), P(28, 34), P(18, 36)),
+             "polygon %s %s %s" % (P(46, 30), P(36, 34), P(46, 36)),
+             "fill #1a0a0a", "rectangle %s %s" % (P(22, 44), P(42, 48))]
+        if kind in ("golem", "knight", "beetle"):
+            m += ["fill #d8d8d8", "polygon %s %s %s" % (P(14, 20), P(20, 6), P(24, 18)),
+                  "polygon %s %s %s" % (P(50, 20), P(44, 6), P(40, 18))]
+        else:
+            m += ["fill " + col, "polygon %s %s %s" % (P(12, 30), P(2, 10), P(22, 18)),
+                  "polygon %s %s %s" % (P(52, 30), P(62, 10), P(42, 18))]
+    else:
+        m = ["fill #3a4660", "circle %s %s" % (P(32, 32), P(32, 20))]
+    return bg + m
+
+
+def gauge_picture():
+    m = []
+    # frame (0,0,512,95): a dark plate with slots for the bars and the counters
+    m += ["fill rgba(6,10,20,0.78)", "polygon 0,0 440,0 470,22 470,62 430,70 200,70 180,95 0,95",
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "polyline 440,1 469,22 469,62 430,69 200,69 180,94",
+          "stroke none",
+          # health slot at screen (155,26) 240 wide, magic slot at (158,37) 182 wide
+          "fill #1a0f14", "rectangle 153,24 397,36", "fill #0d1426", "rectangle 156,39 342,49",
+          "stroke #8a6a30", "stroke-width 1", "fill none", "rectangle 153,24 397,36", "rectangle 156,39 342,49",
+          "stroke none"]
+    # health bar (0,97,240,15): drawn in the top 11 rows
+    m += ["fill #c02838", "rectangle 0,98 239,107", "fill #ff6a70", "rectangle 0,98 239,100"]
+    # magic bar (0,112,182,15): rows 3..11 show under the health bar
+    m += ["fill #2a60d0", "rectangle 0,115 181,123", "fill #8ab8ff", "rectangle 0,115 181,116"]
+    # wheel disc (0,128,128,122), drawn at (-55,-55): its lower right quarter shows
+    m += ["fill rgba(10,16,30,0.9)", "circle 64,189 64,131",
+          "stroke %s" % GOLD, "stroke-width 3", "fill none", "circle 64,189 64,134",
+          "stroke rgba(232,176,74,0.5)", "stroke-width 1", "circle 64,189 64,150", "stroke none"]
+    # icon background (128,128,63,63)
+    m += ["fill rgba(20,30,54,0.95)", "circle 159,159 159,131", "stroke %s" % GOLD, "stroke-width 2", "fill none",
+          "circle 159,159 159,133", "stroke none"]
+    # delayed health bar (0,289,240,15)
+    m += ["fill #f0d070", "rectangle 0,290 239,299"]
+    # boss frame (0,305,512,80) drawn at (288,405); its bar at (483,440) = (195,35) inside, icon at (442,5)
+    m += ["fill rgba(20,6,10,0.82)", "polygon 20,305 511,305 511,384 0,384",
+          "stroke #c02838", "stroke-width 2", "fill none", "polygon 21,306 510,306 510,383 2,383", "stroke none",
+          "fill #1a0f14", "rectangle 193,338 437,352", "stroke #8a6a30", "stroke-width 1", "fill none",
+          "rectangle 193,338 437,352", "stroke none"]
+    for k in range(16):
+        m += icon_mvg(k, 64 * (k % 8), 384 + 64 * (k // 8))
+    args = ["-size", "512x512", "xc:none"] + draw(m)
+    args += label_cell(200, 0, 24, 12, "HI", 9, DIM, FONT_COND, gravity="west")
+    args += label_cell(200, 12, 24, 12, "SC", 9, PALE, FONT_COND, gravity="west")
+    args += label_cell(118, 23, 34, 14, "LIFE", 10, "#ff8a90", FONT_COND, gravity="west")
+    args += label_cell(124, 37, 30, 14, "MP", 10, "#8ab8ff", FONT_COND, gravity="west")
+    args += label_cell(128, 50, 26, 16, "x", 12, GOLD, FONT_COND, gravity="center")
+    args += label_cell(40, 320, 150, 24, "GUARDIAN", 16, "#ffb0b8", FONT_SERIF, gravity="west")
+    im(args, "system\\gauge.png")
