@@ -3,6 +3,7 @@
 // else refers to it without owning it.
 #include <boost/circular_buffer.hpp>
 #include <boost/intrusive/slist_hook.hpp>
+#include <cstdint>
 #include <vector>
 
 #include "object/object_preset.h"
@@ -86,6 +87,9 @@ struct objectFields {
   int motion = 0;
   bool hasLifetime = false;
   int lifetime = 0;
+  // Identity within the owning manager: unique per spawn, counted from 1; 0 once the
+  // object is removed. References held across frames compare it (object_ref.h).
+  std::uint32_t id = 0;
 };
 
 // The containers keep their storage when an object's storage is reused for the next

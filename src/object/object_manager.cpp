@@ -64,6 +64,8 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
     }
   }
   o->Reset(preset, this);
+  o->id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;  // 0 means removed
   if (preset->model != -1) {
     o->model = MV1DuplicateModel(preset->model);
     if (MV1GetAnimNum(o->model) > 0) o->animAttach = MV1AttachAnim(o->model, 0, -1, true);
@@ -113,6 +115,7 @@ void CObjectManager::Destroy(CObject* o) {
   DeleteLoopingSounds(*o);
   o->parent = nullptr;
   o->links.clear();
+  o->id = 0;
   recycled_.push_front(*o);
 }
 

@@ -73,6 +73,7 @@ class CObjectManager {
   int slowLevel_ = 0;
   int slowPhase_ = 0;
   int count_ = 0;
+  std::uint32_t nextId_ = 1;  // identity of the next spawn (see CObject::id)
   objectList list_;
   objectList recycled_;  // removed objects whose storage waits for the next spawn
   CObject* updateStart_ = nullptr;

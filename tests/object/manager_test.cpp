@@ -1,6 +1,7 @@
 // The object manager: removal by distance and lifetime, time-slowing, the update start,
 // score on removal, depth sorting; spawn points and effect zones.
 #include "define/define_file.h"
+#include "object/object_ref.h"
 #include "stage/appear_point.h"
 #include "object_fixture.h"
 
@@ -142,6 +143,26 @@ TEST_F(ObjectTest, DestroyingAParentUnlinksItsChildren) {
   for (int i = 0; i < 10; ++i) Frame();
   ASSERT_EQ(manager_->Count(), 1);
   EXPECT_EQ(manager_->Objects().front().parent, nullptr);
+}
+
+// Map slots and the boss gauge hold objects across frames; the storage of a removed
+// object is handed to the next spawn at once, and a reference must not follow it there.
+TEST_F(ObjectTest, ReferenceToARemovedObjectReadsAsNoneAfterItsStorageIsReused) {
+  Define("o", Srb("", {kStill}));
+  LoadCommon();
+  CObject* first = Spawn("o", 0, 0);
+  const objectRef ref = MakeRef(first);
+  EXPECT_EQ(Resolve(ref), first);
+  first->x = 5000.0f;  // beyond the removal distance
+  Frame();
+  ASSERT_EQ(manager_->Count(), 0);
+  EXPECT_EQ(Resolve(ref), nullptr);
+  CObject* second = Spawn("o", 0, 0);
+  ASSERT_EQ(second, first);  // the same storage
+  EXPECT_EQ(Resolve(ref), nullptr);
+  EXPECT_EQ(Resolve(MakeRef(second)), second);
+  EXPECT_NE(second->id, ref.id);
+  EXPECT_EQ(Resolve(MakeRef(nullptr)), nullptr);
 }
 
 TEST(AppearPointTest, ZonesAreInclusiveAndEntriesSpawnOnce) {
