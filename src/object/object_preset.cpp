@@ -61,6 +61,15 @@ class CPresetReader {
     }
     return std::max(n, 0);
   }
+  // Bounds a value to 0..limit, warning when it is past the limit.
+  int Bound(int n, int limit, const std::string& section, const std::string& key) {
+    if (n > limit) {
+      LogWarning("%s [%s] %s: %d is past the limit of %d; %d is used", path_.c_str(), section.c_str(), key.c_str(), n,
+                 limit, limit);
+      return limit;
+    }
+    return std::max(n, 0);
+  }
   const std::string& Path() const { return path_; }
 
  private:
@@ -248,11 +257,12 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     c.entry.enabled = true;
     c.entry.frame = I(f[0]);
     ReadSpawnFields(f, 1, c.entry);
-    auto st = r.Fields(s, "callobject_state_" + ks, 11);
+    const std::string stateKey = "callobject_state_" + ks;
+    auto st = r.Fields(s, stateKey, 11);
     c.link.linked = I(st[0]) != 0;
     if (c.link.linked) {
       c.link.followFacing = I(st[1]) != 0;
-      c.link.facingDelay = std::max(0, I(st[2]));
+      c.link.facingDelay = r.Bound(I(st[2]), kMaxLinkDelay, s, stateKey);
       c.link.hitStopRule = I(st[3]);
       c.link.damageRule = I(st[4]);
       c.link.deathRule = I(st[5]);
@@ -260,7 +270,7 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
       c.link.factorX = Percent(F(st[7]));
       c.link.followY = I(st[8]) != 0;
       c.link.factorY = Percent(F(st[9]));
-      c.link.movementDelay = std::max(0, I(st[10]));
+      c.link.movementDelay = r.Bound(I(st[10]), kMaxLinkDelay, s, stateKey);
     }
   }
 

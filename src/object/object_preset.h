@@ -17,6 +17,9 @@ inline constexpr int kMaxSpawnEntries = 100;
 inline constexpr int kMaxSounds = 10;
 inline constexpr int kMaxVoices = 10;
 inline constexpr int kMaxListLines = 100;
+// Facing and movement delays of a link, frames (10 s): a child keeps a ring of delay + 1
+// entries, made at every spawn.
+inline constexpr int kMaxLinkDelay = 600;
 
 // Angle conversion of definition files: degrees to radians, negated, in single precision.
 inline float DefinitionAngle(float degrees) { return degrees * 3.1415927f * -0.0055555557f; }

@@ -228,6 +228,32 @@ TEST_F(ObjectTest, LimitsDropDataWithAWarningNamingFileSectionAndKey) {
   EXPECT_TRUE(LogHas(log_, "cells.srb", "[setting]", "tex"));
 }
 
+// The delays size the rings every spawn of a linked child makes: 2147483647 would ask
+// for a ring of 2^31 entries (std::length_error) and values just below it for gigabytes.
+TEST_F(ObjectTest, LinkDelaysAreBoundedWithAWarning) {
+  Define("child", TwoD("", "loopstate = 1\nanime_interval = 500\nanime_total = 1\n"));
+  Define("parent", TwoD("",
+                        "loopstate = 1\nanime_interval = 500\nanime_total = 1\ncallobject_total = 2\n"
+                        "callobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                        "callobject_state_0 = 1,1,2147483647,0,0,0,1,0,1,0,2147483647\n"
+                        "callobject_1 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                        "callobject_state_1 = 1,1,600,0,0,0,1,0,0,0,-3\n"));
+  LoadCommon();
+  const std::vector<spawnCall>& calls = Preset("parent").motions[0].calls;
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].link.facingDelay, kMaxLinkDelay);
+  EXPECT_EQ(calls[0].link.movementDelay, kMaxLinkDelay);
+  EXPECT_EQ(calls[1].link.facingDelay, 600) << "the limit itself is kept";
+  EXPECT_EQ(calls[1].link.movementDelay, 0) << "negative delays read as 0";
+  EXPECT_TRUE(LogHas(log_, "parent.srb", "[motion_0]", "callobject_state_0"));
+  EXPECT_FALSE(LogHas(log_, "callobject_state_1"));
+  CObject* parent = Spawn("parent", 0, 0);
+  Frame();
+  ASSERT_EQ(parent->links.size(), 2u);
+  EXPECT_EQ(parent->links[0].child->facingRing.capacity(), static_cast<size_t>(kMaxLinkDelay + 1));
+  EXPECT_EQ(parent->links[0].child->movementRing.capacity(), static_cast<size_t>(kMaxLinkDelay + 1));
+}
+
 TEST_F(ObjectTest, ListLinesPastTheLimitAreDropped) {
   for (int i = 0; i < 105; ++i) Define("o" + std::to_string(i), "[setting]\n");
   LoadCommon();
