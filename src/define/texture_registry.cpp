@@ -11,9 +11,23 @@
 namespace vq {
 namespace {
 
-std::unordered_map<std::string, definedTexture>& Textures() {
-  static std::unordered_map<std::string, definedTexture> textures;
+// One name of the registry. A name listed by both the common and the stage list shows
+// the entry loaded last; the other kind's entry waits underneath, still loaded: common
+// presets keep the cells they cut from a common image, stage presets those of a stage
+// image, so an entry is only ever released with its own kind.
+struct textureSlot {
+  definedTexture shown;
+  bool hasHidden = false;
+  definedTexture hidden;  // of the other kind than `shown`
+};
+
+std::unordered_map<std::string, textureSlot>& Textures() {
+  static std::unordered_map<std::string, textureSlot> textures;
   return textures;
+}
+
+void Release(const definedTexture& texture) {
+  if (texture.handle >= 0) DeleteSharingGraph(texture.handle);
 }
 
 struct TxaRegistry {
@@ -38,12 +52,22 @@ void LoadTextures(int stage) {
   const bool common = stage == -1;
   auto& textures = Textures();
   for (auto it = textures.begin(); it != textures.end();) {
-    if (it->second.common == common) {
-      if (it->second.handle >= 0) DeleteSharingGraph(it->second.handle);
-      it = textures.erase(it);
-    } else {
-      ++it;
+    textureSlot& slot = it->second;
+    if (slot.hasHidden && slot.hidden.common == common) {
+      Release(slot.hidden);
+      slot.hasHidden = false;
     }
+    if (slot.shown.common == common) {
+      Release(slot.shown);
+      if (slot.hasHidden) {
+        slot.shown = slot.hidden;
+        slot.hasHidden = false;
+      } else {
+        it = textures.erase(it);
+        continue;
+      }
+    }
+    ++it;
   }
   const std::string list =
       common ? "data\\define\\tex_common.txt" : "data\\define\\tex_" + std::to_string(stage) + ".txt";
@@ -55,27 +79,35 @@ void LoadTextures(int stage) {
       LogWarning("%s: line %zu has no texture name", list.c_str(), i + 1);
       continue;
     }
-    const int handle = LoadGraph("data\\tex\\" + name);
+    const definedTexture loaded{common, LoadGraph("data\\tex\\" + name)};
     auto found = textures.find(name);
-    if (found != textures.end()) {
-      // The later entry wins; the image of the one it replaces is released.
-      if (found->second.handle >= 0 && found->second.handle != handle) DeleteSharingGraph(found->second.handle);
-      found->second = definedTexture{common, handle};
-    } else {
-      textures.emplace(name, definedTexture{common, handle});
+    if (found == textures.end()) {
+      textures.emplace(name, textureSlot{loaded, false, {}});
+      continue;
     }
+    textureSlot& slot = found->second;
+    if (slot.shown.common == common) {
+      // Listed twice in this list: nothing was cut from the earlier image yet.
+      if (slot.shown.handle != loaded.handle) Release(slot.shown);
+    } else {
+      // The other kind's entry stays loaded underneath until its own kind reloads.
+      slot.hidden = slot.shown;
+      slot.hasHidden = true;
+    }
+    slot.shown = loaded;
   }
 }
 
 const definedTexture* FindTexture(const std::string& name) {
   const auto& textures = Textures();
   const auto found = textures.find(name);
-  return found == textures.end() ? nullptr : &found->second;
+  return found == textures.end() ? nullptr : &found->second.shown;
 }
 
 void ClearTextures() {
-  for (auto& [name, texture] : Textures()) {
-    if (texture.handle >= 0) DeleteSharingGraph(texture.handle);
+  for (auto& [name, slot] : Textures()) {
+    Release(slot.shown);
+    if (slot.hasHidden) Release(slot.hidden);
   }
   Textures().clear();
 }

@@ -13,8 +13,10 @@ struct definedTexture {
 
 // Loads "data\define\tex_common.txt" (stage -1) or "data\define\tex_<stage>.txt":
 // releases the entries of that kind first (common or stage), then registers every line's
-// first field, loaded from "data\tex\". An entry replaced by a later one of the same
-// name has its image released.
+// first field, loaded from "data\tex\". A name listed again by the same list keeps the
+// later image. A name of the other kind is shown with the new image, but the other
+// kind's image is never released by it (presets of that kind hold cells cut from it):
+// it stays loaded and is shown again once the entry over it is released with its kind.
 void LoadTextures(int stage);
 // The entry registered under name, or nullptr. Valid until the next LoadTextures.
 const definedTexture* FindTexture(const std::string& name);

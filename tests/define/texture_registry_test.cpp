@@ -39,8 +39,13 @@ class TextureRegistryTest : public ::testing::Test {
   void File(const std::string& relative, const std::string& text) { test::WriteFile(dir_.path() / relative, text); }
   int Width(const std::string& name) {
     const definedTexture* texture = FindTexture(name);
+    return texture ? WidthOf(texture->handle) : -1;
+  }
+  // Released handles are handed out again at once, so a handle is checked by the width
+  // of the picture it should still hold; -1 when it holds none.
+  static int WidthOf(int handle) {
     int width = -1, height = -1;
-    if (!texture || GetGraphSize(texture->handle, &width, &height) != 0) return -1;
+    if (!IsValidGraph(handle) || GetGraphSize(handle, &width, &height) != 0) return -1;
     return width;
   }
   test::TempDir dir_;
@@ -69,8 +74,9 @@ TEST_F(TextureRegistryTest, StageLoadsReplaceStageEntriesAndKeepCommonOnes) {
 
   LoadTextures(3);
   EXPECT_EQ(FindTexture("a.png"), nullptr);
-  EXPECT_FALSE(IsValidGraph(stageHandle)) << "stage images are released";
-  EXPECT_EQ(FindTexture("shared.png"), nullptr) << "the stage entry went with its stage";
+  EXPECT_NE(WidthOf(stageHandle), 5) << "stage images are released";
+  ASSERT_NE(FindTexture("shared.png"), nullptr) << "the stage entry went with its stage; the common one is back";
+  EXPECT_TRUE(FindTexture("shared.png")->common);
   EXPECT_EQ(Width("b.png"), 6);
   EXPECT_EQ(FindTexture("common.png")->handle, commonHandle) << "common images stay";
   EXPECT_TRUE(IsValidGraph(commonHandle));
@@ -85,6 +91,57 @@ TEST_F(TextureRegistryTest, StageLoadsReplaceStageEntriesAndKeepCommonOnes) {
   EXPECT_EQ(Width("b.png"), 6) << "stage entries are untouched by a common load";
   LoadTextures(9);  // no list: the stage entries are removed and nothing replaces them
   EXPECT_EQ(FindTexture("b.png"), nullptr);
+}
+
+// Common presets cut their cells from the common images at start-up; a stage list that
+// names a common picture again must not release it (nor the cells cut from it), or the
+// freed handles are reused and common objects draw nothing or a stage picture.
+TEST_F(TextureRegistryTest, EntriesOfTheOtherKindAreNeverReleasedWhenANameRepeats) {
+  // The picture file is rewritten before each load, so each load's image has its own width.
+  Picture("shared.png", 7);
+  Picture("a.png", 5);
+  File("data/define/tex_common.txt", "shared.png\n");
+  File("data/define/tex_2.txt", "shared.png\na.png\n");
+  File("data/define/tex_3.txt", "a.png\n");
+  LoadTextures(-1);
+  const int common = FindTexture("shared.png")->handle;
+  const int commonCell = DerivationGraph(0, 0, 3, 2, common);  // what a common preset cuts
+  ASSERT_EQ(WidthOf(commonCell), 3);
+
+  Picture("shared.png", 9);
+  LoadTextures(2);
+  ASSERT_NE(FindTexture("shared.png"), nullptr);
+  EXPECT_FALSE(FindTexture("shared.png")->common);
+  EXPECT_EQ(Width("shared.png"), 9) << "stage presets read the stage's picture";
+  EXPECT_EQ(WidthOf(common), 7);
+  EXPECT_EQ(WidthOf(commonCell), 3) << "the cells of common presets stay";
+  const int stage = FindTexture("shared.png")->handle;
+  const int stageCell = DerivationGraph(0, 0, 2, 2, stage);
+
+  // A common reload over a stage entry leaves the stage's picture to its stage.
+  Picture("shared.png", 8);
+  LoadTextures(-1);
+  EXPECT_TRUE(FindTexture("shared.png")->common);
+  EXPECT_EQ(Width("shared.png"), 8);
+  const int common2 = FindTexture("shared.png")->handle;
+  EXPECT_EQ(WidthOf(stage), 9);
+  EXPECT_EQ(WidthOf(stageCell), 2);
+
+  LoadTextures(3);
+  EXPECT_NE(WidthOf(stage), 9) << "the stage's own picture goes with the stage";
+  ASSERT_NE(FindTexture("shared.png"), nullptr);
+  EXPECT_TRUE(FindTexture("shared.png")->common);
+  EXPECT_EQ(FindTexture("shared.png")->handle, common2);
+  EXPECT_EQ(WidthOf(common2), 8);
+
+  // After a stage that repeated the name has gone, the common entry is shown again.
+  Picture("shared.png", 10);
+  LoadTextures(2);
+  EXPECT_EQ(Width("shared.png"), 10);
+  LoadTextures(3);
+  ASSERT_NE(FindTexture("shared.png"), nullptr);
+  EXPECT_EQ(FindTexture("shared.png")->handle, common2);
+  EXPECT_EQ(WidthOf(common2), 8);
 }
 
 TEST_F(TextureRegistryTest, PresetLayersParseHundredthsAndStopFlag) {
