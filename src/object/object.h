@@ -27,6 +27,7 @@ struct childLink {
 };
 
 struct loopingSound {
+  int entry = -1;  // the motion's sound entry that started it
   int handle = -1;
   bool positional = false;
   int volume = 0;

@@ -1,5 +1,6 @@
 // The motion interpreter: starting motions, one frame of an object, movement with the
 // map probes, the animation and its end rule, and spawning of child objects.
+#include <algorithm>
 #include <cmath>
 
 #include "core/sintable.h"
@@ -130,10 +131,17 @@ void PlaySounds(CObject& o, const objectMotion& m) {
     const soundEntry& e = m.sounds[k];
     if (e.frame != o.motionFrame) continue;
     const bool looping = e.playType == 3;
+    // Deliberate change: a looping motion fires its frame 0 again on every loop, which
+    // would start one more copy of a looping sound each time (120 after 10 s). A looping
+    // sound keeps playing from the first start until the motion changes instead.
+    if (looping && std::any_of(o.loopingSounds.begin(), o.loopingSounds.end(),
+                               [k](const loopingSound& s) { return s.entry == k; })) {
+      continue;
+    }
     int handle = e.handle;
     if (looping) {
       handle = DuplicateSoundMem(e.handle, 3);
-      o.loopingSounds.push_back({handle, e.positional, e.volume, e.radius, e.fade});
+      o.loopingSounds.push_back({k, handle, e.positional, e.volume, e.radius, e.fade});
     }
     float volume = e.volume * factor;
     if (e.positional) {

@@ -88,5 +88,35 @@ TEST_F(SoundTest, LoopingSoundsAreOwnDuplicatesDeletedWithTheMotion) {
   EXPECT_EQ(CheckSoundMem(loop), -1);
 }
 
+// A motion that loops fires its frame 0 again on every loop; a looping sound it has
+// already started keeps playing instead of starting another copy each loop (one-shot
+// sounds still play again, as the events of a loop repeat).
+TEST_F(SoundTest, LoopingSoundIsStartedOncePerRunOfTheMotion) {
+  Define("engine", Srb("", {"loopstate = 1\nanime_interval = 2\nanime_total = 2\nplaysound_total = 2\n"
+                            "playsound_0 = 0,255,0,1,0,0,0\nplaysound_1 = 0,200,0,0,0,0,0\n",
+                            "loopstate = 1\nanime_interval = 50\nanime_total = 1\n"}));
+  LoadCommon();
+  const int once = Preset("engine").motions[0].sounds[1].handle;
+  CObject* o = Spawn("engine", 0, 0);
+  Frame();
+  ASSERT_EQ(o->loopingSounds.size(), 1u);
+  const int loop = o->loopingSounds[0].handle;
+  int onceStarts = CheckSoundMem(once) == 1;
+  for (int i = 0; i < 40; ++i) {  // about ten loops
+    StopSoundMem(once);
+    Frame();
+    onceStarts += CheckSoundMem(once) == 1;
+  }
+  ASSERT_EQ(o->loopingSounds.size(), 1u);
+  EXPECT_EQ(o->loopingSounds[0].handle, loop);
+  EXPECT_EQ(CheckSoundMem(loop), 1);
+  EXPECT_GE(onceStarts, 10) << "the one-shot sound of frame 0 plays on every loop";
+  // A new run of the motion starts the looping sound afresh.
+  ASSERT_TRUE(ChangeMotion(*o, 0));
+  Frame();
+  ASSERT_EQ(o->loopingSounds.size(), 1u);
+  EXPECT_EQ(CheckSoundMem(o->loopingSounds[0].handle), 1);
+}
+
 }  // namespace
 }  // namespace vq::test
