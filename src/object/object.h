@@ -145,8 +145,12 @@ int MoveObject(CObject& object, float dir);
 int AdvanceAnimation(CObject& object);
 // Spawns one spawn entry of `spawner` (position, facing and angle rules); `link` may be null.
 CObject* SpawnEntry(CObject& spawner, const spawnEntry& entry, const linkEntry* link);
-// Rebuilds the 2D picture transform from scale, rotation and movement angle.
-void BuildTransform(CObject& object, float dir);
+// Angle of the 2D picture in radians, clockwise on screen like billboards: the rotation,
+// and with the vector movement's rotate-picture flag the turn that makes the picture
+// point the way the movement angle moves it.
+float PictureAngle(const CObject& object);
+// Rebuilds the 2D picture transform from scale and PictureAngle.
+void BuildTransform(CObject& object);
 // Moves the object's models to its position and refreshes its collision model.
 void PlaceModels(CObject& object);
 void DeleteLoopingSounds(CObject& object);

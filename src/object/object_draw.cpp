@@ -70,9 +70,7 @@ void Draw2D(CObject& o) {
   const VECTOR pos = VGet(o.x, o.y, o.z);
   auto draw = [&]() {
     if (!m.scaleEnabled) {
-      float angle = o.rotation;
-      if (m.rotatePicture) angle = o.facing == 0 ? o.moveAngle + o.rotation : o.rotation - o.moveAngle;
-      DrawBillboard3D(pos, 0.5f, 0.5f - 0.5f * p.fulcrum, p.cellWidth, angle, handle, true, o.facing == 1);
+      DrawBillboard3D(pos, 0.5f, 0.5f - 0.5f * p.fulcrum, p.cellWidth, PictureAngle(o), handle, true, o.facing == 1);
       return;
     }
     const float top = p.fulcrum == 1 ? p.cellHeight : p.halfHeight;

@@ -200,12 +200,24 @@ void PlaceModels(CObject& o) {
   }
 }
 
-void BuildTransform(CObject& o, float dir) {
+float PictureAngle(const CObject& o) {
+  const objectMotion& m = o.Motion();
+  if (!m.rotatePicture) return o.rotation;
+  // Deliberate change: the movement angle is counter-clockwise with y up (velocity
+  // (cos a, sin a)), the picture angle clockwise, so the turn is subtracted; adding it
+  // drew a rocket flying up nose-down. A picture facing left is mirrored, its nose
+  // pointing at pi, so it turns by a - pi; spinning (mode 2) mirrors the x velocity of
+  // an object facing left, so it flies towards pi - a and turns by -a.
+  float turn = o.moveAngle;
+  if (o.facing == 1) turn = m.vectorMode == 2 ? -o.moveAngle : o.moveAngle - kPi;
+  return o.rotation - turn;
+}
+
+void BuildTransform(CObject& o) {
   const objectMotion& m = o.Motion();
   const float sx = m.scaleXSquared != 0 ? o.scaleX * o.scaleX : o.scaleX;
   const float sy = m.scaleYSquared != 0 ? o.scaleY * o.scaleY : o.scaleY;
-  float angle = o.rotation;
-  if (m.rotatePicture) angle += o.moveAngle * dir;
+  const float angle = PictureAngle(o);
   float s = 0.0f, c = 0.0f;
   FastSinCos(angle, &s, &c);
   // Scale, then rotate; a positive angle turns clockwise on screen, as billboards do.
@@ -251,7 +263,7 @@ void SetMotion(CObject& o, int motion) {
   if (m.scaleEnabled) {
     o.scaleX = m.scaleXStart - m.scaleXStep;
     o.scaleY = m.scaleYStart - m.scaleYStep;
-    if (!o.preset->is3D) BuildTransform(o, o.Dir());
+    if (!o.preset->is3D) BuildTransform(o);
   }
   if (o.friendly && m.atkEnabled) o.hitList.clear();
   if (m.atkLine) {
@@ -377,7 +389,7 @@ void StepObject(CObject& o) {
   if (m.scaleEnabled) {
     o.scaleX += m.scaleXStep;
     o.scaleY += m.scaleYStep;
-    if (!o.preset->is3D) BuildTransform(o, dir);
+    if (!o.preset->is3D) BuildTransform(o);
   }
   PlaySounds(o, m);
   PlayMotionVoice(o, m);
@@ -501,7 +513,7 @@ CObject* SpawnEntry(CObject& spawner, const spawnEntry& e, const linkEntry* link
   const float angle = IsSpecialAngle(e.angle) ? spawner.moveAngle : e.angle;
   child->moveAngle = WrapAngle(child->moveAngle + angle);
   const objectMotion& cm = child->Motion();
-  if (cm.scaleEnabled && cm.rotatePicture && !child->preset->is3D) BuildTransform(*child, child->Dir());
+  if (cm.scaleEnabled && cm.rotatePicture && !child->preset->is3D) BuildTransform(*child);
   if (cm.atkLine && IsSpecialAngle(cm.lineStart)) child->lineAngle = FollowingLineAngle(*child, cm);
   return child;
 }
