@@ -43,6 +43,9 @@ void Steer(CObject& o, const objectMotion& m, float tx, float ty, float speed, b
   if (turn > limit) turn = limit;
   if (turn < -limit) turn = -limit;
   o.moveAngle += turn;
+  // The initial angle is an offset kept on every steering step. The random initial angle
+  // (1000, stored as -17.453293) only chose the start direction in SetMotion; adding its
+  // marker value would throw the object about 1000 degrees off its target every step.
   if (!IsSpecialAngle(m.initialAngle)) o.moveAngle += m.initialAngle;
   float vx = 0.0f, vy = 0.0f;
   Velocity(o.moveAngle, speed, &vx, &vy);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "object_fixture.h"
+#include "platform/random.h"
 
 namespace vq::test {
 namespace {
@@ -218,6 +219,36 @@ TEST_F(ObjectTest, VectorTurnIsLimited) {
   EXPECT_NEAR(std::fabs(o->moveAngle), 10.0f * 3.1415927f / 180.0f, 1e-4);
   Frame();
   EXPECT_NEAR(std::fabs(o->moveAngle), 20.0f * 3.1415927f / 180.0f, 1e-4);
+}
+
+struct steerRow {
+  int initialAngle;  // degrees in the file; 1000 = random
+  float vx, vy;      // velocity after the first steering towards a point straight right
+};
+
+// Steering turns towards the target, then adds the motion's initial angle as an offset;
+// the random initial angle (1000, stored as -17.453293) only picks the start direction
+// and is not added.
+TEST_F(ObjectTest, SteeringAddsTheInitialAngleButNotARandomOne) {
+  const float c10 = std::cos(10.0f * 3.1415927f / 180.0f), s10 = std::sin(10.0f * 3.1415927f / 180.0f);
+  const steerRow rows[] = {{0, 1.0f, 0.0f}, {10, c10, -s10}, {-10, c10, s10}, {1000, 1.0f, 0.0f}};
+  for (const steerRow& r : rows) {
+    Define("steer" + std::to_string(r.initialAngle),
+           Srb("", {"loopstate = 1\nanime_interval = 500\nanime_total = 1\nmove_vector_target = 3,180," +
+                    std::to_string(r.initialAngle) + ",1,100,0,0,0,0,500,0\n"}));
+  }
+  LoadCommon();
+  for (const steerRow& r : rows) {
+    SCOPED_TRACE(r.initialAngle);
+    for (int seed = 1; seed <= 3; ++seed) {  // random start angles
+      SRand(seed);
+      manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+      CObject* o = Spawn("steer" + std::to_string(r.initialAngle), 0, 0);
+      Frame();
+      EXPECT_NEAR(o->vectorVx, r.vx, 0.01f);
+      EXPECT_NEAR(o->vectorVy, r.vy, 0.01f);
+    }
+  }
 }
 
 TEST_F(ObjectTest, VectorSpinFixedPointAndPull) {
