@@ -83,8 +83,10 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
                preset->motionTotal - 1);
     motion = 0;
   }
+  // Facing and position are set before the start motion: watch_target turns the object
+  // towards the player from them, and the rotation is set up for the facing it ends with.
   o->facing = r.facing;
-  o->x = r.x;  // watch_target looks at the position while the motion starts
+  o->x = r.x;
   o->y = r.y;
   o->z = r.z;
   SetMotion(*o, motion);
@@ -92,7 +94,6 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
   o->lastStruckBy = 0;
   o->damageFlash = 0;
   o->keepAlive = r.keepAlive;
-  o->facing = r.facing;
   o->hasLifetime = r.lifetime > 0;
   o->lifetime = r.lifetime;
   o->friendly = r.friendly;

@@ -165,6 +165,35 @@ TEST_F(ObjectTest, ReferenceToARemovedObjectReadsAsNoneAfterItsStorageIsReused) 
   EXPECT_EQ(Resolve(MakeRef(nullptr)), nullptr);
 }
 
+struct watchRow {
+  bool watch;
+  int recordFacing;
+  float playerX;
+  int facing;      // after the spawn
+  float rotation;  // radians: rotation_z 90 shown for that facing (mirrored for facing left)
+};
+
+// The start motion of a spawn may turn the object towards the player; the facing it
+// ends with is the one its motion's rotation (and everything else) was set up for.
+TEST_F(ObjectTest, WatchTargetInTheStartMotionDecidesTheFacing) {
+  const float quarter = 3.1415927f / 2.0f;
+  const watchRow rows[] = {{true, 0, -100.0f, 1, quarter},
+                           {true, 1, 100.0f, 0, -quarter},
+                           {false, 0, -100.0f, 0, -quarter},
+                           {false, 1, 100.0f, 1, quarter}};
+  Define("watcher", Srb("", {std::string(kStill) + "watch_target = 1\nrotation_z = 90,0,0\n"}));
+  Define("blind", Srb("", {std::string(kStill) + "rotation_z = 90,0,0\n"}));
+  LoadCommon();
+  for (const watchRow& r : rows) {
+    SCOPED_TRACE(testing::Message() << (r.watch ? "watching" : "not watching") << ", record facing " << r.recordFacing
+                                    << ", player x " << r.playerX);
+    player_.x = r.playerX;
+    CObject* o = Spawn(r.watch ? "watcher" : "blind", 0, 0, 0, r.recordFacing);
+    EXPECT_EQ(o->facing, r.facing);
+    EXPECT_NEAR(o->rotation, r.rotation, 1e-5);
+  }
+}
+
 TEST(AppearPointTest, ZonesAreInclusiveAndEntriesSpawnOnce) {
   CDefineFile file;
   file.SetText(
