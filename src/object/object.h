@@ -112,7 +112,9 @@ class CObject : public objectFields {
 
   boost::intrusive::slist_member_hook<boost::intrusive::link_mode<boost::intrusive::normal_link>> link;
 
-  boost::circular_buffer<CObject*> hitList;  // the last kHitListSize objects struck
+  // Ids (CObject::id) of the last kHitListSize objects struck. Ids, not addresses: a
+  // removed object's storage goes to the next spawn at once, which must not inherit it.
+  boost::circular_buffer<std::uint32_t> hitList;
   std::vector<loopingSound> loopingSounds;
   std::vector<childLink> links;
   boost::circular_buffer<movementStep> movementRing;

@@ -306,7 +306,7 @@ int CheckObjectHits(CObject& o) {
         const objectMotion& om = other.Motion();
         if (!om.hitEnable) continue;
         if (!AttackMeets(attack, HitRect(other))) continue;
-        if (std::find(o.hitList.begin(), o.hitList.end(), &other) != o.hitList.end()) continue;
+        if (std::find(o.hitList.begin(), o.hitList.end(), other.id) != o.hitList.end()) continue;
         int r = -1;
         if (om.damageEnable == 1) {
           r = ApplyDamage(other, -m.atkDamage, false, false, true, true);
@@ -314,7 +314,7 @@ int CheckObjectHits(CObject& o) {
           r = ApplyDamage(other, 0, false, false, true, true);
         }
         if (r != -1) ChangeMotion(other, r);
-        o.hitList.push_back(&other);
+        o.hitList.push_back(other.id);
         if (m.atkHitJump) result = m.atkHitMotion;
         SpawnHitCall(o, m.atkHitCall, other.Motion().damageEnable != 0);
         SpawnHitCall(other, other.Motion().damageHitCall, true);

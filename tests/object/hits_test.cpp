@@ -327,6 +327,28 @@ TEST_F(HitTest, FriendlyMultiHitStrikesEveryIntervalPlusOne) {
   EXPECT_TRUE(player_.damages.empty());  // a friendly attack never strikes the player
 }
 
+// The manager hands a removed object's storage to the next spawn at once; the hit list
+// remembers the objects struck, not their storage, so the newcomer is not immune.
+TEST_F(HitTest, FriendlyHitListDoesNotCarryOverToAnObjectInReusedStorage) {
+  Define("enemy", Srb("HP = 1\nmotion_dead = 1",
+                      {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n",
+                       "loopstate = 9\nanime_interval = 1\nanime_total = 1\n"}));
+  Define("beam", Srb("", {std::string(kStill) + "detection_atk = 0,0,10,10,5,0,0,0\n"}));
+  LoadCommon();
+  CObject* first = Spawn("enemy", 0, 0);
+  spawnRecord r;
+  r.friendly = true;
+  CObject* beam = manager_->SpawnObject(r, LookupPreset("beam"));
+  for (int i = 0; i < 5 && CountOf("enemy") > 0; ++i) Frame();
+  ASSERT_EQ(CountOf("enemy"), 0) << "the first enemy is killed and removed";
+  ASSERT_EQ(beam->hitList.size(), 1u);
+  CObject* second = Spawn("enemy", 0, 0);
+  ASSERT_EQ(second, first) << "the same storage";
+  Frame();
+  EXPECT_TRUE(second->dead) << "the beam strikes the new object";
+  EXPECT_EQ(second->HP, -4);
+}
+
 TEST_F(HitTest, FriendlyLineAttackTurns) {
   Define("enemy",
          Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,5,5\n"}));
