@@ -349,6 +349,78 @@ TEST_F(HitTest, FriendlyHitListDoesNotCarryOverToAnObjectInReusedStorage) {
   EXPECT_EQ(second->HP, -4);
 }
 
+// A friendly attack strikes each object once per run of its motion: starting a motion
+// (here the same one again) clears the hit list, looping the animation does not.
+TEST_F(HitTest, FriendlyHitListIsClearedWhenAMotionStarts) {
+  Define("enemy",
+         Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n"}));
+  const std::string beam = "anime_interval = 5\nanime_total = 1\ndetection_atk = 0,0,10,10,1,0,0,0\n";
+  Define("restarting", Srb("", {beam + "loopstate = 0\nmotionjump = 0\n"}));
+  Define("looping", Srb("", {beam + "loopstate = 1\n"}));
+  LoadCommon();
+  for (const char* name : {"restarting", "looping"}) {
+    SCOPED_TRACE(name);
+    manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+    CObject* enemy = Spawn("enemy", 0, 0);
+    spawnRecord r;
+    r.friendly = true;
+    manager_->SpawnObject(r, LookupPreset(name));
+    for (int i = 0; i < 30; ++i) Frame();
+    const bool restarts = std::string(name) == "restarting";
+    if (restarts) {
+      EXPECT_GE(1000 - enemy->HP, 5) << "struck again in every run of the motion";
+    } else {
+      EXPECT_EQ(enemy->HP, 999) << "a loop is the same run";
+    }
+  }
+}
+
+struct hitStopRow {
+  bool struckChild;  // the player strikes the child (else the parent)
+  int hitStopRule;   // callobject_state hit-stop rule: 1 parent to child, 2 child to parent, 3 both
+  bool otherFrozen;  // the other side of the link is frozen by the hit too
+};
+
+// Damage shared through a link freezes the other side only when the link also shares
+// hit-stop in that direction.
+TEST_F(HitTest, HitStopIsSharedOnlyWhereTheLinkSaysSo) {
+  const std::string body =
+      std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\nhit_rock_length = 7\ndetection_hit = 0,0,10,10\n";
+  const hitStopRow rows[] = {{true, 0, false},  {true, 1, false}, {true, 2, true},   {true, 3, true},
+                             {false, 0, false}, {false, 1, true}, {false, 2, false}, {false, 3, true}};
+  Define("child", Srb("HP = 50", {body}));
+  for (int rule = 0; rule <= 3; ++rule) {
+    Define("parent" + std::to_string(rule),
+           Srb("HP = 50", {body +
+                           "callobject_total = 1\ncallobject_0 = 0,child,0,1,300,0,0,0,0,0,0\n"
+                           "callobject_state_0 = 1,0,0," +
+                           std::to_string(rule) + ",3,0,0,0,0,0,0\n"}));
+  }
+  LoadCommon();
+  int serial = 0;
+  for (const hitStopRow& r : rows) {
+    SCOPED_TRACE(testing::Message() << (r.struckChild ? "child" : "parent") << " struck, rule " << r.hitStopRule);
+    manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+    CObject* parent = Spawn("parent" + std::to_string(r.hitStopRule), 0, 0);
+    player_.attackType = -1;
+    Frame();
+    ASSERT_EQ(parent->links.size(), 1u);
+    CObject* child = parent->links[0].child;
+    ASSERT_FLOAT_EQ(child->x, 300.0f);
+    const float x = r.struckChild ? 300.0f : 0.0f;
+    player_.attackBox = {static_cast<int>(x) - 5, 5, static_cast<int>(x) + 5, -5};
+    StrikeWith(++serial, 0, -1);
+    manager_->SortObjectsByDepth();
+    CObject& struck = r.struckChild ? *child : *parent;
+    CObject& other = r.struckChild ? *parent : *child;
+    CheckObjectHits(struck);
+    EXPECT_EQ(struck.HP, 49);
+    EXPECT_EQ(other.HP, 49) << "the damage is shared both ways";
+    EXPECT_EQ(struck.hitStop, 7);
+    EXPECT_EQ(other.hitStop, r.otherFrozen ? 7 : 0);
+  }
+}
+
 TEST_F(HitTest, FriendlyLineAttackTurns) {
   Define("enemy",
          Srb("HP = 1000", {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,5,5\n"}));

@@ -209,16 +209,25 @@ TEST_F(ObjectTest, VectorAimRetargetsEveryFrameOrOnce) {
   EXPECT_NEAR(once->vectorVy, 0.0f, 1e-3);
 }
 
+// The turn towards the target is limited per steering step, and goes the right way:
+// counter-clockwise (a growing angle, y up) towards a target above, clockwise below.
 TEST_F(ObjectTest, VectorTurnIsLimited) {
-  Define("lazy", Srb("", {"loopstate = 1\nanime_interval = 500\nanime_total = 1\n"
-                          "move_vector_target = 3,10,0,1,100,0,0,0,0,0,500\n"}));
+  Define("up", Srb("", {"loopstate = 1\nanime_interval = 500\nanime_total = 1\n"
+                        "move_vector_target = 3,10,0,1,100,0,0,0,0,0,500\n"}));
+  Define("down", Srb("", {"loopstate = 1\nanime_interval = 500\nanime_total = 1\n"
+                          "move_vector_target = 3,10,0,1,100,0,0,0,0,0,-500\n"}));
   LoadCommon();
-  CObject* o = Spawn("lazy", 0, 0);
+  const float step = 10.0f * 3.1415927f / 180.0f;
+  CObject* up = Spawn("up", 0, 0);
+  CObject* down = Spawn("down", 0, 0);
   Frame();
-  // The target lies straight up; the turn is limited to 10 degrees a frame.
-  EXPECT_NEAR(std::fabs(o->moveAngle), 10.0f * 3.1415927f / 180.0f, 1e-4);
+  EXPECT_NEAR(up->moveAngle, step, 1e-4);
+  EXPECT_NEAR(down->moveAngle, -step, 1e-4);
+  EXPECT_GT(up->vectorVy, 0.0f);
+  EXPECT_LT(down->vectorVy, 0.0f);
   Frame();
-  EXPECT_NEAR(std::fabs(o->moveAngle), 20.0f * 3.1415927f / 180.0f, 1e-4);
+  EXPECT_NEAR(up->moveAngle, 2.0f * step, 1e-4);
+  EXPECT_NEAR(down->moveAngle, -2.0f * step, 1e-4);
 }
 
 struct steerRow {
