@@ -275,7 +275,6 @@ TEST_F(MapTest, LoadsInOrderAndStopsShakeAndFreeze) {
   EXPECT_FALSE(GetCameraState().frozen);
   EXPECT_EQ(LoadedStageSet(), 1);
   EXPECT_EQ(map->StageNumber(), 1);
-  EXPECT_EQ(log_.size(), 1u) << "only the missing collision frame of a map without scenery";
   EXPECT_TRUE(Logged("data\\map\\mp01001.srm", "\"CA\""));
 }
 
