@@ -23,6 +23,7 @@
 #include "platform/model.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/render3d_state.h"
 #include "stage/appear_point.h"
 #include "stage/camera.h"
 #include "stage/jump_point.h"
@@ -276,6 +277,29 @@ TEST_F(MapTest, LoadsInOrderAndStopsShakeAndFreeze) {
   EXPECT_EQ(LoadedStageSet(), 1);
   EXPECT_EQ(map->StageNumber(), 1);
   EXPECT_TRUE(Logged("data\\map\\mp01001.srm", "\"CA\""));
+  EXPECT_TRUE(platform::Current3DState().fog);
+  EXPECT_NEAR(platform::Current3DState().fogColour.b, 30.0f / 255.0f, 1e-6);
+  EXPECT_EQ(platform::Current3DState().fogEnd, 900.0f);
+  // The next map without fog switches it off.
+  Map("mp01002", "[setting]\n[arrangement]\n");
+  auto next = Load("mp01002");
+  EXPECT_FALSE(platform::Current3DState().fog);
+}
+
+TEST_F(MapTest, EachUpdateSwitchesOnTheTwoPointLightsNearestThePlayer) {
+  Map("mp01001",
+      "[setting]\n[arrangement]\npointlight_total = 3\n"
+      "pointlight_0 = 0,0,0,1,1,1,10,1,0,0\npointlight_1 = 500,0,0,1,1,1,10,1,0,0\n"
+      "pointlight_2 = 1000,0,0,1,1,1,10,1,0,0\n");
+  auto map = Load("mp01001");
+  EXPECT_EQ(platform::Current3DState().pointLightCount, 0) << "all off until the first update";
+  Host().player.x = 900.0f;
+  map->Update();
+  ASSERT_EQ(platform::Current3DState().pointLightCount, 2);
+  std::vector<float> on;
+  for (int i = 0; i < 2; ++i) on.push_back(platform::Current3DState().pointLights[i].position.x);
+  std::sort(on.begin(), on.end());
+  EXPECT_EQ(on, (std::vector<float>{500.0f, 1000.0f}));
 }
 
 struct WeaponCase {
@@ -714,27 +738,29 @@ TEST(DemoMaps, EveryDemoMapLoadsAndRunsWithoutAWarning) {
   std::sort(names.begin(), names.end());
   ASSERT_GE(names.size(), 10u);
   int spawned = 0;
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    log.clear();
-    FakeHost host;
-    CMap map(host, name, nullptr);
-    EXPECT_TRUE(map.HasCollisionFrame());
-    EXPECT_GE(map.BackgroundImage(), 0);
-    EXPECT_GE(map.Scenery().ModelHandle(), 0);
-    // Walk right through the map for a while.
-    for (int f = 0; f < 300; ++f) {
-      host.player.x += 10.0f;
-      const floorHit floor = map.FloorProbe(host.player.x, host.player.y + 40.0f, host.player.z, -400.0f);
-      if (floor.hit) host.player.y = floor.y;
-      host.manager.SortObjectsByDepth();
-      host.manager.UpdateObjects();
-      UpdateCamera(host.player.x, host.player.y, host.player.z);
-      map.Update();
+  for (const std::string& name : names)
+    for (int difficulty : {1, 2}) {
+      SCOPED_TRACE(name + " difficulty " + std::to_string(difficulty));
+      log.clear();
+      FakeHost host;
+      host.difficulty = difficulty;
+      CMap map(host, name, nullptr);
+      EXPECT_TRUE(map.HasCollisionFrame());
+      EXPECT_GE(map.BackgroundImage(), 0);
+      EXPECT_GE(map.Scenery().ModelHandle(), 0);
+      // Walk right through the map for a while.
+      for (int f = 0; f < 300; ++f) {
+        host.player.x += 10.0f;
+        const floorHit floor = map.FloorProbe(host.player.x, host.player.y + 40.0f, host.player.z, -400.0f);
+        if (floor.hit) host.player.y = floor.y;
+        host.manager.SortObjectsByDepth();
+        host.manager.UpdateObjects();
+        UpdateCamera(host.player.x, host.player.y, host.player.z);
+        map.Update();
+      }
+      spawned += static_cast<int>(host.manager.Count());
+      for (const std::string& line : log) ADD_FAILURE() << line;
     }
-    spawned += static_cast<int>(host.manager.Count());
-    for (const std::string& line : log) ADD_FAILURE() << line;
-  }
   EXPECT_GT(spawned, 0);
   SetLogSink(nullptr);
   ReleaseSoundLists();
