@@ -184,7 +184,10 @@ TEST(MapNames, OnlySingleFileNamesInsideTheMapFolderAreMapNames) {
   for (const char* bad : {"", "..\\define\\obj_1", "../../etc/passwd", "sub/mp01001", "C:mp", "\\mp01001"}) {
     EXPECT_FALSE(CMap::IsValidMapName(bad)) << bad;
   }
-  EXPECT_FALSE(CMap::IsValidMapName(std::string("mp01\0001", 8)));
+  EXPECT_FALSE(
+      CMap::IsValidMapName(std::string("mp01\0"
+                                       "001",
+                                       8)));
 }
 
 TEST_F(MapTest, ANameReachingOutOfTheMapFolderLoadsAnEmptyMap) {
