@@ -54,6 +54,9 @@ void LoadCameraZones(const std::vector<std::string>& entries, const std::string&
 // The same from a map file's section "arrangement" (`detection_camera_total`, `detection_camera_` + i).
 void LoadCameraZones(const CDefineFile& mapFile);
 void SetCameraPoint(float x, float y, float z);
+// Per-frame follow (one smoothing step per zone), zone types, shake and placement. On a
+// map without zones the focus is pulled back to the map's camera point, so a shake winds
+// down there too.
 void UpdateCamera(float px, float py, float pz);
 void ShakeCamera(int range, int base, int frames);
 // Map loads: stop shaking and unfreeze. Scenario map jumps: freeze.
