@@ -87,6 +87,8 @@ int SetupPlatform() {
   SetBackgroundColor(0, 0, 0);
   SetArchiveExtension("dat");
   SetArchiveKeyString(MakeArchiveKeyString().c_str());
+  // The icon is content like any other picture, so it is set once the archives can be read.
+  SetWindowIcon(kWindowIconPath);
   if (settings.fullScreen) {
     // The 3D picture keeps its proportions on the 600-line mode and is centred in the 480 lines drawn.
     SetCameraDotAspect(0.8f);
