@@ -112,6 +112,7 @@ int SetWindowIcon(const std::string& path) {
     return -1;
   }
   platform::Backend().SetWindowIcon(width, height, rgba.data());
+  LogDebug("window icon \"%s\", %d x %d", path.c_str(), width, height);
   return 0;
 }
 
