@@ -283,6 +283,8 @@ CScenario::lineResult CScenario::Execute(const scenarioLine& line) {
 }
 
 void CScenario::SetMessage(const scenarioLine& line) {
+  // Scripts cannot escape a comma: a message holding one ends there.
+  if (line.written > 2) Warn(line, "the text holds a comma and is cut there");
   const int count = SplitMessageLines(line.fields[1], text_, kScenarioTextLines);
   if (count > kScenarioTextLines) Warn(line, "the message has more than 10 lines; the rest are not shown");
   lastLine_ = std::min(count, kScenarioTextLines) - 1;

@@ -240,6 +240,7 @@ TEST_F(ScenarioTest, BadLinesAreRefusedWithAWarningAndTheScriptGoesOn) {
       {"playsound,../../../etc/passwd,255", "playsound: the file name must name a file inside its folder"},
       {"play_scnvoice,/tmp/x.ogg,255", "play_scnvoice: the file name must name a file inside its folder"},
       {"playbgm,0,300", "playbgm: the level is outside 0-255"},
+      {"m,went on, they said", "50.sce:1: m: the text holds a comma"},
       {"img,1,a.bmp,0,0,0,1,0,no_such_macro,0", "img: the macro is not registered"},
   };
   for (const auto& row : rows) {
