@@ -154,7 +154,9 @@ class CScenarioManager {
   void CallScenario(int number, bool once);
   // One frame of the running script: -1 when there is none or its file was not found,
   // 0 while it runs (the pause menu must stay closed), 1 when it ended this frame; an
-  // ended script is dropped here.
+  // ended script is dropped here, so callers need not drop it themselves. Commands reach
+  // the host, which may call CallScenario or DropScenario meanwhile: a script started
+  // during the frame is kept and reported as 0; the one that asked is closed at once.
   int RunScenario();
   // Drops the running script (map reloads); the last once-number is kept.
   void DropScenario();
