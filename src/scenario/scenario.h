@@ -34,6 +34,10 @@ constexpr int kScenarioLevelSlideStep = 6;     // music level change per frame (
 constexpr int kDefaultScenarioTextX = 40;
 constexpr int kDefaultScenarioTextY = 360;
 constexpr int kDefaultScenarioLineSpacing = 24;
+// Text positions and spacings a script may set (pixels); far beyond the 800 x 480 screen,
+// small enough that no text arithmetic can overflow. Larger values are clamped with a warning.
+constexpr int kMaxScenarioTextPosition = 10000;
+constexpr int kMaxScenarioTextSpacing = 1000;
 // Game buttons the script reads (indices into settings.keyConfig).
 constexpr int kScenarioAttackButton = 0;
 constexpr int kScenarioJumpButton = 1;
@@ -116,6 +120,8 @@ class CScenario {
   bool SlotInRange(const scenarioLine& line, int slot);
   void Warn(const scenarioLine& line, const char* what);
   int Int(const scenarioLine& line, int field);
+  // Int, clamped to -limit..limit with a warning.
+  int ClampedInt(const scenarioLine& line, int field, int limit);
   // Draws, steps the macros and blocks the controls again when they are off.
   void FinishFrame();
 

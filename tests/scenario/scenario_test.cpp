@@ -242,6 +242,8 @@ TEST_F(ScenarioTest, BadLinesAreRefusedWithAWarningAndTheScriptGoesOn) {
       {"play_scnvoice,/tmp/x.ogg,255", "play_scnvoice: the file name must name a file inside its folder"},
       {"playbgm,0,300", "playbgm: the level is outside 0-255"},
       {"m,went on, they said", "50.sce:1: m: the text holds a comma"},
+      {"text_offset,2147483647,0", "text_offset: field 1 (2147483647) is outside -10000..10000"},
+      {"text_style,-5000,20", "text_style: field 1 (-5000) is outside -1000..1000"},
       {"img,1,a.bmp,0,0,0,1,0,no_such_macro,0", "img: the macro is not registered"},
   };
   for (const auto& row : rows) {
