@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "player/player.h"
 #include "scenes/title.h"
 
 namespace vq {
@@ -19,6 +20,8 @@ constexpr int kBobHigh = -25, kBobLow = -40;  // arrow bob, pixels
 // Screen centres of the three slots.
 constexpr float kSlotX[CWeaponSelect::kSlots] = {113, 89, 37};
 constexpr float kSlotY[CWeaponSelect::kSlots] = {29, 83, 113};
+
+static_assert(CWeaponSelect::kNoWeapon == kWeaponNone, "an empty slot means the same to the player");
 
 }  // namespace
 
@@ -170,9 +173,9 @@ void CWeaponSelect::Draw(int slide, int bob, int chosen, int cursor, int textX, 
 
 void CWeaponSelect::HandOver() {
   if (!player_) return;
-  // SEAM: the player (src/player/) is not part of this build yet. Once it is: for slot k
-  // SetWeapon(k, slots_[k]), the sub-weapon cool-down -1 (ready), and the HUD's weapon
-  // wheel reset (SetWeaponIcon with slot -1).
+  for (int k = 0; k < kSlots; ++k) player_->SetWeapon(k, slots_[k]);
+  player_->SetWeaponCooldown(-1);       // ready at once
+  player_->Hud().SetWeaponIcon(-1, 0);  // the wheel starts again on slot 0 with the new icons
 }
 
 }  // namespace vq

@@ -9,7 +9,11 @@
 #include "core/config.h"
 #include "core/frame.h"
 #include "platform/file.h"
+#include "object/object_manager.h"
+#include "object/object_world.h"
 #include "platform/graphics.h"
+#include "player/player.h"
+#include "player/player_host.h"
 #include "scene_test_support.h"
 #include "scenes/weapon_select.h"
 #include "support/test_support.h"
@@ -140,6 +144,55 @@ TEST_F(WeaponSelectTest, FramesAndFadeOut) {
   // the last of which is flipped without ending the frame.
   EXPECT_EQ(platform::HeadlessFlipCount() - flipsBefore, 212u + 29u);
   EXPECT_EQ(screenFade, 255);
+}
+
+// The stage around a player that only receives weapons: flat nothing everywhere.
+class EmptyStage final : public CObjectWorld, public CPlayerHost {
+ public:
+  floorHit FloorProbe(float, float, float, float) override { return {}; }
+  bool CeilingProbe(float, float, float, float) override { return false; }
+  bool SideProbe(float, float, float, float, float) override { return false; }
+  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
+  void ShakeCamera(int, int, int) override {}
+  void AddScore(int) override {}
+  void ClearStage() override {}
+  void StartScenario(int, bool) override {}
+  float SeVolumeFactor() const override { return 1.0f; }
+  float VoiceVolumeFactor() const override { return 1.0f; }
+  CObjectWorld& World() override { return *this; }
+  CObjectManager& Objects() override { return *objects; }
+  bool HudHidden() const override { return false; }
+  void SetHudHidden(bool) override {}
+  std::unique_ptr<CObjectManager> objects;
+};
+
+TEST_F(WeaponSelectTest, HandsTheSlotsToThePlayer) {
+  EmptyStage stage;
+  CPlayer player(stage);
+  stage.objects = std::make_unique<CObjectManager>(&player, &stage);
+  // Weapons of an earlier stage, a cool-down running and the wheel turned to slot 1.
+  for (int k = 0; k < 3; ++k) player.SetWeapon(k, 0);
+  player.SetWeaponCooldown(200);
+  player.Hud().SetWeaponIcon(-1, 0);
+  player.Hud().SetFigure(0, kFigureTurnWheel);
+  ASSERT_NE(player.Hud().SelectedSlot(), 0) << "the wheel turned";
+
+  // Stage 5: take 15 (offer 1) and 10 (offer 3), leave slot 2 empty.
+  test::ReplayWords(dir_.path(),
+                    test::After(CWeaponSelect::kSlideFrames, {R, 0, D, 0, R, 0, R, 0, D, 0, R, 0, R, 0, D}));
+  {
+    test::Watchdog watchdog;
+    CWeaponSelect select(&player, 5);
+    select.Run();
+  }
+  const int expected[3] = {15, 10, kEmpty};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(player.Weapon(k).type, expected[k]) << "slot " << k;
+    EXPECT_EQ(player.Hud().SlotIcon(k), expected[k]) << "slot " << k;
+  }
+  EXPECT_EQ(player.WeaponCooldown(), -1) << "the sub-weapon is ready at once";
+  EXPECT_EQ(player.Hud().SelectedSlot(), 0) << "the wheel starts again on slot 0";
+  EXPECT_EQ(player.Hud().WheelIcon(1), 15) << "the wheel shows the new icons";
 }
 
 class WeaponSelectDrawTest : public WeaponSelectTest {
