@@ -1,5 +1,8 @@
 #include "scenes/weapon_select.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/config.h"
 #include "core/frame.h"
 #include "core/input.h"
@@ -117,6 +120,9 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
 
     ClearDrawScreen();
     scenario_.Step();  // a finished script is dropped by the step itself
+    // A script takes the player's controls unless it hands them back; there is no player
+    // here, and the screen's own cursor must never be locked by its script.
+    std::fill(std::begin(buttonBlocked), std::end(buttonBlocked), 0);
     if (slide < kSlideDrawn) {
       // The help text changes with the cursor's place and slides in from the side.
       const bool onOk = cursor == offerCount_;

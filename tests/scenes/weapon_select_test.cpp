@@ -120,6 +120,14 @@ TEST_F(WeaponSelectTest, ChoosingAndRefusing) {
   for (const Case& c : cases) EXPECT_EQ(Choose(c.stage, c.input), c.slots) << c.what;
 }
 
+TEST_F(WeaponSelectTest, ItsScriptPlaysWithoutLockingTheCursor) {
+  // The stage's script shows a message and waits for a long time without handing the
+  // controls back.
+  test::WriteFile(dir_.path() / "data" / "scenario" / "105.sce", "m,Choose@wisely\nwait,36000\nend\n");
+  EXPECT_EQ(Choose(5, {R, 0, D, 0, L, 0, L, 0, D}), (Slots{15, kEmpty, kEmpty}));
+  for (int bit = 0; bit < 32; ++bit) EXPECT_EQ(buttonBlocked[bit], 0) << "bit " << bit << " left blocked";
+}
+
 // The screen slides in for 210 frames; a press on frame 210 is lost, one on 211 is taken.
 TEST_F(WeaponSelectTest, InputIsTakenFromFrame211) {
   EXPECT_EQ(ChooseFrom(CWeaponSelect::kSlideFrames - 1, 5, {D, 0, L, 0, D}), (Slots{kEmpty, kEmpty, kEmpty}))
