@@ -102,7 +102,7 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
         if (cursor == offerCount_) {
           finished = true;
           play(decideSound_);
-        } else if (!offers_[cursor].taken) {
+        } else if (chosen < kSlots && !offers_[cursor].taken) {
           slots_[chosen] = offers_[cursor].weapon;
           slotOffer_[chosen] = cursor;
           offers_[cursor].taken = true;
