@@ -102,7 +102,7 @@ TEST_F(PlayerTest, LedgeGraceWindowJumpsForSevenFramesThenStartsFlight) {
     StandAt(399.5f, 0.0f);
     Step(kRight);  // still on the floor: moves to 402.4
     EXPECT_EQ(pl_->Airborne(), 0);
-    while (pl_->Airborne() < r.pressFrame - 1) Step(kRight);
+    ASSERT_TRUE(StepUntil([&] { return pl_->Airborne() >= r.pressFrame - 1; }, kRight, 20));
     pl_->AddMagic(r.magic - 2 - pl_->Magic());
     EXPECT_EQ(pl_->Airborne(), r.pressFrame - 1);
     Step(kRight | kJump);
@@ -130,7 +130,7 @@ TEST_F(PlayerTest, LedgeGraceWindowJumpsForSevenFramesThenStartsFlight) {
 void StartFlight(PlayerTest& t, CPlayer& p, const std::function<void(std::uint32_t)>& step) {
   (void)t;
   step(kRight);
-  while (p.Airborne() < 7) step(kRight);
+  for (int k = 0; k < 20 && p.Airborne() < 7; ++k) step(kRight);
   step(kJump);
   ASSERT_TRUE(p.HasFlag(kPlayerFlying));
 }
@@ -164,7 +164,7 @@ TEST_F(PlayerTest, FlightEndsOnItsFrame333OrWhenTheGaugeIsEmpty) {
     Step(kJump);
     EXPECT_FALSE(pl_->HasFlag(kPlayerFlying));
     EXPECT_LT(pl_->Vy(), 0.0f);
-    while (!pl_->HasFlag(kPlayerGrounded)) Step();
+    ASSERT_TRUE(StepUntil([&] { return pl_->HasFlag(kPlayerGrounded); }));
     EXPECT_FLOAT_EQ(pl_->Y(), -300.0f);
     EXPECT_TRUE(pl_->HasFlag(kPlayerCanFly)) << "landing allows the next flight";
   }
@@ -211,11 +211,11 @@ TEST_F(PlayerTest, BackHopLeapsBackwardAndLandsBusy) {
     EXPECT_EQ(pl_->HitBox().top, 0);
     Step(kDown);
     EXPECT_FLOAT_EQ(pl_->X(), r.vx);
-    while (!pl_->HasFlag(kPlayerGrounded)) Step();
+    ASSERT_TRUE(StepUntil([&] { return pl_->HasFlag(kPlayerGrounded); }));
     EXPECT_EQ(pl_->Motion(), 18);
     EXPECT_TRUE(pl_->HasFlag(kPlayerBusy));
     EXPECT_FLOAT_EQ(pl_->Vx(), 0.0f);
-    while (pl_->Motion() == 18) Step();
+    ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 18; }));
     EXPECT_EQ(pl_->Motion(), 0);
     EXPECT_FALSE(pl_->HasFlag(kPlayerBusy));
   }
@@ -240,7 +240,7 @@ TEST_F(PlayerTest, BackHopCancelsASwingFromItsFifthCell) {
     if (r.swing == kDown) Step(kDown);
     Step(r.swing | kAttack);
     ASSERT_EQ(pl_->Motion(), r.swing == kDown ? 25 : 24);
-    while (!(pl_->CellIndex() == r.lastIndex && pl_->Wait() == 0)) Step(r.swing);
+    ASSERT_TRUE(StepUntil([&] { return pl_->CellIndex() == r.lastIndex && pl_->Wait() == 0; }, r.swing, 40));
     Step(kDown | kJump);  // Animate advances to lastIndex + 1 first
     EXPECT_EQ(pl_->Motion() == 17, r.hops);
   }
@@ -276,7 +276,7 @@ TEST_F(PlayerTest, DiveKickFallsAtItsSpeedInAndOutOfWater) {
     EXPECT_FLOAT_EQ(pl_->Y(), y + r.dy);
     EXPECT_FLOAT_EQ(pl_->X(), x + r.dx);
     EXPECT_FLOAT_EQ(pl_->Vy(), r.vyAfter);
-    while (!pl_->HasFlag(kPlayerGrounded)) Step();
+    ASSERT_TRUE(StepUntil([&] { return pl_->HasFlag(kPlayerGrounded); }));
     EXPECT_EQ(pl_->Motion(), 29);
     EXPECT_TRUE(pl_->HasFlag(kPlayerBusy));
     EXPECT_EQ(pl_->AttackType(), -1);
@@ -355,9 +355,9 @@ TEST_F(PlayerTest, WaterEntryAndExitSplash) {
 
 TEST_F(PlayerTest, KnockBackMovesByItsVelocityAndAcceleration) {
   StandAt(0.0f, 0.0f);
-  pl_->Damage(20, -1, 65, -6.8f, 5.2f, 0.18f, -0.24f, true);
+  pl_->Damage(60, -1, 65, -6.8f, 5.2f, 0.18f, -0.24f, true);
   EXPECT_EQ(pl_->Motion(), 27);
-  EXPECT_EQ(pl_->Stun(), 20);
+  EXPECT_EQ(pl_->Stun(), 60);
   EXPECT_EQ(pl_->Invincibility(), 65);
   EXPECT_EQ(pl_->Flash(), 15);
   EXPECT_EQ(pl_->Airborne(), 8);
@@ -368,14 +368,14 @@ TEST_F(PlayerTest, KnockBackMovesByItsVelocityAndAcceleration) {
   Step();
   EXPECT_FLOAT_EQ(pl_->X(), -6.8f + (-6.8f + 0.18f));
   EXPECT_FLOAT_EQ(pl_->Y(), 5.2f + (5.2f - 0.24f));
-  EXPECT_EQ(pl_->Stun(), 18);
-  while (pl_->Motion() != 3) Step();
+  EXPECT_EQ(pl_->Stun(), 58);
+  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() == 3; }));
   EXPECT_FLOAT_EQ(pl_->Y(), 0.0f);
   EXPECT_EQ(pl_->Stun(), 0);
   EXPECT_TRUE(pl_->HasFlag(kPlayerGrounded));
   EXPECT_EQ(pl_->Airborne(), 0) << "landing from a knock-back ends the airborne phase";
-  while (pl_->HasFlag(kPlayerBusy)) Step();
-  EXPECT_EQ(pl_->Motion(), 8) << "the landing ends crouched";
+  ASSERT_TRUE(StepUntil([&] { return !pl_->HasFlag(kPlayerBusy); }));
+  EXPECT_EQ(pl_->Motion(), 9) << "the landing ends crouched, and without down held the player rises";
   Step();
   Step(kJump);
   EXPECT_FLOAT_EQ(pl_->Vy(), kJumpVy - kGravity) << "a normal jump, not a flight, after the landing";

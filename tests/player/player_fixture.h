@@ -63,6 +63,15 @@ class PlayerTest : public ObjectTest {
   // Control, Act, UpdateAttackBox, UpdateHitBox, then the object update.
   void Step(std::uint32_t pad = 0);
   void Steps(int n, std::uint32_t pad = 0);
+  // Steps until done() holds, at most maxFrames frames; false when it never did.
+  template <typename F>
+  bool StepUntil(F done, std::uint32_t pad = 0, int maxFrames = 600) {
+    for (int k = 0; k < maxFrames; ++k) {
+      if (done()) return true;
+      Step(pad);
+    }
+    return done();
+  }
   // Places the player standing on the floor at (x, y) and lets it land (one frame).
   void StandAt(float x, float y);
   // Objects of the named definition alive now.
