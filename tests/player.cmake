@@ -4,4 +4,6 @@ vq_add_test(player_tests
   ${CMAKE_CURRENT_LIST_DIR}/player/player_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/player_control_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/player_attack_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/hud_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/player_draw_test.cpp
 )

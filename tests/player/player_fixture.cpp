@@ -51,6 +51,8 @@ void PlayerTest::SetUp() {
   Define("ef99990", Srb("", StillMotions(8)));
   for (const char* w : {"ch07w01", "ch01w01", "ch04w01", "ch08w01", "ch06w01", "ch05w01"})
     Define(w, Srb("", StillMotions(1)));
+  Define("boss", Srb("HP = 500", StillMotions(1)));  // boss gauges
+  Define("imp", Srb("HP = 80", StillMotions(1)));
   WriteBoxModel(dir_.path(), "data/model/object/lift", {{"lift"}}, 50, 10, 50);
   Define("lift", Srb("collision = lift.gltf\ncollisionstate = 0,0,0",
                      {std::string(kStillMotion) + "slide_on_collision = 0,150\n", kStillMotion}));
