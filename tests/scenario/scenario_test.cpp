@@ -1,10 +1,11 @@
 // The scenario interpreter: commands, waiting, the controls, skipping, music, the once
 // rule, refusals of bad lines, and the game commands through a host double or no host.
-#include "scenario/scenario_fixture.h"
+#include <random>
 
 #include "audio/audio_fixture.h"
 #include "define/sound_lists.h"
 #include "object/object_ref.h"
+#include "scenario/scenario_fixture.h"
 
 namespace vq::test {
 namespace {
@@ -240,6 +241,9 @@ TEST_F(ScenarioTest, BadLinesAreRefusedWithAWarningAndTheScriptGoesOn) {
       {"playsound,../../../etc/passwd,255", "playsound: the file name must name a file inside its folder"},
       {"play_scnvoice,/tmp/x.ogg,255", "play_scnvoice: the file name must name a file inside its folder"},
       {"playbgm,0,300", "playbgm: the level is outside 0-255"},
+      {"m,went on, they said", "50.sce:1: m: the text holds a comma"},
+      {"text_offset,2147483647,0", "text_offset: field 1 (2147483647) is outside -10000..10000"},
+      {"text_style,-5000,20", "text_style: field 1 (-5000) is outside -1000..1000"},
       {"img,1,a.bmp,0,0,0,1,0,no_such_macro,0", "img: the macro is not registered"},
   };
   for (const auto& row : rows) {
@@ -479,6 +483,78 @@ TEST_F(ScenarioHostTest, TheGameMayReplaceTheScriptFromInsideACommand) {
   ASSERT_NE(manager.Scenario(), nullptr);
   EXPECT_EQ(manager.Scenario()->Number(), 84) << "the script started during the frame is kept";
   EXPECT_EQ(buttonBlocked[1], 1) << "and its block stands";
+}
+
+}  // namespace
+}  // namespace vq::test
+
+namespace vq::test {
+namespace {
+
+// Scripts of random command words and random fields, run with random buttons, with and
+// without a game: every frame reports -1, 0 or 1, nothing crashes (the sanitizer build
+// runs this too), and once every script is gone the controls and the play clock are back.
+TEST_F(ScenarioHostTest, RandomScriptsNeverCrashOrKeepTheControls) {
+  static const char* const kWords[] = {"m",
+                                       "wait",
+                                       "pause",
+                                       "end",
+                                       "img",
+                                       "imgdelete",
+                                       "imgdelete_all",
+                                       "mcr",
+                                       "playbgm",
+                                       "stopbgm",
+                                       "playsound",
+                                       "play_scnvoice",
+                                       "motionjump_target",
+                                       "player_control_on",
+                                       "player_control_off",
+                                       "text_offset",
+                                       "text_style",
+                                       "camerafocus",
+                                       "player_invisible",
+                                       "interface_invisible",
+                                       "skip_enable",
+                                       "jump_map",
+                                       "bogus",
+                                       ""};
+  static const char* const kFields[] = {"0",         "1",          "-1",          "99",
+                                        "100",       "2147483647", "-2147483648", "x",
+                                        "",          "@",          "@@@",         "p.bmp",
+                                        "..\\p.bmp", "\x82\xa0",   "3",           "255",
+                                        "256",       "still",      "mp01001",     "a@b@c@d@e@f@g@h@i@j@k@l"};
+  WriteData("data/language/Japanese/scn_pict/p.bmp", MakeBmp(8, 8));
+  WriteData("data/macro/still.scm", "[setting]\nseq_total = 1\nfulcrum = 1\n[seq_0]\nseq_frame = 3, 9\n");
+  WriteData("data/define/scmlist.txt", "still\r\n");
+  LoadMacros();
+  CObject* npc = Spawn("npc", 10.0f, 10.0f);
+  host_.slots[1] = npc;
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 120; ++round) {
+    std::string script;
+    const int lines = 1 + pick(30);
+    for (int l = 0; l < lines; ++l) {
+      script += kWords[pick(std::size(kWords))];
+      const int fields = pick(17);
+      for (int f = 0; f < fields; ++f) script += std::string(",") + kFields[pick(std::size(kFields))];
+      script += pick(4) == 0 ? "\r\n" : "\n";
+    }
+    Script(100 + round % 3, script);
+    CScenarioManager manager(round % 2 == 0 ? &host_ : nullptr);
+    manager.CallScenario(100 + round % 3, pick(2) == 0);
+    for (int frame = 0; frame < 40; ++frame) {
+      const std::uint32_t bits = random() & (kAttackBit | kJumpBit | kPauseBit | kLeftBit);
+      const int result = Frame(manager, bits);
+      ASSERT_TRUE(result >= -1 && result <= 1) << script;
+      if (pick(15) == 0) manager.CallScenario(100 + pick(3), pick(2) == 0);
+    }
+    manager.DropScenario();
+    for (int bit = 0; bit < 32; ++bit) ASSERT_EQ(buttonBlocked[bit], 0) << script;
+    ASSERT_TRUE(playClockRunning) << script;
+    FreezeCamera(false);
+  }
 }
 
 }  // namespace

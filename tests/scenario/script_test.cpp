@@ -21,6 +21,7 @@ TEST(ScenarioScriptTest, FieldsAreCutOrFilledToFifteen) {
   EXPECT_EQ(few.fields[2], "a.png");
   EXPECT_EQ(few.fields[3], "0") << "missing fields read as \"0\"";
   EXPECT_EQ(few.fields[14], "0");
+  EXPECT_EQ(few.written, 3);
 
   const scenarioLine empty = Split("m,");
   EXPECT_EQ(empty.fields[1], "") << "an empty field written in the line stays empty";
