@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kButtonDown = 0, kButtonUp = 3;
 
-int LoadMenuSound(const char* path) {
+int LoadPauseSound(const char* path) {
   const int handle = LoadSoundMem(path, 3);
   ChangeVolumeSoundMem(static_cast<int>(settings.seVolume * 255), handle);
   return handle;
@@ -29,9 +29,9 @@ CPauseMenu::CPauseMenu() {
     normal_[k] = DerivationGraph(128, 64 + 32 * k, 128, 32, atlas_);
   }
   SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
-  cursorSound_ = LoadMenuSound("data\\se_sys\\cursor.wav");
-  decideSound_ = LoadMenuSound("data\\se_sys\\decide.wav");
-  cancelSound_ = LoadMenuSound("data\\se_sys\\cancel.wav");
+  cursorSound_ = LoadPauseSound("data\\se_sys\\cursor.wav");
+  decideSound_ = LoadPauseSound("data\\se_sys\\decide.wav");
+  cancelSound_ = LoadPauseSound("data\\se_sys\\cancel.wav");
 }
 
 CPauseMenu::~CPauseMenu() {
