@@ -22,10 +22,13 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "scenes/game_over.h"
 #include "scenes/logo.h"
+#include "scenes/omake.h"
 #include "scenes/opening.h"
 #include "scenes/option.h"
 #include "scenes/scene_links.h"
+#include "scenes/stage_select.h"
 #include "scenes/title.h"
 #include "stage/camera.h"
 
@@ -60,6 +63,10 @@ void RegisterScenes() {
   RegisterScene(SceneId::Opening, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COpening>(); });
   RegisterScene(SceneId::Title, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CTitle>(); });
   RegisterScene(SceneId::Option, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COption>(); });
+  RegisterScene(SceneId::StageSelect, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CStageSelect>(); });
+  RegisterScene(SceneId::Omake, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COmake>(); });
+  RegisterScene(SceneId::GameOver, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CGameOver>(); });
+  RegisterScene(SceneId::Ending, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CEnding>(); });
 }
 
 }  // namespace

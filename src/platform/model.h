@@ -26,6 +26,9 @@ const char* MV1GetFrameName(int handle, int frameIndex);
 int MV1SearchFrame(int handle, const char* name);  // index, or -1
 VECTOR MV1GetFramePosition(int handle, int frameIndex);
 int MV1GetFrameMeshNum(int handle, int frameIndex);
+// Corners of the box around every triangle of the model in world coordinates (current
+// position, scale and pose); false, leaving both untouched, when it has no triangles.
+bool MV1GetModelBounds(int handle, VECTOR* min, VECTOR* max);
 
 // Drawing with the current camera, lights and fog. MV1DrawFrame draws the meshes of
 // one frame (not of its children); MV1DrawModel draws every frame.

@@ -19,13 +19,14 @@ namespace {
 
 constexpr int kButtonUp = 3, kButtonDown = 0, kButtonLeft = 1, kButtonRight = 2;
 
+}  // namespace
+
 int LoadMenuSound(const char* path) {
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
   const int handle = LoadSoundMem(path, 3);
   ChangeVolumeSoundMem(static_cast<int>(settings.seVolume * 255), handle);
   return handle;
 }
-
-}  // namespace
 
 const char* LanguageFolder(int language) {
   static const char* const kFolders[] = {"Japanese", "English", "French"};
@@ -46,7 +47,6 @@ CTitle::CTitle() {
   }
   extrasSelected_ = DerivationGraph(0, 224, 128, 32, atlas_);
   extrasNormal_ = DerivationGraph(128, 224, 128, 32, atlas_);
-  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
   cursorSound_ = LoadMenuSound("data\\se_sys\\cursor.wav");
   decideSound_ = LoadMenuSound("data\\se_sys\\decide.wav");
 }

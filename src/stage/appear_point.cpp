@@ -1,6 +1,9 @@
 #include "stage/appear_point.h"
 
+#include <algorithm>
+
 #include "define/define_file.h"
+#include "platform/log.h"
 
 namespace vq {
 
@@ -12,7 +15,12 @@ std::string CAppearPoint::SectionFor(int difficulty) {
 
 CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) {
   if (section.empty()) return;
-  const int total = file.GetInt(section, "object_total");
+  int total = file.GetInt(section, "object_total");
+  if (total < 0 || total > kMaxAppearPoints) {
+    LogWarning("%s: [%s] object_total %d is outside 0..%d; clamped", file.Path().c_str(), section.c_str(), total,
+               kMaxAppearPoints);
+    total = std::clamp(total, 0, kMaxAppearPoints);
+  }
   for (int k = 0; k < total; ++k) {
     auto f = SplitFields(file.GetString(section, "object_" + std::to_string(k)), 7);
     appearEntry e;
@@ -26,7 +34,14 @@ CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) 
     e.zoneLower = e.y - 400.0f;
     e.zoneRight = e.x + 400.0f;
     e.zoneUpper = e.y + 400.0f;
-    e.facing = ParseInt(f[5]) - 1;
+    const int facing = ParseInt(f[5]);
+    if (facing < 0 || facing > 2) {
+      LogWarning("%s: [%s] object_%d: facing %d is not 0, 1 or 2; the object faces the player", file.Path().c_str(),
+                 section.c_str(), k, facing);
+      e.facing = -1;
+    } else {
+      e.facing = facing - 1;
+    }
     e.keepAlive = ParseInt(f[6]) == 0;
     entries_.push_back(std::move(e));
   }
@@ -44,7 +59,12 @@ bool CAppearPoint::FindAppearingEntry(float px, float py, appearEntry* out) {
 }
 
 CEffectPoint::CEffectPoint(const CDefineFile& file) {
-  const int total = file.GetInt("arrangement", "effect_total");
+  int total = file.GetInt("arrangement", "effect_total");
+  if (total < 0 || total > kMaxEffectZones) {
+    LogWarning("%s: [arrangement] effect_total %d is outside 0..%d; clamped", file.Path().c_str(), total,
+               kMaxEffectZones);
+    total = std::clamp(total, 0, kMaxEffectZones);
+  }
   for (int k = 0; k < total; ++k) {
     auto f = SplitFields(file.GetString("arrangement", "effect_" + std::to_string(k)), 5);
     zones_.push_back({ParseFloat(f[0]), ParseFloat(f[1]), ParseFloat(f[2]), ParseFloat(f[3]), ParseInt(f[4])});

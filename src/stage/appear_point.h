@@ -8,6 +8,11 @@ namespace vq {
 
 class CDefineFile;
 
+// Most spawn points of one difficulty section and most effect zones of one map;
+// `object_total` and `effect_total` beyond them are cut with a warning.
+inline constexpr int kMaxAppearPoints = 1000;
+inline constexpr int kMaxEffectZones = 256;
+
 struct appearEntry {
   int slot = 0;  // entry number: slot of the map's object slots
   std::string name;

@@ -139,6 +139,14 @@ void SetCameraPoint(float x, float y, float z) {
   PlaceCamera(x, y, z);
 }
 
+void GetCameraTarget(float* x, float* y, float* z) {
+  const CameraState& state = Globals().state;
+  const cameraType& type = CurrentType();
+  *x = type.offsetX + state.focusX;
+  *y = type.offsetY + state.focusY;
+  *z = 0.0f;
+}
+
 void UpdateCamera(float px, float py, float) {
   CameraGlobals& globals = Globals();
   CameraState& state = globals.state;

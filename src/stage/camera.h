@@ -54,6 +54,9 @@ void LoadCameraZones(const std::vector<std::string>& entries, const std::string&
 // The same from a map file's section "arrangement" (`detection_camera_total`, `detection_camera_` + i).
 void LoadCameraZones(const CDefineFile& mapFile);
 void SetCameraPoint(float x, float y, float z);
+// The point the camera looks at on the play plane: focus plus the current type's offset,
+// z 0 (the screen centre). This is the camera point objects spawn from (position mode 2).
+void GetCameraTarget(float* x, float* y, float* z);
 void UpdateCamera(float px, float py, float pz);
 void ShakeCamera(int range, int base, int frames);
 // Map loads: stop shaking and unfreeze. Scenario map jumps: freeze.

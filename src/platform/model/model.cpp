@@ -273,6 +273,27 @@ int MV1GetFrameMeshNum(int handle, int frameIndex) {
   return static_cast<int>(model->data->frames[frameIndex].meshes.size());
 }
 
+bool MV1GetModelBounds(int handle, VECTOR* min, VECTOR* max) {
+  ModelInstance* model = Find(handle);
+  if (!model) return false;
+  const glm::mat4 toWorld = ModelMatrix(*model);
+  bool any = false;
+  glm::vec3 lo(0.0f), hi(0.0f);
+  for (const CCollisionGrid::Triangle& tri : CollectTriangles(*model, -1)) {
+    for (const glm::vec3& v : {tri.v0, tri.v1, tri.v2}) {
+      const glm::vec3 w(toWorld * glm::vec4(v, 1.0f));
+      if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) continue;
+      lo = any ? glm::min(lo, w) : w;
+      hi = any ? glm::max(hi, w) : w;
+      any = true;
+    }
+  }
+  if (!any) return false;
+  *min = VGet(lo.x, lo.y, lo.z);
+  *max = VGet(hi.x, hi.y, hi.z);
+  return true;
+}
+
 int MV1DrawFrame(int handle, int frameIndex) {
   ModelInstance* model = Find(handle);
   if (!model || !ValidFrame(*model, frameIndex)) return -1;

@@ -1,0 +1,68 @@
+#include "stage/jump_point.h"
+
+#include <algorithm>
+
+#include "define/define_file.h"
+#include "platform/log.h"
+#include "stage/map.h"
+
+namespace vq {
+
+bool FacingFromField(int field, int* facing) {
+  if (field >= 0 && field <= 2) {
+    *facing = field - 1;
+    return true;
+  }
+  *facing = -1;
+  return false;
+}
+
+CJumpPoint::CJumpPoint(const CDefineFile& file) {
+  const char* path = file.Path().c_str();
+  int total = file.GetInt("arrangement", "jump_map_point_total");
+  if (total < 0 || total > kMaxJumpPoints) {
+    LogWarning("%s: [arrangement] jump_map_point_total %d is outside 0..%d; clamped", path, total, kMaxJumpPoints);
+    total = std::clamp(total, 0, kMaxJumpPoints);
+  }
+  for (int i = 0; i < total; ++i) {
+    const std::string key = "jump_map_point_" + std::to_string(i);
+    const std::string_view value = file.GetValue("arrangement", key);
+    if (value.empty()) {
+      LogWarning("%s: [arrangement] %s is missing (jump_map_point_total %d); no jump zone", path, key.c_str(), total);
+      continue;
+    }
+    const std::vector<std::string> f = SplitFields(value, 14);
+    if (!CMap::IsValidMapName(f[0])) {
+      LogWarning("%s: [arrangement] %s: target map \"%s\" is not a map name; no jump zone", path, key.c_str(),
+                 f[0].c_str());
+      continue;
+    }
+    jumpRecord r;
+    r.targetMap = f[0];
+    r.arrivalX = ParseFloat(f[1]);
+    r.arrivalY = ParseFloat(f[2]);
+    r.arrivalZ = ParseFloat(f[3]);
+    r.zoneMinX = ParseFloat(f[4]);
+    r.zoneMinY = ParseFloat(f[5]);
+    r.zoneMaxX = ParseFloat(f[7]);
+    r.zoneMaxY = ParseFloat(f[8]);
+    r.cameraX = ParseFloat(f[10]);
+    r.cameraY = ParseFloat(f[11]);
+    r.cameraZ = ParseFloat(f[12]);
+    const int facing = ParseInt(f[13]);
+    if (!FacingFromField(facing, &r.arrivalFacing)) {
+      LogWarning("%s: [arrangement] %s: arrival facing %d is not 0, 1 or 2; the facing is kept", path, key.c_str(),
+                 facing);
+    }
+    records_.push_back(std::move(r));
+  }
+}
+
+const jumpRecord* CJumpPoint::FindJump(float x, float y) const {
+  for (const jumpRecord& r : records_) {
+    if (r.zoneMinX <= x && x <= r.zoneMaxX && r.zoneMinY <= y && y <= r.zoneMaxY) return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace vq
