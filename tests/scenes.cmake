@@ -2,3 +2,4 @@
 vq_add_test(scenes_logo_test scenes/logo_test.cpp)
 vq_add_test(scenes_title_test scenes/title_test.cpp)
 vq_add_test(scenes_option_test scenes/option_test.cpp)
+vq_add_test(scenes_stage_select_test scenes/stage_select_test.cpp)

@@ -65,6 +65,10 @@ class CScenario {
   CScenario(const CScenario&) = delete;
   CScenario& operator=(const CScenario&) = delete;
 
+  // Does what the destructor does, at once (the manager closes a replaced script before
+  // the next one blocks the controls). Run then returns -1. Repeated calls do nothing.
+  void Close();
+
   // One frame: -1 when the file was not found (nothing happens), 0 while running, 1 when
   // the script has ended (end, end of file or jump_map).
   int Run();
@@ -107,11 +111,12 @@ class CScenario {
   void CommandMcr(const scenarioLine& line);
   void CommandPlayBgm(const scenarioLine& line);
   void CommandSound(const scenarioLine& line, bool voice);
-  void CommandJumpMap(const scenarioLine& line);
+  lineResult CommandJumpMap(const scenarioLine& line);
   CScenarioHost* HostFor(const scenarioLine& line);
   bool SlotInRange(const scenarioLine& line, int slot);
   void Warn(const scenarioLine& line, const char* what);
   int Int(const scenarioLine& line, int field);
+  // Draws, steps the macros and blocks the controls again when they are off.
   void FinishFrame();
 
   CScenarioManager& manager_;

@@ -1,0 +1,91 @@
+#pragma once
+// Shared pieces of the front-end scene tests: a stand-in for the scene that follows,
+// scripted pad words, small pictures on disk and lookups in a recorded frame.
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "core/input.h"
+#include "platform/headless/headless_backend.h"
+#include "scenes/scene_links.h"
+
+namespace vq::test {
+
+// Pad bits: directions, then the default game buttons.
+constexpr std::uint32_t kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3;
+constexpr std::uint32_t kPadDecide = 1u << 4, kPadCancel = 1u << 5, kPadButton2 = 1u << 6, kPadButton3 = 1u << 7;
+constexpr std::uint32_t kPadPause = 1u << 12;
+constexpr int kMenuFadeFrames = 29;  // 255 / 9, rounded up
+
+// Stands for the scene a screen leads to; remembers which and with what argument.
+class CMarkerScene final : public CScene {
+ public:
+  CMarkerScene(SceneId id, int argument) : id(id), argument(argument) {}
+  std::unique_ptr<CScene> Run() override { return nullptr; }
+  SceneId id;
+  int argument;
+};
+
+inline void RegisterMarkers(std::initializer_list<SceneId> ids) {
+  for (SceneId id : ids) {
+    RegisterScene(
+        id, [id](int argument) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(id, argument); });
+  }
+}
+
+// The marker a scene returned (fails the test when it is something else).
+inline const CMarkerScene* Marker(const std::unique_ptr<CScene>& scene) {
+  auto* marker = dynamic_cast<const CMarkerScene*>(scene.get());
+  EXPECT_NE(marker, nullptr) << "the scene must lead to a registered scene";
+  return marker;
+}
+
+// Replays these pad words, one per frame; the pad reads 0 once they run out.
+inline void ReplayWords(const std::filesystem::path& dir, const std::vector<std::uint32_t>& words) {
+  const auto path = dir / "input.rec";
+  {
+    std::ofstream out(path);
+    for (std::uint32_t word : words) out << std::hex << word << "\n";
+  }
+  ASSERT_TRUE(StartInputReplay(path.string()));
+}
+
+// `frames` idle frames followed by `then`.
+inline std::vector<std::uint32_t> After(int frames, std::vector<std::uint32_t> then) {
+  std::vector<std::uint32_t> words(frames, 0);
+  words.insert(words.end(), then.begin(), then.end());
+  return words;
+}
+
+// A flat grey picture of that size at a content path below root (slashes as folders).
+inline void WritePicture(const std::filesystem::path& root, const std::filesystem::path& relative, int width,
+                         int height) {
+  const auto path = root / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 180);
+  ASSERT_NE(stbi_write_png(path.string().c_str(), width, height, 4, pixels.data(), width * 4), 0);
+}
+
+// Quads of a frame whose first corner is at (x, y).
+inline std::vector<platform::Quad2D> QuadsAt(const std::vector<platform::Quad2D>& frame, float x, float y) {
+  std::vector<platform::Quad2D> found;
+  for (const platform::Quad2D& quad : frame) {
+    if (quad.op != platform::DrawOp::Box && quad.x[0] == x && quad.y[0] == y) found.push_back(quad);
+  }
+  return found;
+}
+
+// Pictures drawn in a frame (everything but boxes).
+inline std::size_t PictureCount(const std::vector<platform::Quad2D>& frame) {
+  std::size_t count = 0;
+  for (const platform::Quad2D& quad : frame) count += quad.op != platform::DrawOp::Box;
+  return count;
+}
+
+}  // namespace vq::test
