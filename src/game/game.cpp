@@ -44,7 +44,7 @@ void CGame::SetWeaponSelectRunner(weaponSelectRunner runner) { WeaponSelectRunne
 
 void CGame::SetFrameObserver(frameObserver observer) { FrameObserver() = std::move(observer); }
 
-void CGame::NotifyObserver() const {
+void CGame::NotifyObserver() {
   if (FrameObserver()) FrameObserver()(*this);
 }
 
@@ -74,6 +74,8 @@ int CGame::StageNumber() const { return StageOfMap(mapName_); }
 
 bool CGame::Paused() const { return pause_->IsOpen(); }
 
+int CGame::PauseCursor() const { return pause_->Cursor(); }
+
 void CGame::RunWeaponSelectFor(int stage) {
   if (WeaponSelectRunner()) {
     WeaponSelectRunner()(*player_, stage);
@@ -84,7 +86,9 @@ void CGame::RunWeaponSelectFor(int stage) {
 }
 
 std::unique_ptr<CScene> CGame::Run() {
+  // A new play starts from nothing: a retry must not go back to a score of an earlier game.
   currentScore = 0;
+  stageStartScore = 0;
   player_->Hud().SetFigure(0, kFigureScore);
   playClock = 0;
   playClockRunning = true;

@@ -80,7 +80,7 @@ class CGame final : public CScene,
   using weaponSelectRunner = std::function<void(CPlayer& player, int stage)>;
   static void SetWeaponSelectRunner(weaponSelectRunner runner);
   // Called once at the end of every played frame (after the fade, before the flip).
-  using frameObserver = std::function<void(const CGame& game)>;
+  using frameObserver = std::function<void(CGame& game)>;
   static void SetFrameObserver(frameObserver observer);
 
   // State, for the observer and the trace.
@@ -90,6 +90,8 @@ class CGame final : public CScene,
   const std::string& MapName() const { return mapName_; }
   int StageNumber() const;
   bool Paused() const;
+  int PauseCursor() const;
+  bool InResultScreen() const { return inResult_; }
   bool Leaving() const { return leaving_; }
   bool MapChangePending() const { return mapChangePending_; }
   bool FadingIn() const { return fadingIn_; }
@@ -151,7 +153,7 @@ class CGame final : public CScene,
   void LoadNextMap();
   void DeveloperChord();
   void WriteTrace() const;
-  void NotifyObserver() const;
+  void NotifyObserver();
   std::unique_ptr<CScene> EndScene();
   void RunWeaponSelectFor(int stage);
 
@@ -163,6 +165,7 @@ class CGame final : public CScene,
   bool fadingIn_ = false;
   bool leaving_ = false;
   bool retry_ = false;
+  bool inResult_ = false;
   int exitCode_ = kExitContinue;
   int mapLoads_ = 0;
 

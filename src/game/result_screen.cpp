@@ -77,6 +77,7 @@ class CResultPictures {
 
 int CGame::RunResultScreen() {
   const int stage = StageNumber();
+  inResult_ = true;
   scenarios_->CallScenario(kResultScenario, false);
   {
     CResultPictures pictures(settings.difficulty);
@@ -124,6 +125,7 @@ int CGame::RunResultScreen() {
     ScreenFlip();
     scenarios_->DropScenario();
   }
+  inResult_ = false;
   WriteSaveData(stage + 1);
   player_->Reset(false);
   // The spendable counter starts the next stage at 50 whatever was left.
