@@ -85,6 +85,18 @@ void PlayBGM(int index) {
   s.currentIndex = index;
 }
 
+void ResumeBGM(int index) {
+  soundListState& s = State();
+  if (index < 0 || index >= static_cast<int>(s.bgm.size())) return;
+  const definedBGM& entry = s.bgm[index];
+  if (entry.handle == s.currentHandle) return;
+  StopSoundMem(s.currentHandle);
+  ChangeVolumeSoundMem(CurrentBGMVolume(), entry.handle);
+  PlaySoundMem(entry.handle, DX_PLAYTYPE_LOOP, false);
+  s.currentHandle = entry.handle;
+  s.currentIndex = index;
+}
+
 void StopBGM() {
   soundListState& s = State();
   if (s.currentHandle == -1) return;

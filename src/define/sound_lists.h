@@ -29,6 +29,10 @@ void LoadBGMList();
 // trunc(level x bgmVolume). An index outside the list stops the music and logs.
 void PlayBGM(int index);
 void StopBGM();
+// Makes BGM index the playing piece again, looping, from where StopBGM stopped it (the
+// summon's music pause). The piece already playing is left alone; an index outside the
+// list does nothing.
+void ResumeBGM(int index);
 // Sends trunc(level x bgmVolume) to the piece playing now.
 void ApplyBGMVolume();
 

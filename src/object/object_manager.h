@@ -56,8 +56,14 @@ class CObjectManager {
   CPlayerLink& Player() const { return *player_; }
   CObjectWorld& World() const { return *world_; }
 
-  // Time-slowing: the player sets the level; 0 is off.
-  void SetSlowLevel(int level) { slowLevel_ = level; }
+  // Time-slowing: the player sets the level; 0 is off. The phase restarts at 0, so the
+  // first update after this sets it to the level: slowing starts with the phase at the
+  // level on its first frame (level 2 runs 2, 1, 0, 2, ...), and resist-2 objects are
+  // held on that first frame already.
+  void SetSlowLevel(int level) {
+    slowLevel_ = level;
+    slowPhase_ = 0;
+  }
   int SlowLevel() const { return slowLevel_; }
   int SlowPhase() const { return slowPhase_; }
   void EndSlowing() {

@@ -50,6 +50,10 @@ constexpr int kAttackNone = -1;
 
 // Pad bits of the directions (core/input.h).
 constexpr int kPadDown = 0, kPadLeft = 1, kPadRight = 2, kPadUp = 3;
+// The game buttons (settings.keyConfig) of the player's actions; game button 4 pauses.
+constexpr int kButtonAttack = 0, kButtonJump = 1, kButtonSubWeapon = 2, kButtonWeaponChange = 3;
+// State of a game button this frame: 0 up or blocked, 1 newly pressed, 2 held.
+int GameButton(int button);
 
 // One motion of the animation table.
 struct playerMotion {
@@ -190,6 +194,10 @@ class CPlayer : public CPlayerLink {
   bool CeilingBlocked(float dy) const;
   bool WallBlocked(float dx) const;
   void AdvanceCell();
+  void SetFlag(int flag, bool on);
+  void DrawCell(float x, float y, int cell) const;
+  // Probes the map model, then the solid objects, with the floor segment of vy.
+  objectFloorHit ProbeFloor(float vy) const;
   // Attacks (player_attack.cpp).
   void SpawnOwn(const objectPreset* preset, int motion, float x, float y);
   void UseSubWeapon();
@@ -202,6 +210,7 @@ class CPlayer : public CPlayerLink {
   int sheetImage_ = -1;
   int soundSwing_ = -1, soundDamage_ = -1, soundDown_ = -1, soundKick_ = -1, soundKickLand_ = -1;
   std::vector<std::vector<int>> voices_;  // handles per voice event
+  std::vector<int> voiceFiles_;           // every voice handle once
   int playingVoice_ = -1;
 
   const objectPreset* shotPreset_ = nullptr;

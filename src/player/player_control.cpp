@@ -1,0 +1,286 @@
+// CPlayer's movement step: stun and knock-back, walking, crouching, the jump with its
+// hold and grace window, the back hop, flight, water, ceilings, floors and walls of the
+// map model and of solid objects, and turning.
+#include <cmath>
+
+#include "core/config.h"
+#include "core/input.h"
+#include "platform/sound.h"
+#include "player/player.h"
+
+namespace vq {
+namespace {
+
+constexpr float kWalkSpeed = 2.9f;
+constexpr float kFlySpeed = 1.3f;
+constexpr float kJumpSpeed = 4.866667f;
+constexpr float kJumpHoldBoost = 2.433333f;  // 7.3 - 4.866667, once after 7 held frames
+constexpr int kJumpHoldFrames = 6;
+constexpr int kGraceFrames = 7;  // airborne frames in which a press still jumps
+constexpr int kFlightCost = 3;   // magic per frame of flight and to start it
+constexpr float kBackHopVy = 2.5f, kBackHopVx = 5.5f;
+constexpr float kGravity = 0.24f, kFallLimit = -6.4f, kDiveSpeed = -8.0f;
+constexpr float kWaterGravity = 0.12f, kWaterFallLimit = -4.266667f, kWaterDiveSpeed = -5.333333f;
+constexpr float kApexSpeed = 2.8f;  // below it the rise shows the apex motion
+constexpr float kCeilingCushion = 0.015f;
+
+float TwoThirds(float v) { return v * 2.0f / 3.0f; }
+
+}  // namespace
+
+int GameButton(int button) { return GetButton(settings.keyConfig[button]); }
+
+bool CPlayer::CeilingBlocked(float vy) const {
+  const float length = vy + 10.0f;
+  return host_.World().CeilingProbe(x_, y_ + 30.0f, z_, length) ||
+         host_.Objects().HitObjectCeiling(x_, y_ + 30.0f, z_, length);
+}
+
+bool CPlayer::WallBlocked(float dx) const {
+  const float reach = dx * 1.2f;
+  CObjectWorld& world = host_.World();
+  const CObjectManager& objects = host_.Objects();
+  return world.SideProbe(x_, y_ + 7.0f, y_ + 35.0f, z_, reach) ||
+         world.SideProbe(x_, y_ + 7.0f, y_ + 7.0f, z_, reach) ||
+         objects.HitObjectWall(x_, y_ + 7.0f, y_ + 35.0f, z_, reach) ||
+         objects.HitObjectWall(x_, y_ + 7.0f, y_ + 7.0f, z_, reach);
+}
+
+objectFloorHit CPlayer::ProbeFloor(float vy) const {
+  const floorHit map = host_.World().FloorProbe(x_, y_, z_, vy);
+  if (map.hit) return objectFloorHit{true, map.y, 0.0f};
+  return host_.Objects().FindObjectFloor(x_, y_, z_, vy);
+}
+
+void CPlayer::KnockBackStep() {
+  float speed = knockVx_ + knockAccX_;
+  vy_ = knockVy_ + knockAccY_;
+  if (vy_ > 0.0f) {
+    if (CeilingBlocked(vy_)) {
+      vy_ = 0.0f;
+    } else if (knockAy_ > 0.0f) {
+      knockAccY_ += knockAy_;
+    }
+  }
+  const objectFloorHit floor = ProbeFloor(vy_);
+  if (floor.hit) speed += floor.carry;
+  if (speed != 0.0f && !WallBlocked(speed)) {
+    x_ += speed;
+    knockAccX_ += knockAx_;
+  }
+  if (floor.hit && vy_ <= 0.0f) {
+    SetFlag(kPlayerGrounded, true);
+    motion_ = 3;
+    cellIndex_ = 0;
+    wait_ = PlayerMotionTable()[3].framesPerCell;
+    stun_ = 0;
+    y_ = floor.y;
+    vy_ = 0.0f;
+    return;
+  }
+  y_ += vy_;
+  if (knockAy_ < 0.0f) knockAccY_ += knockAy_;
+}
+
+void CPlayer::Control() {
+  // 1. Stun: the knock-back replaces the rest; the frame it runs out, control resumes.
+  if (stun_ > 0) {
+    KnockBackStep();
+    if (stun_ == 0) return;  // landed: motion 3 owns the player until it ends
+    if (--stun_ > 0) return;
+    SetMotion(12);
+    SetFlag(kPlayerBusy, false);
+  }
+
+  // 2. Input.
+  const bool R = GetButton(kPadRight) != 0, L = GetButton(kPadLeft) != 0;
+  const bool U = GetButton(kPadUp) != 0, D = GetButton(kPadDown) != 0;
+  const int J = GameButton(kButtonJump);
+  const bool grounded = HasFlag(kPlayerGrounded);
+  float dx = vx_;
+
+  // 3. Flight.
+  if (HasFlag(kPlayerFlying)) {
+    hud_.SetFigure(magic_, kFigureMagic);
+    if (magic_ >= kFlightCost) {
+      magic_ -= kFlightCost;
+      dx = 0.0f;
+      if (R) {
+        dx = kFlySpeed;
+        SetMotion(facing_ == 0 ? 20 : 21);
+      } else if (L) {
+        dx = -kFlySpeed;
+        SetMotion(facing_ == 1 ? 20 : 21);
+      } else if (motion_ == 20) {
+        SetMotion(22);
+      } else if (motion_ == 21) {
+        SetMotion(23);
+      }
+    } else {
+      SetMotion(12);
+      SetFlag(kPlayerFlying, false);
+    }
+  }
+
+  // 4. Walking and crouching.
+  if (!HasFlag(kPlayerFlying) && (!HasFlag(kPlayerBusy) || motion_ == 26 || motion_ == 32)) {
+    if (D && grounded) {
+      if (motion_ == 16) motion_ = 8;
+      if (motion_ != 34) SetMotion(8);
+    } else if (R || L) {
+      dx += R ? kWalkSpeed : -kWalkSpeed;
+      if (grounded && motion_ != 4 && motion_ != 5 && motion_ != 7) SetMotion(4);
+    } else if (U && grounded) {
+      SetMotion(2);
+    } else if (motion_ == 2 || motion_ == 4) {
+      SetMotion(0);
+    } else if (motion_ == 5) {
+      SetMotion(6);
+    } else if (motion_ == 7 && cellIndex_ == 3) {
+      cellIndex_ = 4;
+    } else if (motion_ == 8) {
+      SetMotion(9);
+    }
+  }
+
+  // 5. Vertical input.
+  if (HasFlag(kPlayerFlying)) {
+    vy_ = 0.0f;
+    if (U) vy_ = kFlySpeed;
+    if (D) vy_ = -kFlySpeed;
+    if (J == 1) {
+      SetMotion(12);
+      SetFlag(kPlayerFlying, false);
+    }
+  } else {
+    if (jumpHold_ == 0 && J == 2) {
+      vy_ += kJumpHoldBoost;
+      SetFlag(kPlayerGrounded, false);
+    }
+    if (jumpHold_ >= 0) --jumpHold_;
+    if (J == 1 && jumpHold_ == -1 && !HasFlag(kPlayerBusy)) {
+      if (airborne_ >= kGraceFrames) {
+        if (HasFlag(kPlayerCanFly) && !D && SpendMagic(kFlightCost)) {
+          SetFlag(kPlayerCanFly | kPlayerBusy, false);
+          SetFlag(kPlayerFlying, true);
+          SetMotion(19);
+          vx_ = 0.0f;
+        }
+      } else if (!D) {
+        vy_ = kJumpSpeed;
+        jumpHold_ = kJumpHoldFrames;
+        SetFlag(kPlayerGrounded, false);
+        if (R || L) {
+          SetMotion(13);
+          SetFlag(kPlayerMovingJump, true);
+        } else {
+          SetMotion(10);
+          SetFlag(kPlayerMovingJump, false);
+        }
+      }
+    }
+    const bool hopAllowed =
+        !HasFlag(kPlayerBusy) || ((motion_ == 24 || motion_ == 25) && cellIndex_ >= 4) || motion_ == 29;
+    if (J == 1 && grounded && D && hopAllowed) {
+      vy_ = kBackHopVy;
+      SetMotion(17);
+      SetFlag(kPlayerBusy, true);
+      SetFlag(kPlayerGrounded, false);
+      attackType_ = kAttackNone;
+      PlayVoice(2);
+      vx_ = facing_ == 0 ? -kBackHopVx : kBackHopVx;  // moves from the next frame on
+    }
+  }
+
+  // 6. Ceiling.
+  if (vy_ > 0.0f && CeilingBlocked(vy_)) {
+    vy_ = HasFlag(kPlayerFlying) ? 0.0f : kCeilingCushion;
+    jumpHold_ = -1;
+  }
+
+  // 7. Floor.
+  const bool water = water_ == 0;
+  const objectFloorHit floor = ProbeFloor(vy_);
+  if (floor.hit && !summonOn_) dx += floor.carry;
+  if (HasFlag(kPlayerFlying)) {
+    if (floor.hit && vy_ <= 0.0f && floor.carry == 0.0f) {
+      y_ = floor.y;
+    } else {
+      y_ += water ? TwoThirds(vy_) : vy_;
+    }
+  } else if (floor.hit && vy_ <= 0.0f) {
+    if (!HasFlag(kPlayerGrounded)) {
+      if (motion_ == 17) {
+        SetMotion(18);
+        SetFlag(kPlayerBusy, true);
+      } else if (motion_ == 28) {
+        SetMotion(29);
+        SetFlag(kPlayerBusy, true);
+        PlaySoundMem(soundKickLand_, DX_PLAYTYPE_BACK);
+      } else {
+        SetMotion(16);
+        SetFlag(kPlayerBusy, false);
+      }
+      SetFlag(kPlayerGrounded, true);
+      airborne_ = 0;
+      attackType_ = kAttackNone;
+      vx_ = 0.0f;
+      SetFlag(kPlayerMovingJump, false);
+    }
+    y_ = floor.y;
+    vy_ = 0.0f;
+    jumpHold_ = -1;
+    SetFlag(kPlayerCanFly, true);
+  } else {
+    SetFlag(kPlayerGrounded, false);
+    ++airborne_;
+    if (!water) {
+      if (motion_ == 28) {
+        vy_ = kDiveSpeed;
+      } else if (vy_ < kFallLimit) {
+        vy_ = kFallLimit;
+      }
+      y_ += vy_;
+      vy_ -= kGravity;
+    } else {
+      if (motion_ == 28) {
+        vy_ = kWaterDiveSpeed;
+      } else if (vy_ < kWaterFallLimit) {
+        vy_ = kWaterFallLimit;
+      }
+      y_ += TwoThirds(vy_);
+      vy_ -= kWaterGravity;
+    }
+    if (!HasFlag(kPlayerBusy)) {
+      const bool moving = HasFlag(kPlayerMovingJump);
+      if (vy_ < 0.0f) {
+        SetMotion(moving ? 15 : 12);
+      } else if (vy_ < kApexSpeed) {
+        SetMotion(moving ? 14 : 11);
+      }
+    }
+  }
+
+  // 8. Horizontal move.
+  if (water) dx = TwoThirds(dx);
+  if (dx != 0.0f && !WallBlocked(dx)) x_ += dx;
+
+  // 9. Facing.
+  if (!HasFlag(kPlayerBusy) && !HasFlag(kPlayerFlying)) {
+    const int before = facing_;
+    if (R) {
+      facing_ = 0;
+    } else if (L) {
+      facing_ = 1;
+    }
+    if (facing_ != before) {
+      if (motion_ == 0 || motion_ == 1 || motion_ == 4 || motion_ == 5) {
+        SetMotion(7);
+      } else if (motion_ == 8) {
+        cellIndex_ = 0;
+      }
+    }
+  }
+}
+
+}  // namespace vq
