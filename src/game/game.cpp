@@ -154,8 +154,7 @@ void CGame::PlayMap() {
           mapChangePending_ = true;
           break;
         case CPauseMenu::Choice::Title:
-          exitCode_ = kExitTitle;
-          leaving_ = true;
+          LeaveToTitle();
           break;
         case CPauseMenu::Choice::Resume:
         case CPauseMenu::Choice::None:
@@ -261,6 +260,11 @@ std::unique_ptr<CScene> CGame::EndScene() {
 void CGame::RequestResult() {
   resultRequested_ = true;
   if (player_->SpecialMusic()) player_->ResumeSpecialMusic();
+}
+
+void CGame::LeaveToTitle() {
+  exitCode_ = kExitTitle;
+  leaving_ = true;
 }
 
 void CGame::DeveloperChord() {

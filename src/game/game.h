@@ -50,11 +50,7 @@ constexpr int kResultScenario = 97;
 // The BGM the result screen plays (stages 0..7).
 constexpr int kResultBGM = 21;
 
-class CGame final : public CScene,
-                    public CObjectWorld,
-                    public CMapHost,
-                    public CPlayerHost,
-                    public CScenarioHost {
+class CGame final : public CScene, public CObjectWorld, public CMapHost, public CPlayerHost, public CScenarioHost {
  public:
   // Stage 0 for a new game, 1..9 from the stage select or --stage. Runs the weapon select
   // for stages other than 0 and loads the stage's first map.
@@ -69,6 +65,9 @@ class CGame final : public CScene,
   // The stage goal was reached: the result screen runs after this frame. Resumes the piece
   // a summon stopped.
   void RequestResult();
+  // Leaves the stage for the title through the usual fade-out, as the pause menu's last
+  // item does (tools and benchmarks).
+  void LeaveToTitle();
 
   // Development: while Left Ctrl, Left Shift, Tab and game button 3 are all held, button 0
   // refills the player (HP +100, magic +1000, ammunition +100, lives +10), button 1 takes
@@ -82,6 +81,10 @@ class CGame final : public CScene,
   // Called once at the end of every played frame (after the fade, before the flip).
   using frameObserver = std::function<void(CGame& game)>;
   static void SetFrameObserver(frameObserver observer);
+
+  // Draws the world (background, three model layers, objects split by the player's
+  // depth, the player), without updating anything.
+  void DrawWorld();
 
   // State, for the observer and the trace.
   CPlayer& Player() const { return *player_; }
@@ -140,9 +143,6 @@ class CGame final : public CScene,
  private:
   // One map visit: fade in, play, leave. Returns when the frame loop ends.
   void PlayMap();
-  // Draws the world (background, three model layers, objects split by the player's
-  // depth, the player), without updating anything.
-  void DrawWorld();
   // The black frames of the death: the player falls by its knock-back, 84 frames shown.
   void RunDeathSequence();
   // The stage result screen (result_screen.cpp); returns the exit code.

@@ -33,8 +33,8 @@ std::string FormatTraceLine(const traceRecord& r) {
   std::string map;
   for (char c : r.mapName) map += (c == ',' || c == '"' || c == '\n' || c == '\r') ? '_' : c;
   char numbers[320];
-  std::snprintf(numbers, sizeof numbers, ",%.3f,%.3f,%.3f,%.4f,%.4f,%d,%d,%d,%d,%d,%d,%d,%d", r.x, r.y, r.z, r.vx,
-                r.vy, r.motion, r.motionFrame, r.health, r.magic, r.ammunition, r.lives, r.score, r.objects);
+  std::snprintf(numbers, sizeof numbers, ",%.3f,%.3f,%.3f,%.4f,%.4f,%d,%d,%d,%d,%d,%d,%d,%d", r.x, r.y, r.z, r.vx, r.vy,
+                r.motion, r.motionFrame, r.health, r.magic, r.ammunition, r.lives, r.score, r.objects);
   return std::to_string(r.frame) + "," + map + numbers;
 }
 

@@ -18,7 +18,8 @@ struct traceRecord {
   int objects = 0;  // live objects of the map
 };
 
-inline constexpr const char* kTraceHeader = "frame,map,x,y,z,vx,vy,motion,motion_frame,hp,magic,ammo,lives,score,objects";
+inline constexpr const char* kTraceHeader =
+    "frame,map,x,y,z,vx,vy,motion,motion_frame,hp,magic,ammo,lives,score,objects";
 
 // The process-wide trace file. Opened once (--trace); when none is open, Write does nothing.
 // The path is taken as given (start-up makes a relative path absolute before it changes

@@ -53,7 +53,8 @@ class CResultPictures {
   CResultPictures& operator=(const CResultPictures&) = delete;
 
   void DrawNumber(int value, int digits, float x, float y) const {
-    for (int k = 0; k < digits; ++k) DrawGraphF(x + kDigitSpacing * k, y, digits_[DisplayDigit(value, digits, k)], true);
+    for (int k = 0; k < digits; ++k)
+      DrawGraphF(x + kDigitSpacing * k, y, digits_[DisplayDigit(value, digits, k)], true);
   }
   void Draw(int stage, const resultTally& tally) const {
     DrawGraphF(115, 58, digits_[std::clamp(stage, 0, 9)], true);

@@ -34,7 +34,8 @@ void GameTest::SetUp() {
   ResetInput();
   ResetCamera();
   // One camera type that follows the player.
-  WriteData("data/define/camtype.prs", "[cameratype]\ncameratype_total = 1\ncameratype_0 = 1,0.1,0,0,40,-520,0,10,5000,45\n");
+  WriteData("data/define/camtype.prs",
+            "[cameratype]\ncameratype_total = 1\ncameratype_0 = 1,0.1,0,0,40,-520,0,10,5000,45\n");
   LoadCameraTypes("data\\define\\camtype.prs");
   ApplyCameraType(0);
   for (SceneId id : {SceneId::Title, SceneId::GameOver, SceneId::Ending}) {
@@ -43,7 +44,7 @@ void GameTest::SetUp() {
   CGame::SetWeaponSelectRunner([this](CPlayer&, int stage) { weaponSelects_.push_back(stage); });
   CGame::SetFrameObserver([this](CGame& game) {
     frameRecord r;
-    r.map = game.MapName();
+    r.map = game.Map().Name();
     r.x = game.Player().X();
     r.y = game.Player().Y();
     r.paused = game.Paused();
@@ -64,6 +65,11 @@ void GameTest::SetUp() {
     r.scenarioRunning = game.Scenarios().Scenario() != nullptr;
     r.flips = platform::HeadlessFlipCount();
     frames_.push_back(r);
+    // A replay that ran out leaves the game running: end it rather than hang.
+    if (frames_.size() == kMaxFrames) {
+      ADD_FAILURE() << "the stage did not end within " << kMaxFrames << " frames";
+      game.LeaveToTitle();
+    }
     if (onFrame_) onFrame_(game, static_cast<int>(frames_.size()) - 1);
   });
 }

@@ -25,6 +25,8 @@ constexpr std::uint32_t kPadButton2 = 1u << 6;  // game button 2
 constexpr std::uint32_t kPadButton3 = 1u << 7;  // game button 3
 constexpr std::uint32_t kPadPause = 1u << 12;   // game button 4
 
+// A stage run longer than this is ended with a failure.
+constexpr std::size_t kMaxFrames = 5000;
 // Frames a map takes to fade in (255 / 9, rounded up).
 constexpr int kFadeFrames = 29;
 

@@ -182,7 +182,7 @@ TEST_F(StagePlayTest, RetryRestoresTheStageStartScoreAndReloadsTheFirstMap) {
   };
   // First map 58 frames, then in mp01002: pause, down, decide on "retry".
   Replay(Hold(58 + 40, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDecide) +
-         Hold(40, 0) + QuitAfter(40));
+         Hold(40, 0) + Hold(29 + 58, 0) + QuitAfter(40));
   EXPECT_EQ(Play(1), SceneId::Title);
 
   const std::vector<frameRecord> retried = Visit(3);
