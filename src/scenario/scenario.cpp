@@ -155,6 +155,14 @@ void CScenario::Warn(const scenarioLine& line, const char* what) {
 
 int CScenario::Int(const scenarioLine& line, int field) { return ScenarioIntField(script_.Name(), line, field); }
 
+int CScenario::ClampedInt(const scenarioLine& line, int field, int limit) {
+  const int value = Int(line, field);
+  if (value >= -limit && value <= limit) return value;
+  LogWarning("%s:%d: %s: field %d (%d) is outside -%d..%d; clamped", script_.Name().c_str(), line.number,
+             line.fields[0].c_str(), field, value, limit, limit);
+  return std::clamp(value, -limit, limit);
+}
+
 bool CScenario::SlotInRange(const scenarioLine& line, int slot) {
   if (slot >= 0 && slot < kScenarioPictureSlots) return true;
   LogWarning("%s:%d: %s: picture slot %d is outside 0-%d; line ignored", script_.Name().c_str(), line.number,
@@ -248,13 +256,13 @@ CScenario::lineResult CScenario::Execute(const scenarioLine& line) {
       playClockRunning = false;
       break;
     case scenarioCommand::TextOffset:
-      textX_ = Int(line, 1);
-      textY_ = Int(line, 2);
+      textX_ = ClampedInt(line, 1, kMaxScenarioTextPosition);
+      textY_ = ClampedInt(line, 2, kMaxScenarioTextPosition);
       break;
     case scenarioCommand::TextStyle:
       SetFontSize(0);
-      SetFontSpace(Int(line, 1));
-      lineSpacing_ = Int(line, 2);
+      SetFontSpace(ClampedInt(line, 1, kMaxScenarioTextSpacing));
+      lineSpacing_ = ClampedInt(line, 2, kMaxScenarioTextSpacing);
       break;
     case scenarioCommand::CameraFocus: {
       CScenarioHost* host = HostFor(line);
@@ -283,6 +291,8 @@ CScenario::lineResult CScenario::Execute(const scenarioLine& line) {
 }
 
 void CScenario::SetMessage(const scenarioLine& line) {
+  // Scripts cannot escape a comma: a message holding one ends there.
+  if (line.written > 2) Warn(line, "the text holds a comma and is cut there");
   const int count = SplitMessageLines(line.fields[1], text_, kScenarioTextLines);
   if (count > kScenarioTextLines) Warn(line, "the message has more than 10 lines; the rest are not shown");
   lastLine_ = std::min(count, kScenarioTextLines) - 1;

@@ -34,6 +34,10 @@ constexpr int kScenarioLevelSlideStep = 6;     // music level change per frame (
 constexpr int kDefaultScenarioTextX = 40;
 constexpr int kDefaultScenarioTextY = 360;
 constexpr int kDefaultScenarioLineSpacing = 24;
+// Text positions and spacings a script may set (pixels); far beyond the 800 x 480 screen,
+// small enough that no text arithmetic can overflow. Larger values are clamped with a warning.
+constexpr int kMaxScenarioTextPosition = 10000;
+constexpr int kMaxScenarioTextSpacing = 1000;
 // Game buttons the script reads (indices into settings.keyConfig).
 constexpr int kScenarioAttackButton = 0;
 constexpr int kScenarioJumpButton = 1;
@@ -116,6 +120,8 @@ class CScenario {
   bool SlotInRange(const scenarioLine& line, int slot);
   void Warn(const scenarioLine& line, const char* what);
   int Int(const scenarioLine& line, int field);
+  // Int, clamped to -limit..limit with a warning.
+  int ClampedInt(const scenarioLine& line, int field, int limit);
   // Draws, steps the macros and blocks the controls again when they are off.
   void FinishFrame();
 
@@ -154,7 +160,9 @@ class CScenarioManager {
   void CallScenario(int number, bool once);
   // One frame of the running script: -1 when there is none or its file was not found,
   // 0 while it runs (the pause menu must stay closed), 1 when it ended this frame; an
-  // ended script is dropped here.
+  // ended script is dropped here, so callers need not drop it themselves. Commands reach
+  // the host, which may call CallScenario or DropScenario meanwhile: a script started
+  // during the frame is kept and reported as 0; the one that asked is closed at once.
   int RunScenario();
   // Drops the running script (map reloads); the last once-number is kept.
   void DropScenario();

@@ -115,7 +115,8 @@ void SplitScenarioLine(std::string_view raw, scenarioLine& out) {
     }
     out.fields[field].push_back(c);
   }
-  for (int f = std::min(field + 1, kScenarioFields); f < kScenarioFields; ++f) out.fields[f] = "0";
+  out.written = std::min(field + 1, kScenarioFields);
+  for (int f = out.written; f < kScenarioFields; ++f) out.fields[f] = "0";
 }
 
 scenarioCommand FindScenarioCommand(std::string_view word) {

@@ -18,7 +18,8 @@ constexpr int kScenarioFields = 15;      // more are dropped, fewer are filled w
 constexpr std::int64_t kMaxScenarioFileBytes = 1 << 20;
 
 struct scenarioLine {
-  int number = 0;  // 1-based line number in the file (for log lines)
+  int number = 0;   // 1-based line number in the file (for log lines)
+  int written = 0;  // fields the line itself holds (before filling), at most kScenarioFields
   std::string fields[kScenarioFields];
 };
 

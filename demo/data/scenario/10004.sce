@@ -8,7 +8,7 @@ img,0,ex_bg.png,0,0,0,1,0,fade_in,0
 wait,40
 img,1,window.png,20,340,0,1,0,fade_in,0
 img,2,ryn.png,750,40,0,1,0,slide_in_right,0
-m,Extra episode: Good night, Vellmora.
+m,Extra episode: Good night Vellmora.
 play_scnvoice,ex_04.ogg,255
 pause
 m,Ryn:@Good night Vellmora.
