@@ -1,25 +1,18 @@
 #include "scenes/screen_scenario.h"
 
-#include "platform/log.h"
-
-// SEAM: the scenario interpreter (src/scenario/) is not part of this build yet. Until it
-// is, no script runs: Step reports "no script", so the weapon select shows no scene, the
-// extras episodes and the ending end at once.
+#include "scenario/scenario.h"
 
 namespace vq {
-
-class CScenarioManager {};
 
 CScreenScenario::CScreenScenario() = default;
 CScreenScenario::~CScreenScenario() = default;
 
 void CScreenScenario::Start(int number) {
-  LogInfo("scenario %d: no scenario interpreter in this build", number);
-  manager_.reset();
+  // No host: the script runs without a game, and the commands that need one are ignored.
+  if (!manager_) manager_ = std::make_shared<CScenarioManager>(nullptr);
+  manager_->CallScenario(number, false);
 }
 
-int CScreenScenario::Step() { return -1; }
-
-bool CScreenScenario::Running() const { return false; }
+int CScreenScenario::Step() { return manager_ ? manager_->RunScenario() : -1; }
 
 }  // namespace vq

@@ -21,7 +21,6 @@ class CScreenScenario {
   // 0 running, 1 finished (the script is dropped), -1 no script (none started, or its
   // file is missing).
   int Step();
-  bool Running() const;
 
  private:
   std::shared_ptr<CScenarioManager> manager_;

@@ -1,5 +1,8 @@
 #include "scenes/weapon_select.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/config.h"
 #include "core/frame.h"
 #include "core/input.h"
@@ -7,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "player/player.h"
 #include "scenes/title.h"
 
 namespace vq {
@@ -19,6 +23,8 @@ constexpr int kBobHigh = -25, kBobLow = -40;  // arrow bob, pixels
 // Screen centres of the three slots.
 constexpr float kSlotX[CWeaponSelect::kSlots] = {113, 89, 37};
 constexpr float kSlotY[CWeaponSelect::kSlots] = {29, 83, 113};
+
+static_assert(CWeaponSelect::kNoWeapon == kWeaponNone, "an empty slot means the same to the player");
 
 }  // namespace
 
@@ -96,7 +102,7 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
         if (cursor == offerCount_) {
           finished = true;
           play(decideSound_);
-        } else if (!offers_[cursor].taken) {
+        } else if (chosen < kSlots && !offers_[cursor].taken) {
           slots_[chosen] = offers_[cursor].weapon;
           slotOffer_[chosen] = cursor;
           offers_[cursor].taken = true;
@@ -114,6 +120,9 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
 
     ClearDrawScreen();
     scenario_.Step();  // a finished script is dropped by the step itself
+    // A script takes the player's controls unless it hands them back; there is no player
+    // here, and the screen's own cursor must never be locked by its script.
+    std::fill(std::begin(buttonBlocked), std::end(buttonBlocked), 0);
     if (slide < kSlideDrawn) {
       // The help text changes with the cursor's place and slides in from the side.
       const bool onOk = cursor == offerCount_;
@@ -170,9 +179,9 @@ void CWeaponSelect::Draw(int slide, int bob, int chosen, int cursor, int textX, 
 
 void CWeaponSelect::HandOver() {
   if (!player_) return;
-  // SEAM: the player (src/player/) is not part of this build yet. Once it is: for slot k
-  // SetWeapon(k, slots_[k]), the sub-weapon cool-down -1 (ready), and the HUD's weapon
-  // wheel reset (SetWeaponIcon with slot -1).
+  for (int k = 0; k < kSlots; ++k) player_->SetWeapon(k, slots_[k]);
+  player_->SetWeaponCooldown(-1);       // ready at once
+  player_->Hud().SetWeaponIcon(-1, 0);  // the wheel starts again on slot 0 with the new icons
 }
 
 }  // namespace vq

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/input.h"
@@ -45,6 +51,34 @@ inline const CMarkerScene* Marker(const std::unique_ptr<CScene>& scene) {
   EXPECT_NE(marker, nullptr) << "the scene must lead to a registered scene";
   return marker;
 }
+
+// Ends the test program when a scene under test has not returned within the time given:
+// a scene whose input went wrong would otherwise wait for input that never comes.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(60))
+      : thread_([this, limit] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fprintf(stderr, "the scene under test did not end\n");
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 // Replays these pad words, one per frame; the pad reads 0 once they run out.
 inline void ReplayWords(const std::filesystem::path& dir, const std::vector<std::uint32_t>& words) {

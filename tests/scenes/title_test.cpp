@@ -13,12 +13,14 @@
 #include "scenes/opening.h"
 #include "scenes/scene_links.h"
 #include "scenes/title.h"
+#include "scene_test_support.h"
 #include "support/test_support.h"
 
 namespace vq {
 namespace {
 
-constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kDecide = 1u << 4, kButton2 = 1u << 6, kButton3 = 1u << 7;
+constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kDecide = 1u << 4, kButton2 = 1u << 6,
+                        kButton3 = 1u << 7;
 constexpr int kTitleFadeFrames = 29;  // 255 / 9, rounded up
 
 // Stands for a scene the title leads to; remembers which.
@@ -92,6 +94,41 @@ TEST_F(TitleTest, MenuItemsLeadToTheirScenes) {
     gameCleared = c.cleared;
     EXPECT_EQ(RunTitle(c.input), c.expected) << c.what;
   }
+}
+
+// The extras entry is drawn only once the game is cleared; selecting it takes the
+// highlight off the items.
+TEST_F(TitleTest, ExtrasEntryAppearsOnceTheGameIsCleared) {
+  test::WritePicture(dir_.path(), "data/system/menu.png", 256, 448);
+  auto selectedItems = [](const std::vector<platform::Quad2D>& frame) {
+    int selected = 0;
+    for (int k = 0; k < 4; ++k) {
+      for (const platform::Quad2D& quad : test::QuadsAt(frame, 320, 340.0f + 32 * k)) selected += quad.u[0] == 0.0f;
+    }
+    return selected;
+  };
+
+  gameCleared = false;
+  EXPECT_EQ(RunTitle({kLeft, 0, kDecide}), SceneId::Game);
+  EXPECT_TRUE(test::QuadsAt(platform::HeadlessLastFrame(), 122, 372).empty()) << "no extras before clearing";
+  EXPECT_EQ(selectedItems(platform::HeadlessLastFrame()), 1);
+
+  gameCleared = true;
+  EXPECT_EQ(RunTitle({kDecide}), SceneId::Game);
+  auto extras = test::QuadsAt(platform::HeadlessLastFrame(), 122, 372);
+  ASSERT_EQ(extras.size(), 1u);
+  EXPECT_FLOAT_EQ(extras[0].u[0], 0.5f) << "the normal image while the items column is active";
+  EXPECT_FLOAT_EQ(extras[0].v[0], 224.0f / 448.0f);
+
+  EXPECT_EQ(RunTitle({kLeft, 0, kDecide}), SceneId::Omake);
+  extras = test::QuadsAt(platform::HeadlessLastFrame(), 122, 372);
+  ASSERT_EQ(extras.size(), 1u);
+  EXPECT_FLOAT_EQ(extras[0].u[0], 0.0f) << "the selected image";
+  EXPECT_EQ(selectedItems(platform::HeadlessLastFrame()), 0) << "no item is highlighted";
+
+  // Right goes back to the items, whatever item the cursor was on.
+  stageReached = 2;
+  EXPECT_EQ(RunTitle({kLeft, 0, kRight, 0, kDecide}), SceneId::StageSelect);
 }
 
 TEST_F(TitleTest, IdleTitleReturnsToTheOpeningAfter3600Frames) {
