@@ -29,6 +29,7 @@
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "platform/file.h"
+#include "platform/graphics3d.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -154,19 +155,17 @@ stageFigures RunStage(int stage) {
 
 // CPU per frame of stage 0 with 100 extra live objects around the player.
 void RunCrowd() {
-  const vq::objectPreset* preset = vq::LookupPreset("en_bat");
-  if (preset == nullptr) preset = vq::LookupPreset("en_goblin");
-  if (preset == nullptr) {
-    std::printf("player + 100 objects: no demo enemy definition found\n");
-    return;
-  }
+  const vq::objectPreset* preset = nullptr;
   std::vector<double> frameMs;
   double last = 0;
   int index = 0, live = 0;
   vq::CGame::SetFrameObserver([&](vq::CGame& game) {
     const double now = ThreadMs();
     if (index == 30) {
-      for (int i = 0; i < 100; ++i) {
+      // Stage 0's definitions are loaded with its first map.
+      preset = vq::LookupPreset("en_bat");
+      if (preset == nullptr) preset = vq::LookupPreset("en_goblin");
+      for (int i = 0; i < 100 && preset != nullptr; ++i) {
         vq::spawnRecord r;
         r.x = game.Player().X() - 300 + 6 * i;
         r.y = game.Player().Y() + 40 + (i % 5) * 20;
@@ -187,6 +186,10 @@ void RunCrowd() {
     game.Run();
   }
   vq::CGame::SetFrameObserver(nullptr);
+  if (preset == nullptr) {
+    std::printf("player + 100 objects: no demo enemy definition found\n");
+    return;
+  }
   double sum = 0;
   for (double ms : frameMs) sum += ms;
   std::printf("player + 100 objects (stage 0, %s, up to %d live): CPU %.3f ms/frame mean, %.3f ms worst (%zu frames)\n",
