@@ -315,6 +315,7 @@ TEST_F(StagePlayTest, ResultScreenTalliesSavesAndLeadsToTheNextStage) {
   EXPECT_EQ(highScore, expected);
   EXPECT_EQ(weaponSelects_, std::vector<int>({2, 3}));
   EXPECT_EQ(next.front().health, 100);
+  EXPECT_EQ(next.front().playClock, 0) << "the next stage's time bonus counts its own frames";
   // The save holds the next stage; the scene end then records the stage played last (3).
   EXPECT_EQ(stageReached, 3);
 }
