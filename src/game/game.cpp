@@ -291,7 +291,7 @@ void CGame::WriteTrace() const {
   if (!PlayTraceOpen()) return;
   traceRecord r;
   r.frame = FrameCount();
-  r.mapName = mapName_;
+  r.mapName = map_->Name();
   r.x = player_->X();
   r.y = player_->Y();
   r.z = player_->Z();
