@@ -70,6 +70,7 @@ void CPlayer::KnockBackStep() {
   }
   if (floor.hit && vy_ <= 0.0f) {
     SetFlag(kPlayerGrounded, true);
+    airborne_ = 0;  // else the next jump press on this floor would count as a late one
     motion_ = 3;
     cellIndex_ = 0;
     wait_ = PlayerMotionTable()[3].framesPerCell;

@@ -1,0 +1,85 @@
+#pragma once
+// Fixture of the player tests: a small world (floors, walls and ceilings as plain
+// segments), the stage double that hands it and the object manager to the player, the
+// player's object definitions written to a temporary data root, and a frame runner that
+// calls the player in the play loop's order with a scripted pad word.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../object/object_fixture.h"
+#include "player/player.h"
+#include "player/player_host.h"
+
+namespace vq::test {
+
+// Pad words: the directions and the four game buttons at their default bits.
+constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kUp = 1u << 3;
+constexpr std::uint32_t kAttack = 1u << 4, kJump = 1u << 5, kSub = 1u << 6, kChange = 1u << 7;
+
+struct segment {
+  float from, to;  // x range (inclusive) of a floor or ceiling
+  float y;
+};
+struct wall {
+  float x;
+  float bottom, top;
+};
+
+// The stage around the player: map probes over segment lists, and the object manager.
+class PlayerWorld : public CObjectWorld, public CPlayerHost {
+ public:
+  std::vector<segment> floors, ceilings;
+  std::vector<wall> walls;
+  std::unique_ptr<CObjectManager>* objects = nullptr;
+  bool hudHidden = false;
+
+  floorHit FloorProbe(float x, float y, float z, float dy) override;
+  bool CeilingProbe(float x, float y, float z, float length) override;
+  bool SideProbe(float x, float y1, float y2, float z, float reach) override;
+  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
+  void ShakeCamera(int, int, int) override {}
+  void AddScore(int) override {}
+  void ClearStage() override {}
+  void StartScenario(int, bool) override {}
+  float SeVolumeFactor() const override { return 1.0f; }
+  float VoiceVolumeFactor() const override { return 1.0f; }
+
+  CObjectWorld& World() override { return *this; }
+  CObjectManager& Objects() override { return **objects; }
+  bool HudHidden() const override { return hudHidden; }
+  void SetHudHidden(bool hidden) override { hudHidden = hidden; }
+};
+
+class PlayerTest : public ObjectTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One play-loop frame with this pad word: input poll, CheckDeath, Draw, Animate,
+  // Control, Act, UpdateAttackBox, UpdateHitBox, then the object update.
+  void Step(std::uint32_t pad = 0);
+  void Steps(int n, std::uint32_t pad = 0);
+  // Steps until done() holds, at most maxFrames frames; false when it never did.
+  template <typename F>
+  bool StepUntil(F done, std::uint32_t pad = 0, int maxFrames = 600) {
+    for (int k = 0; k < maxFrames; ++k) {
+      if (done()) return true;
+      Step(pad);
+    }
+    return done();
+  }
+  // Places the player standing on the floor at (x, y) and lets it land (one frame).
+  void StandAt(float x, float y);
+  // Objects of the named definition alive now.
+  std::vector<CObject*> ObjectsOf(const std::string& name);
+
+  PlayerWorld world2_;
+  std::unique_ptr<CPlayer> pl_;
+  int checkDeath_ = 0;  // result of the last CheckDeath
+};
+
+}  // namespace vq::test
