@@ -223,7 +223,7 @@ void RunRender(const std::string& game) {
   vq::SetWriteZBuffer3D(true);
   LoadServices();
   std::printf("GL renderer: %s\n", renderer.c_str());
-  std::vector<double> renderMs;
+  std::vector<double> renderMs, worldMs, flipMs, emptyMs;
   int frame = 0;
   vq::CGame::frameObserver measure = [&](vq::CGame& g) {
     ++frame;
@@ -231,9 +231,18 @@ void RunRender(const std::string& game) {
       const double start = WallMs();
       vq::ClearDrawScreen();
       g.DrawWorld();
+      const double world = WallMs();
       g.Player().Hud().DrawHUD();
       vq::ScreenFlip();
-      renderMs.push_back(WallMs() - start);
+      const double end = WallMs();
+      renderMs.push_back(end - start);
+      worldMs.push_back(world - start);
+      flipMs.push_back(end - world);
+      // The same present path with nothing drawn.
+      const double emptyStart = WallMs();
+      vq::ClearDrawScreen();
+      vq::ScreenFlip();
+      emptyMs.push_back(WallMs() - emptyStart);
     }
     if (frame == 161) g.LeaveToTitle();
   };
@@ -244,13 +253,19 @@ void RunRender(const std::string& game) {
   }
   vq::CGame::SetFrameObserver(nullptr);
   std::sort(renderMs.begin(), renderMs.end());
+  std::sort(worldMs.begin(), worldMs.end());
+  std::sort(flipMs.begin(), flipMs.end());
+  std::sort(emptyMs.begin(), emptyMs.end());
   double sum = 0;
   for (double ms : renderMs) sum += ms;
   if (renderMs.empty()) return;
   std::printf(
       "render one stage frame (stage 0, 800 x 480, clear + world + HUD + flip): %.2f ms mean, %.2f ms median, "
-      "%.2f ms worst (%zu frames; goal <= 8 ms)\n",
+      "%.2f ms worst (%zu frames, goal <= 8 ms)\n",
       sum / renderMs.size(), renderMs[renderMs.size() / 2], renderMs.back(), renderMs.size());
+  std::printf("  of which: world submitted %.2f ms median, HUD + flip (where the GL work is done) %.2f ms median\n",
+              worldMs[worldMs.size() / 2], flipMs[flipMs.size() / 2]);
+  std::printf("  an empty frame (clear + flip) for comparison: %.2f ms median\n", emptyMs[emptyMs.size() / 2]);
 }
 
 }  // namespace
