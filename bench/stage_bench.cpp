@@ -28,15 +28,19 @@
 #include "game/game.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
+#include "platform/backend.h"
 #include "platform/file.h"
 #include "platform/graphics3d.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/renderer3d.h"
 #include "player/player.h"
 #include "scenes/scene_links.h"
 #include "stage/camera.h"
+#include "stage/map.h"
+#include "stage/model.h"
 #include "stage/jump_point.h"
 
 namespace {
@@ -223,14 +227,18 @@ void RunRender(const std::string& game) {
   vq::SetWriteZBuffer3D(true);
   LoadServices();
   std::printf("GL renderer: %s\n", renderer.c_str());
-  std::vector<double> renderMs, worldMs, flipMs, emptyMs;
+  std::vector<double> renderMs, worldMs, flipMs, emptyMs, sceneryMs;
+  std::uint64_t calls = 0;
   int frame = 0;
   vq::CGame::frameObserver measure = [&](vq::CGame& g) {
     ++frame;
     if (frame > 40 && frame <= 160) {
+      vq::CRenderer3D* renderer = vq::platform::Backend().Renderer3D();
+      const std::uint64_t callsBefore = renderer != nullptr ? renderer->DrawCallCount() : 0;
       const double start = WallMs();
       vq::ClearDrawScreen();
       g.DrawWorld();
+      if (renderer != nullptr) calls += renderer->DrawCallCount() - callsBefore;
       const double world = WallMs();
       g.Player().Hud().DrawHUD();
       vq::ScreenFlip();
@@ -243,6 +251,14 @@ void RunRender(const std::string& game) {
       vq::ClearDrawScreen();
       vq::ScreenFlip();
       emptyMs.push_back(WallMs() - emptyStart);
+      // The scenery alone (its three layers, no background, sprites or HUD).
+      const double sceneryStart = WallMs();
+      vq::ClearDrawScreen();
+      for (vq::CModel::Layer layer : {vq::CModel::kBackLayer, vq::CModel::kMiddleLayer, vq::CModel::kFrontLayer}) {
+        g.Map().Scenery().DrawLayer(layer);
+      }
+      vq::ScreenFlip();
+      sceneryMs.push_back(WallMs() - sceneryStart);
     }
     if (frame == 161) g.LeaveToTitle();
   };
@@ -256,6 +272,7 @@ void RunRender(const std::string& game) {
   std::sort(worldMs.begin(), worldMs.end());
   std::sort(flipMs.begin(), flipMs.end());
   std::sort(emptyMs.begin(), emptyMs.end());
+  std::sort(sceneryMs.begin(), sceneryMs.end());
   double sum = 0;
   for (double ms : renderMs) sum += ms;
   if (renderMs.empty()) return;
@@ -265,7 +282,9 @@ void RunRender(const std::string& game) {
       sum / renderMs.size(), renderMs[renderMs.size() / 2], renderMs.back(), renderMs.size());
   std::printf("  of which: world submitted %.2f ms median, HUD + flip (where the GL work is done) %.2f ms median\n",
               worldMs[worldMs.size() / 2], flipMs[flipMs.size() / 2]);
-  std::printf("  an empty frame (clear + flip) for comparison: %.2f ms median\n", emptyMs[emptyMs.size() / 2]);
+  std::printf("  an empty frame (clear + flip) for comparison: %.2f ms median; %.1f 3D draw calls per stage frame\n",
+              emptyMs[emptyMs.size() / 2], static_cast<double>(calls) / renderMs.size());
+  std::printf("  the map's scenery alone (three layers + flip): %.2f ms median\n", sceneryMs[sceneryMs.size() / 2]);
 }
 
 }  // namespace

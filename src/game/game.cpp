@@ -220,13 +220,14 @@ void CGame::RunDeathSequence() {
 
 void CGame::PrepareRetry() {
   player_->Reset(true);
-  playClock = 0;
-  playClockRunning = true;
   currentScore = stageStartScore;
   if (stageStartScore > highScore) highScore = stageStartScore;
   // Stage 0 offers no weapons: its weapon select would be an empty screen.
   const int stage = StageNumber();
   if (stage != 0) RunWeaponSelectFor(stage);
+  // The clock starts again after the weapon select, whose frames are not play.
+  playClock = 0;
+  playClockRunning = true;
 }
 
 void CGame::LoadNextMap() {

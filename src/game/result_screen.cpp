@@ -135,10 +135,10 @@ int CGame::RunResultScreen() {
   player_->Hud().SetFigure(player_->Ammo(), kFigureAmmo);
   if (stage == kFinalStage) return kExitEnding;
   if (stage == kLastStage) return kExitAfterStage9;
-  // Each stage's time bonus counts that stage's frames only.
+  RunWeaponSelectFor(stage + 1);
+  // Each stage's time bonus counts that stage's frames only (not the weapon select's).
   playClock = 0;
   playClockRunning = true;
-  RunWeaponSelectFor(stage + 1);
   mapName_ = FirstMapOfStage(stage + 1);
   mapChangePending_ = true;
   return kExitContinue;

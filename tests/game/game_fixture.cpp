@@ -41,7 +41,10 @@ void GameTest::SetUp() {
   for (SceneId id : {SceneId::Title, SceneId::GameOver, SceneId::Ending}) {
     RegisterScene(id, [id](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(id); });
   }
-  CGame::SetWeaponSelectRunner([this](CPlayer&, int stage) { weaponSelects_.push_back(stage); });
+  CGame::SetWeaponSelectRunner([this](CPlayer&, int stage) {
+    weaponSelects_.push_back(stage);
+    for (int i = 0; i < weaponSelectFrames_; ++i) WaitFrame();
+  });
   CGame::SetFrameObserver([this](CGame& game) {
     frameRecord r;
     r.map = game.Map().Name();

@@ -81,6 +81,7 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> objectNames_;
   std::vector<frameRecord> frames_;
   std::vector<int> weaponSelects_;  // stages the weapon select ran for
+  int weaponSelectFrames_ = 0;      // frames each weapon select takes (paced, clock as it is)
   // Called with the game and the observed frame index at the end of every played frame.
   std::function<void(CGame&, int)> onFrame_;
 };

@@ -175,6 +175,7 @@ TEST_F(StagePlayTest, SaveIsWrittenWithTheCurrentStageAtEverySceneEnd) {
 }
 
 TEST_F(StagePlayTest, RetryRestoresTheStageStartScoreAndReloadsTheFirstMap) {
+  weaponSelectFrames_ = 30;  // its frames are not play time
   int clockBeforeRetry = -1;
   onFrame_ = [&](CGame& game, int index) {
     if (index == 70) game.AddScore(1234);  // points scored in the second map
@@ -192,7 +193,7 @@ TEST_F(StagePlayTest, RetryRestoresTheStageStartScoreAndReloadsTheFirstMap) {
   EXPECT_EQ(retried.front().map, "mp01001") << "the stage's first map";
   EXPECT_EQ(retried.front().score, 0) << "back to the score the stage started with";
   EXPECT_GT(clockBeforeRetry, 60);
-  EXPECT_LE(retried.front().playClock, 1) << "the play clock starts again";
+  EXPECT_EQ(retried.front().playClock, 0) << "the play clock starts again after the weapon select";
   EXPECT_EQ(retried.front().health, 100);
   EXPECT_EQ(weaponSelects_, std::vector<int>({1, 1})) << "the weapon select runs again";
 }
@@ -281,6 +282,7 @@ TEST(ResultTallyTest, DigitsAreShownMostSignificantFirstWithLeadingZeros) {
 
 TEST_F(StagePlayTest, ResultScreenTalliesSavesAndLeadsToTheNextStage) {
   stageStartScore = 0;
+  weaponSelectFrames_ = 30;  // its frames are not play time
   int clockAtGoal = -1, ammoAtGoal = -1;
   onFrame_ = [&](CGame& game, int index) {
     if (index == 50) {
