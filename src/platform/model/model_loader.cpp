@@ -122,6 +122,12 @@ int LoadTextureImage(const aiScene* scene, const std::string& modelDir, const st
       }
       return MakeGraphFromRgba(width, height, rgba.data());
     }
+    if (texture->mWidth > static_cast<unsigned>(kMaxPictureSide) ||
+        texture->mHeight > static_cast<unsigned>(kMaxPictureSide)) {
+      LogWarning("model \"%s\": embedded texture \"%s\" of %u x %u pixels is past the limit of %d on a side",
+                 modelPath.c_str(), source.c_str(), texture->mWidth, texture->mHeight, kMaxPictureSide);
+      return -1;
+    }
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(texture->mWidth) * texture->mHeight * 4);
     for (std::size_t i = 0; i < static_cast<std::size_t>(texture->mWidth) * texture->mHeight; ++i) {
       const aiTexel& texel = texture->pcData[i];

@@ -33,7 +33,7 @@ constexpr int kIoBufferBytes = 64 * 1024;
 constexpr double kAudioAheadSeconds = 0.5;  // decoded sound kept ready for the mixer
 constexpr double kFeedSeconds = 2.0;        // room in the mixer's ring for that sound
 constexpr std::size_t kMaxQueuedVideoPackets = 600;
-constexpr int kMaxPictureSide = 4096;
+constexpr int kMaxMovieSide = 4096;
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -128,7 +128,7 @@ class CMovie {
     }
     width_ = video_->width;
     height_ = video_->height;
-    if (width_ <= 0 || height_ <= 0 || width_ > kMaxPictureSide || height_ > kMaxPictureSide)
+    if (width_ <= 0 || height_ <= 0 || width_ > kMaxMovieSide || height_ > kMaxMovieSide)
       return Fail("bad picture size " + std::to_string(width_) + " x " + std::to_string(height_));
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
