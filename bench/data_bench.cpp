@@ -189,6 +189,7 @@ void BenchArchiveReads() {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   vq::SetDataRoot(root.string());
+  vq::SetArchiveExtension("dat");  // the game's extension, as start-up sets it
   vq::SetArchiveKeyString(vq::MakeArchiveKeyString().c_str());
   auto rate = [&](const char* path) {
     std::vector<std::uint8_t> out;

@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen import atlases, common, models, movie, objects, pictures, player, sounds, voices  # noqa: E402
 
 GROUPS = [
-    ("logo", [pictures.team_logo]),
+    ("logo", [pictures.team_logo, pictures.window_icon]),
     ("front", [pictures.title_pictures, atlases.menu_atlas, atlases.select_atlases, atlases.option_pictures,
                pictures.language_sheets, pictures.gameover_picture, atlases.gauge_picture]),
     ("sound", [sounds.se_sys_sounds, sounds.se_sounds]),

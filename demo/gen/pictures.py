@@ -217,3 +217,23 @@ def scn_pictures():
                + label_cell(12, 0, 90, 64, "%d" % (k + 1), 34, GOLD, FONT_SERIF, INK, 3)
                + label_cell(90, 0, 420, 64, name, 26 if lang != "Japanese" else 24, PALE, font, INK, 3, "west"),
                d + "stage%d.png" % (k + 1))
+
+
+# ---------------------------------------------------------------- window icon
+
+
+def window_icon():
+    # 32 x 32: the logo's hexagonal shield with its "Q" ring, readable at title-bar size.
+    cx, cy = 16, 16
+    hexagon = " ".join("%.1f,%.1f" % (cx + 15 * math.cos(math.radians(60 * k - 90)),
+                                      cy + 15 * math.sin(math.radians(60 * k - 90))) for k in range(6))
+    mvg = [
+        "stroke-antialias 1",
+        "stroke #e8b04a", "stroke-width 2", "fill #13203a",
+        "polygon " + hexagon,
+        "stroke #f2f4f8", "stroke-width 3", "fill none",
+        "circle %d,%d %d,%d" % (cx, cy - 1, cx, cy - 8),
+        "stroke #e8b04a", "stroke-width 3", "stroke-linecap round",
+        "line %d,%d %d,%d" % (cx + 3, cy + 3, cx + 8, cy + 9),
+    ]
+    im(["-size", "32x32", "xc:none"] + draw(mvg), "system\\icon.png")

@@ -87,6 +87,8 @@ int SetupPlatform() {
   SetBackgroundColor(0, 0, 0);
   SetArchiveExtension("dat");
   SetArchiveKeyString(MakeArchiveKeyString().c_str());
+  // The icon is content like any other picture, so it is set once the archives can be read.
+  SetWindowIcon(kWindowIconPath);
   if (settings.fullScreen) {
     // The 3D picture keeps its proportions on the 600-line mode and is centred in the 480 lines drawn.
     SetCameraDotAspect(0.8f);
@@ -120,22 +122,32 @@ int RunGame(int argc, char** argv) {
   if (!options.recordPath.empty() && !StartInputRecording(options.recordPath)) ExitGame(-1);
   if (!options.replayPath.empty() && !StartInputReplay(options.replayPath)) ExitGame(-1);
 
+  // Each step logs what it did (--verbose), so the order of start-up can be followed.
   ReadConfig(kConfigPath, 0);
+  LogInfo("start-up: settings read");
   if (SetupPlatform() == -1) ExitGame(-1);
+  LogInfo("start-up: platform set up");
   // Full screen loses the projection when the window is deactivated; re-apply it on return.
   if (settings.fullScreen) SetActiveStateChangeCallBackFunction(CameraActiveStateCallback, nullptr);
   // Strings are classified as code page 932 by the text and file code itself, so the
   // process locale is left alone.
   BuildSinTable();
   ReadConfig(kConfigPath, 1);
+  LogInfo("start-up: button assignments read");
   LoadObjectDefinitions(-1);
+  LogInfo("start-up: %zu common object definitions", CommonPresets().size());
   LoadCameraTypes("data\\define\\camtype.prs");
   ApplyCameraType(0);
+  LogInfo("start-up: camera types read, type %d applied", GetCameraState().currentType);
   LoadBGMList();
+  LogInfo("start-up: %zu BGM pieces", BGMList().size());
   LoadMacros();
+  LogInfo("start-up: %zu sprite macros", MacroCount());
   ResetInput();
   LoadSaveData();
+  LogInfo("start-up: progress read (high score %d, stage %d)", highScore, stageReached);
   RegisterScenes();
+  LogInfo("start-up: first scene");
   RunSceneLoop(std::make_unique<CLogo>());
 }
 

@@ -5,6 +5,7 @@
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,11 +22,20 @@ namespace {
 
 namespace pt = boost::property_tree;
 
-// The tree of the file, empty when it cannot be opened or the parser rejects it.
-pt::ptree ParseConfigFile(const std::string& fsPath) {
+// The tree of the file, empty when it is missing or cannot be read (then `readable` is
+// false for an existing file) or the parser rejects it.
+pt::ptree ParseConfigFile(const std::string& fsPath, bool* readable = nullptr) {
   pt::ptree tree;
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) return tree;
+  if (readable) *readable = true;
+  std::error_code error;
+  if (!std::filesystem::exists(fsPath, error)) return tree;
+  std::ifstream in;
+  if (MayReadFile(fsPath)) in.open(fsPath, std::ios::binary);
+  if (!in.is_open()) {
+    LogWarning("%s: the file is not readable; defaults used", fsPath.c_str());
+    if (readable) *readable = false;
+    return tree;
+  }
   try {
     pt::read_ini(in, tree);
   } catch (const pt::ptree_error& e) {
@@ -92,7 +102,13 @@ void ApplyKeyboardMapping() {
 void WriteConfig(const std::string& path, int group) {
   std::string fsPath;
   if (!ResolvePlainPath(path, fsPath)) return;
-  pt::ptree tree = ParseConfigFile(fsPath);
+  bool readable = true;
+  pt::ptree tree = ParseConfigFile(fsPath, &readable);
+  // Writing the tree of a file that could not be read would drop every section in it.
+  if (!readable) {
+    LogWarning("%s: settings not written, the file is not readable", fsPath.c_str());
+    return;
+  }
   const gameSettings& s = settings;
   if (group == 0) {
     tree.put(pt::ptree::path_type("Game_Config.Stock", '.'), s.stock);

@@ -40,6 +40,8 @@ extern gameSettings settings;
 void ReadConfig(const std::string& path, int group);
 // Writes one group into the file, keeping every other section and key. The file is written
 // to a temporary file and renamed into place; failures keep the old file and are logged.
+// An existing file that cannot be read or may not be written is left unchanged (logged):
+// its sections could not be kept, or its owner made it read-only.
 void WriteConfig(const std::string& path, int group);
 // Maps Z, X, C, V and Space onto the pad bits of game buttons 0 to 4.
 void ApplyKeyboardMapping();

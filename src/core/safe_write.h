@@ -7,7 +7,15 @@
 namespace vq {
 
 // False (logged) when the file could not be written; the old file is then unchanged.
-// Creates missing parent folders.
+// Creates missing parent folders. An existing file that may not be written (see
+// MayWriteFile) is left as it is: a rename would replace it whatever its own permissions.
+// The new file keeps the permission bits of the one it replaces.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// Whether this process may read / write the existing file at path: the kernel's check for
+// the effective user, and at least one read / write bit in the file's mode, so that a file
+// made read-only (or unreadable) stays so for root as well. False when the file is missing.
+bool MayReadFile(const std::string& path);
+bool MayWriteFile(const std::string& path);
 
 }  // namespace vq

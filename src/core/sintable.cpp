@@ -18,11 +18,11 @@ void BuildSinTable() {
 }
 
 void FastSinCos(float angle, float* sine, float* cosine) {
-  // The phase is computed in single precision like the table itself: a 24-bit phase
-  // whose low 24 bits also fold negative angles (two's complement).
-  const float turns = angle * 0.15915494309189535f;
-  const float fraction = turns - std::trunc(turns);
-  const std::uint32_t phase = static_cast<std::uint32_t>(static_cast<std::int32_t>(fraction * 16777216.0f)) & 0xffffffu;
+  // The phase is computed in double precision: a 24-bit phase whose low 24 bits also
+  // fold negative angles (two's complement). Only the table and its interpolation are float.
+  const double turns = static_cast<double>(angle) * 0.15915494309189535;
+  const double fraction = turns - std::trunc(turns);
+  const std::uint32_t phase = static_cast<std::uint32_t>(static_cast<std::int64_t>(fraction * 16777216.0)) & 0xffffffu;
   const std::uint32_t index = phase >> 16;
   const float within = static_cast<float>(phase & 0xffffu);
   const std::uint32_t cosIndex = (index + 64) & 255u;

@@ -128,6 +128,8 @@ void LoadMacros() {
   Registry() = std::move(registry);
 }
 
+std::size_t MacroCount() { return Registry().macros.size(); }
+
 const Macro* FindMacro(const std::string& name) {
   const MacroRegistry& registry = Registry();
   const auto found = registry.names.find(name);

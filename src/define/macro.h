@@ -57,6 +57,8 @@ struct macroPicture {
 
 // Builds the registry from "data\define\scmlist.txt" and the ".scm" files it names.
 void LoadMacros();
+// Number of macros registered by the last LoadMacros.
+std::size_t MacroCount();
 // The macro registered under name, or nullptr. Pointers stay valid until the next LoadMacros.
 const Macro* FindMacro(const std::string& name);
 

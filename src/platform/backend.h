@@ -76,6 +76,8 @@ class CBackend {
   virtual bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
 
   virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+  // The window's icon from RGBA pixels, top row first (a backend without a window ignores it).
+  virtual void SetWindowIcon(int width, int height, const std::uint8_t* rgba) = 0;
 
   // 3D drawing and the audio device, when the backend offers them.
   virtual CRenderer3D* Renderer3D() { return nullptr; }

@@ -14,7 +14,9 @@ namespace vq {
 void SetDataRoot(const std::string& dir);
 const std::string& GetDataRoot();
 
-// Archive lookup settings (applied at platform set-up).
+// Archive lookup settings (applied at platform set-up). The extension of the archive
+// named after a folder ("data" + "." + extension); "DXA" until one is set, and again when
+// an empty one is set.
 void SetArchiveExtension(std::string_view extension);
 // Zero-terminated key string (at most its first 12 bytes count). Null or empty selects
 // the fill-byte key. Until this is called the start-up key of the game is used.

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string archiveExtension = "dat";
+// Archives are "<folder>.DXA" until start-up sets the game's extension.
+constexpr const char* kDefaultArchiveExtension = "DXA";
+std::string archiveExtension = kDefaultArchiveExtension;
 std::optional<ArchiveKey> archiveKey;  // unset: the game's start-up key
 
 const ArchiveKey& CurrentKey() {
@@ -170,7 +172,7 @@ bool FindEntry(const CArchive& archive, const std::vector<std::string>& componen
 }  // namespace
 
 void SetArchiveExtension(std::string_view extension) {
-  archiveExtension = std::string(extension);
+  archiveExtension = extension.empty() ? std::string(kDefaultArchiveExtension) : std::string(extension);
   ResetArchiveLookup();
 }
 

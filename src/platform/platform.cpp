@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/backend.h"
+#include "platform/file.h"
 #include "platform/image_table.h"
 #include "platform/render3d_state.h"
 #include "platform/sound.h"
@@ -98,6 +99,22 @@ void PlatformEnd() {
 }
 
 bool PlatformIsInitialised() { return State().initialised; }
+
+int SetWindowIcon(const std::string& path) {
+  if (FileRead_size(path.c_str()) < 0) {
+    LogDebug("no window icon \"%s\"; the window keeps the system's icon", path.c_str());
+    return -1;
+  }
+  std::vector<std::uint8_t> bytes, rgba;
+  int width = 0, height = 0;
+  if (!ReadContentFile(path, bytes) || !platform::DecodePicture(bytes, rgba, width, height)) {
+    LogWarning("window icon \"%s\" could not be read as a picture", path.c_str());
+    return -1;
+  }
+  platform::Backend().SetWindowIcon(width, height, rgba.data());
+  LogDebug("window icon \"%s\", %d x %d", path.c_str(), width, height);
+  return 0;
+}
 
 int ClearDrawScreen() {
   const PlatformState& state = State();

@@ -24,6 +24,11 @@ void SetWaitVSyncFlag(bool wait);
 // Kept for the start-up sequence: the game always runs while its window is inactive.
 void SetAlwaysRunFlag(bool alwaysRun);
 
+// Makes the picture at the content path (found in the archives like any content file) the
+// window's icon; call after PlatformInit and the archive settings. 0 on success, -1 when
+// there is no such picture (a debug line only: the window keeps the system's icon).
+int SetWindowIcon(const std::string& path);
+
 // Opens the window (or the headless stand-in). 0 on success, -1 on failure.
 int PlatformInit();
 // Closes everything; safe to call when never initialised.

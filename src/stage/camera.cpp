@@ -1,6 +1,7 @@
 #include "stage/camera.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "define/define_file.h"
 #include "platform/graphics3d.h"
@@ -14,6 +15,8 @@ struct CameraGlobals {
   cameraType types[kMaxCameraTypes];
   cameraZone zones[kMaxCameraZones];
   int zoneCount = 0;
+  std::string zoneSource;                  // map file the zones came from
+  bool zoneTypeWarned[kMaxCameraZones]{};  // an unknown type is reported once per zone and map
   CameraState state;
 };
 
@@ -37,6 +40,22 @@ void PlaceCamera(float focusX, float focusY, float z) {
   const cameraType& type = CurrentType();
   const float x = type.offsetX + focusX, y = type.offsetY + focusY;
   SetCameraPositionAndTarget_UpVecY(VGet(x, y, z), VGet(x, y, 0.0f));
+}
+
+// Applies zone i's type. A type outside the table (other than -1, "re-apply") leaves the
+// camera as it is; it is reported once per zone and map, not every frame.
+void ApplyZoneType(int i) {
+  CameraGlobals& globals = Globals();
+  const int type = globals.zones[i].type;
+  if (type != -1 && (type < 0 || type >= kMaxCameraTypes)) {
+    if (!globals.zoneTypeWarned[i]) {
+      globals.zoneTypeWarned[i] = true;
+      LogWarning("%s: [arrangement] detection_camera_%d: camera type %d is outside 0..%d; the camera keeps type %d",
+                 globals.zoneSource.c_str(), i, type, kMaxCameraTypes - 1, globals.state.currentType);
+    }
+    return;
+  }
+  ApplyCameraType(type);
 }
 
 }  // namespace
@@ -114,7 +133,12 @@ void LoadCameraZones(const std::vector<std::string>& entries, const std::string&
     zone.type = ParseInt(f[6]);
   }
   globals.zoneCount = static_cast<int>(count);
-  ApplyCameraType(globals.zones[0].type);
+  // A map without zones keeps zone 0 of the last map with zones, and what was reported of it.
+  if (count > 0) {
+    globals.zoneSource = source;
+    std::fill(std::begin(globals.zoneTypeWarned), std::end(globals.zoneTypeWarned), false);
+  }
+  ApplyZoneType(0);
 }
 
 void LoadCameraZones(const CDefineFile& mapFile) {
@@ -168,7 +192,14 @@ void UpdateCamera(float px, float py, float) {
     } else {
       state.focusY += (state.anchorY - state.focusY) * rate * 0.5f;
     }
-    if (insideX && insideY) ApplyCameraType(zone.type);
+    if (insideX && insideY) ApplyZoneType(i);
+  }
+  if (globals.zoneCount == 0) {
+    // Without zones the camera rests at the map's camera point (the anchor); a shake's
+    // offset is pulled back there as a zone pulls it back to a player standing still.
+    const float rate = CurrentType().followRate;
+    state.focusX += (state.anchorX - state.focusX) * rate;
+    state.focusY += (state.anchorY - state.focusY) * rate;
   }
   if (state.shakeFrames > 0) {
     const int direction = GetRand(3);

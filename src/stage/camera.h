@@ -57,6 +57,9 @@ void SetCameraPoint(float x, float y, float z);
 // The point the camera looks at on the play plane: focus plus the current type's offset,
 // z 0 (the screen centre). This is the camera point objects spawn from (position mode 2).
 void GetCameraTarget(float* x, float* y, float* z);
+// Per-frame follow (one smoothing step per zone), zone types, shake and placement. On a
+// map without zones the focus is pulled back to the map's camera point, so a shake winds
+// down there too.
 void UpdateCamera(float px, float py, float pz);
 void ShakeCamera(int range, int base, int frames);
 // Map loads: stop shaking and unfreeze. Scenario map jumps: freeze.

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/test_support.h"
@@ -13,10 +16,19 @@
 namespace vq {
 namespace {
 
-int RunGame(const std::string& arguments) {
+// Runs the game on the demo content; its log (standard error) goes to *log when given.
+int RunGame(const std::string& arguments, std::string* log = nullptr) {
+  test::TempDir dir;
+  const std::filesystem::path logFile = dir.path() / "log.txt";
   const std::string command = std::string("\"") + VQ_GAME_EXECUTABLE + "\" --data-dir \"" + VQ_GAME_DIR + "\" " +
-                              arguments + " > /dev/null 2>&1";
+                              arguments + " > /dev/null 2> \"" + logFile.string() + "\"";
   const int status = std::system(command.c_str());
+  if (log) {
+    std::ifstream in(logFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    *log = text.str();
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
 }
 
@@ -36,7 +48,47 @@ Picture Load(const std::filesystem::path& path) {
   return picture;
 }
 
-TEST(GameEndToEnd, HeadlessRunEndsWithZeroAfterTheFrameCount) { EXPECT_EQ(RunGame("--headless --frames 300"), 0); }
+TEST(GameEndToEnd, HeadlessRunEndsWithZeroAfterTheFrameCount) {
+  std::string log;
+  EXPECT_EQ(RunGame("--headless --verbose --frames 300", &log), 0);
+  EXPECT_NE(log.find("[info] ran 300 frames; ending"), std::string::npos) << "the run ended by its frame count\n"
+                                                                          << log;
+  // The demo content is what authors learn from: it loads without a single complaint.
+  EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+}
+
+TEST(GameEndToEnd, StartUpLoadsEveryRegistryBeforeTheFirstScene) {
+  std::string log;
+  ASSERT_EQ(RunGame("--headless --verbose --frames 1", &log), 0);
+  // Start-up in its order; the one frame of the logo is flipped only after all of it.
+  const char* const steps[] = {
+      "start-up: settings read",
+      "window icon \"data\\system\\icon.png\", 32 x 32",
+      "start-up: platform set up",
+      "start-up: button assignments read",
+      "common object definitions",
+      "start-up: camera types read, type 0 applied",
+      "BGM pieces",
+      "sprite macros",
+      "start-up: progress read",
+      "start-up: first scene",
+      "ran 1 frames; ending",
+  };
+  std::size_t from = 0;
+  for (const char* step : steps) {
+    const std::size_t at = log.find(step, from);
+    ASSERT_NE(at, std::string::npos) << "\"" << step << "\" missing or out of order\n" << log;
+    from = at;
+  }
+  // Each registry really holds the demo's entries.
+  for (const char* counted : {"common object definitions", "BGM pieces", "sprite macros"}) {
+    const std::size_t at = log.find(counted);
+    const std::size_t number = log.rfind("start-up: ", at);
+    ASSERT_NE(number, std::string::npos);
+    EXPECT_GT(std::strtol(log.c_str() + number + std::strlen("start-up: "), nullptr, 10), 0) << counted;
+  }
+}
 
 TEST(GameEndToEnd, BadOptionIsRefused) { EXPECT_NE(RunGame("--frames lots"), 0); }
 

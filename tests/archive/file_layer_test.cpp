@@ -122,6 +122,31 @@ TEST_F(FileLayerTest, ArchiveNamedAfterTheLeadingFolder) {
   EXPECT_EQ(FileRead_size("data\\system\\menu.png"), 12);
 }
 
+TEST(FileLayerDefaults, ArchiveExtensionIsDXAUntilOneIsSet) {
+  // The death-test child of this style runs the test binary afresh, so it sees the file
+  // layer as it is before anything sets an extension.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir dir;
+  archiveWriteOptions options;
+  options.key = MakeArchiveKey(MakeArchiveKeyString().c_str());
+  Bytes bytes;
+  std::string error;
+  ASSERT_TRUE(BuildArchive({{"x.txt", B("in data.DXA"), false}}, options, bytes, &error)) << error;
+  test::WriteFile(dir.path() / "data.DXA", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  test::WriteFile(dir.path() / "data.dat", "not an archive");
+  SetDataRoot(dir.path().string());
+  SetLogSink([](LogLevel, const std::string&) {});
+  EXPECT_EXIT(std::exit(ReadAll("data\\x.txt") == "in data.DXA" ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  // An empty extension goes back to the default.
+  SetArchiveExtension("dat");
+  EXPECT_EQ(ReadAll("data\\x.txt"), "<none>");
+  SetArchiveExtension("");
+  EXPECT_EQ(ReadAll("data\\x.txt"), "in data.DXA");
+  SetArchiveExtension("dat");
+  SetLogSink({});
+  SetDataRoot(".");
+}
+
 TEST_F(FileLayerTest, NameMissingFromAMatchedArchiveFailsWithTheMessage) {
   Pack("data.dat", {{"system/menu.png", B("x"), false}});
   test::WriteFile(dir_.path() / "data/system/title.png", "plain file is not a fallback");

@@ -185,5 +185,48 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Read(), "[Game_Config]\nStock=9\n");
 }
 
+TEST_F(ConfigTest, AFileThatMayNotBeReadOrWrittenKeepsItsContent) {
+  // The file's own mode decides, also for root (whom the kernel lets read and write
+  // anything): a rename over the file would otherwise replace it whatever its mode.
+  const std::string original = "[Window_Config]\nFullScreen=1\n[Game_Config]\nStock=9\nLanguage=1\n";
+  const struct {
+    const char* name;
+    std::filesystem::perms mode;
+    int stockRead;  // what group 0 reads from it
+  } cases[] = {
+      {"read-only", std::filesystem::perms::owner_read | std::filesystem::perms::group_read, 9},
+      {"neither readable nor writable", std::filesystem::perms::none, 3},
+      {"write-only: its sections cannot be kept", std::filesystem::perms::owner_write, 3},
+  };
+  const std::filesystem::path file = dir_.path() / "config.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> warnings;
+    SetLogSink([&](LogLevel level, const std::string& line) {
+      if (level == LogLevel::Warning) warnings.push_back(line);
+    });
+    Write(original);
+    std::filesystem::permissions(file, c.mode);
+    ReadConfig("config.ini", 0);
+    EXPECT_EQ(settings.stock, c.stockRead);
+    settings.stock = 1;
+    settings.keyConfig[0] = 9;
+    WriteConfig("config.ini", 0);
+    WriteConfig("config.ini", 1);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), c.mode);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Read(), original);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "config.ini.tmp"));
+    ASSERT_FALSE(warnings.empty()) << "the player is told why the settings were not kept";
+    EXPECT_NE(warnings.back().find("config.ini"), std::string::npos) << warnings.back();
+  }
+  // A writable file is replaced and keeps its mode.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  WriteConfig("config.ini", 0);
+  EXPECT_NE(Read(), original);
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 }  // namespace
 }  // namespace vq

@@ -109,6 +109,36 @@ TEST(SinTableTest, InterpolatesWithinAStep) {
   EXPECT_NE(sine, SinTable[10].value);
 }
 
+// The lookup's steps done here in double precision: phase u = angle / (2 pi), its fraction,
+// a 24-bit phase (low 24 bits of the truncated product, which folds negative angles),
+// then the table step and its 16-bit fraction.
+void ReferenceSinCos(float angle, float& sine, float& cosine) {
+  const double u = static_cast<double>(angle) * 0.15915494309189535;
+  const double f = u - std::trunc(u);
+  const auto p = static_cast<std::uint32_t>(static_cast<std::int64_t>(f * 16777216.0)) & 0xffffffu;
+  const std::uint32_t index = p >> 16, cosIndex = (index + 64) % 256;
+  const float fraction = static_cast<float>(p & 0xffffu);
+  sine = SinTable[index].value + SinTable[index].slope * fraction;
+  cosine = SinTable[cosIndex].value + SinTable[cosIndex].slope * fraction;
+}
+
+TEST(SinTableTest, PhaseIsComputedInDoublePrecision) {
+  BuildSinTable();
+  // Large angles are where a single-precision phase drifts (by up to 7.6e-4 at 10000), but
+  // it already differs for most angles below 100; every value must be exact.
+  std::vector<float> angles = {0.001f,     0.5f,     1.0f,      -1.0f,      3.0f,      -3.0f,    10.0f,
+                               -10.0f,     57.2957f, -99.99f,   100.0f,     1000.5f,   -1000.5f, 4321.123f,
+                               -4321.123f, 10000.0f, -10000.0f, 12345.678f, -65432.1f, 1.0e6f};
+  for (int i = 0; i < 1000; ++i) angles.push_back(-100.0f + 0.2f * static_cast<float>(i) + 0.0137f);
+  for (float angle : angles) {
+    float sine = 9, cosine = 9, expectedSine = 0, expectedCosine = 0;
+    FastSinCos(angle, &sine, &cosine);
+    ReferenceSinCos(angle, expectedSine, expectedCosine);
+    ASSERT_EQ(sine, expectedSine) << "angle " << angle;
+    ASSERT_EQ(cosine, expectedCosine) << "angle " << angle;
+  }
+}
+
 // A scene that ends the process the given way after a few frames.
 class CExitingScene final : public CScene {
  public:

@@ -135,5 +135,21 @@ TEST_F(SaveTest, WriteCreatesTheDataFolderWhenContentIsPacked) {
   EXPECT_EQ(ReadPlain(), "This file is save data of Quellvarinostrade.,10,1,0");
 }
 
+TEST_F(SaveTest, AReadOnlySaveFileIsLeftAsItIs) {
+  // Also for root, whom the kernel lets write anything: the file's own mode decides.
+  WritePlain("This file is save data of Quellvarinostrade.,700,5,0");
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::string warning;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warning = line;
+  });
+  highScore = 10;
+  WriteSaveData(2);
+  EXPECT_EQ(ReadPlain(), "This file is save data of Quellvarinostrade.,700,5,0");
+  EXPECT_NE(warning.find("savedata.dat"), std::string::npos) << warning;
+  EXPECT_EQ(stageReached, 2) << "the values stay in memory";
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "data" / "savedata.dat.tmp"));
+}
+
 }  // namespace
 }  // namespace vq

@@ -61,7 +61,7 @@ const char* const kFixedPaths[] = {
     "data\\se_sys\\cursor.wav",   "data\\se_sys\\decide.wav",        "data\\se_sys\\cancel.wav",
     "data\\define\\bgmlist.txt",  "data\\define\\selist.txt",        "data\\define\\voicelist.txt",
     "data\\define\\scmlist.txt",  "data\\define\\tex_common.txt",    "data\\define\\obj_common.txt",
-    "data\\define\\camtype.prs"};
+    "data\\define\\camtype.prs",  "data\\system\\icon.png"};
 
 // Pictures whose rectangles the engine cuts by fixed numbers: the smallest size that holds them.
 struct pictureSize {
@@ -74,7 +74,7 @@ const pictureSize kPictureSizes[] = {
     {"data\\system\\option.png", 800, 480},    {"data\\system\\option_m.png", 512, 256},
     {"data\\system\\result_n.png", 320, 32},   {"data\\system\\number.png", 80, 44},
     {"data\\system\\gauge.png", 512, 512},     {"data\\system\\gameover.png", 800, 480},
-    {"data\\tex\\pl00000.png", 512, 2240},
+    {"data\\tex\\pl00000.png", 512, 2240},     {"data\\system\\icon.png", 32, 32},
 };
 
 std::string First(const std::string& line) { return vq::SplitFields(line, 1)[0]; }

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,7 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
+#include "archive/archive_writer.h"
+#include "archive/rc4.h"
+#include "core/config.h"
 #include "platform/backend.h"
+#include "platform/file.h"
+#include "platform/log.h"
 #include "platform/graphics.h"
 #include "platform/image_table.h"
 #include "platform/input.h"
@@ -535,6 +542,55 @@ TEST(SdlBackendStart, NoVideoMeansInitFailsCleanly) {
   // Drawing after a failed start is harmless.
   EXPECT_EQ(ClearDrawScreen(), 0);
   SetBackendKind(BackendKind::Headless);
+}
+
+TEST(SdlWindowIcon, PlatformSetUpTakesTheIconFromTheArchiveAndAMissingOneIsOnlyADebugLine) {
+  test::TempDir dir;
+  // A 2 x 2 icon with four distinct pixels, packed where the game finds its content.
+  const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 255, 255, 255, 0};
+  const std::filesystem::path png = dir.path() / "icon-source.png";
+  ASSERT_NE(stbi_write_png(png.c_str(), 2, 2, 4, pixels.data(), 8), 0);
+  std::ifstream in(png, std::ios::binary);
+  const std::vector<std::uint8_t> pngBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  archiveWriteOptions options;
+  options.key = MakeArchiveKey(MakeArchiveKeyString().c_str());
+  std::vector<std::uint8_t> archive;
+  std::string error;
+  ASSERT_TRUE(BuildArchive({{"system/icon.png", pngBytes, false}}, options, archive, &error)) << error;
+  test::WriteFile(dir.path() / "data.dat",
+                  std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
+  SetDataRoot(dir.path().string());
+  PlatformEnd();
+  SetBackendKind(BackendKind::Sdl);
+  settings = gameSettings{};
+  ASSERT_EQ(SetupPlatform(), 0);
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> icon;
+  ASSERT_TRUE(platform::SdlWindowIcon(width, height, icon)) << "platform set-up gave the window no icon";
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 2);
+  EXPECT_EQ(icon, pixels);
+  PlatformEnd();
+
+  // Without the icon the window starts all the same, with nothing above a debug line.
+  std::filesystem::remove(dir.path() / "data.dat");
+  std::vector<std::pair<LogLevel, std::string>> lines;
+  SetLogLevel(LogLevel::Debug);
+  SetLogSink([&](LogLevel level, const std::string& line) { lines.emplace_back(level, line); });
+  ASSERT_EQ(SetupPlatform(), 0);
+  EXPECT_FALSE(platform::SdlWindowIcon(width, height, icon));
+  PlatformEnd();
+  SetLogSink({});
+  SetLogLevel(LogLevel::Warning);
+  bool mentioned = false;
+  for (const auto& [level, line] : lines) {
+    if (line.find("icon.png") == std::string::npos) continue;
+    mentioned = true;
+    EXPECT_EQ(level, LogLevel::Debug) << line;
+  }
+  EXPECT_TRUE(mentioned) << "a debug line says the icon is missing";
+  SetBackendKind(BackendKind::Headless);
+  SetDataRoot(".");
 }
 
 struct padCase {

@@ -17,7 +17,8 @@
 namespace vq {
 namespace {
 
-constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kDecide = 1u << 4, kCancel = 1u << 5;
+constexpr std::uint32_t kUp = 1u << 3, kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kDecide = 1u << 4,
+                        kCancel = 1u << 5;
 constexpr int kFadeFrames = 29;
 
 class OptionTest : public ::testing::Test {
@@ -107,10 +108,12 @@ TEST_F(OptionTest, RestoringDefaultsUsesTheScreensOwnSet) {
 }
 
 TEST_F(OptionTest, CancelMovesToTheLeaveRowWithoutLeaving) {
-  // Cancel, then a right press: the leave row has no value, so nothing changes; the
-  // screen is still open for the final cancel and decide.
-  Run({kCancel, 0, kRight, 0});
+  // Cancel, then a right press: the leave row has no value, so nothing changes. Three up
+  // presses from the leave row reach the voice row (7 -> 4), whose value a right press
+  // raises: the screen was still open, on the leave row, after the cancel.
+  Run({kCancel, 0, kRight, 0, kUp, 0, kUp, 0, kUp, 0, kRight, 0});
   EXPECT_EQ(settings.stock, 3);
+  EXPECT_EQ(settings.voicePercent, 61);
 }
 
 TEST_F(OptionTest, AssigningNeedsAPadAndTakesFiveDistinctButtons) {

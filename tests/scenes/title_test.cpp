@@ -1,6 +1,8 @@
 // The opening and title scenes on the headless backend, driven by replayed input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -139,6 +141,47 @@ TEST(OpeningTest, UnplayableMovieEndsOnItsFirstFrame) {
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->id, SceneId::Title);
   EXPECT_EQ(platform::HeadlessFlipCount(), flipsBefore) << "no frame of a movie that does not play";
+  SetDataRoot(".");
+}
+
+TEST(OpeningTest, ADecideHeldWhenAPlayingMovieStartsDoesNotSkipIt) {
+  test::TempDir dir;
+  const std::filesystem::path movie = dir.path() / "data" / "movie" / "Vellmora2_op_j.wmv";
+  std::filesystem::create_directories(movie.parent_path());
+  // One second of a test picture with a tone: about 60 frames of play.
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
+      "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
+      movie.string() + "\" > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  SetDataRoot(dir.path().string());
+  test::StartHeadlessPlatform();
+  RegisterScene(SceneId::Title,
+                [](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(SceneId::Title, 0); });
+  ResetInput();
+  // Decide is pressed in the frame before the opening (the logo's last), held through its
+  // first 20 frames, released for two, and pressed anew in frame 23.
+  std::vector<std::uint32_t> words = {0, kDecide};
+  words.insert(words.end(), 20, kDecide);
+  words.insert(words.end(), {0, 0, kDecide});
+  const auto path = dir.path() / "input.rec";
+  {
+    std::ofstream out(path);
+    for (std::uint32_t word : words) out << std::hex << word << "\n";
+  }
+  ASSERT_TRUE(StartInputReplay(path.string()));
+  UpdateInput();
+  UpdateInput();
+  ASSERT_EQ(GetButton(settings.keyConfig[0]), 1) << "newly pressed in the frame before the opening";
+  COpening opening;
+  const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
+  auto next = opening.Run();
+  StopInputReplay();
+  auto* marker = dynamic_cast<CMarkerScene*>(next.get());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->id, SceneId::Title);
+  EXPECT_EQ(platform::HeadlessFlipCount() - flipsBefore, 22u)
+      << "the movie played on while decide was held and ended at the new press in frame 23";
   SetDataRoot(".");
 }
 

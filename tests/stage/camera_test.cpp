@@ -144,12 +144,35 @@ TEST_F(CameraTest, OverlappingZonesApplyTheirTypesInTableOrder) {
   // Zone 0 (type 2) and zone 1 (type 1) overlap at x 100..200.
   LoadCameraZones({"0,0,0,200,100,0,2", "100,0,0,300,100,0,1"}, "test.srm");
   EXPECT_EQ(GetCameraState().currentType, 2) << "a map load picks its first zone's type";
+  ApplyCameraType(0);
   SetCameraPoint(0, 0, -600);
   UpdateCamera(150, 0, 0);
   EXPECT_EQ(GetCameraState().currentType, 1) << "the later zone's type stays current";
-  // Zone 0 stepped with type 2's rate (0.25), zone 1 with type 2's as well (applied after zone 0).
-  EXPECT_FLOAT_EQ(GetCameraState().focusX, 150.0f * 0.25f + (150.0f - 150.0f * 0.25f) * 0.25f);
+  // Zone 0 stepped with type 0's rate (0.5, current when the frame began), then applied
+  // type 2, so zone 1 stepped with type 2's rate (0.25).
+  EXPECT_FLOAT_EQ(GetCameraState().focusX, 75.0f + (150.0f - 75.0f) * 0.25f);
   EXPECT_FLOAT_EQ(GetCameraPosition().z, -400.0f);
+}
+
+TEST_F(CameraTest, AZoneWithAnUnknownTypeWarnsOncePerZoneAndMap) {
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  Types({"1,0.5,0,0,0,-500,0,10,1000,60", "1,0.5,0,0,0,-400,0,10,1000,60"});
+  const std::vector<std::string> zones = {"0,0,0,1000,1000,0,1", "0,0,0,1000,1000,0,15", "0,0,0,1000,1000,0,-4"};
+  for (const char* map : {"first.srm", "second.srm"}) {
+    SCOPED_TRACE(map);
+    warnings.clear();
+    LoadCameraZones(zones, map);
+    SetCameraPoint(0, 0, -600);
+    for (int frame = 0; frame < 10; ++frame) UpdateCamera(100, 100, 0);
+    ASSERT_EQ(warnings.size(), 2u) << "one line for each of the two zones";
+    EXPECT_NE(warnings[0].find(map), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("15"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("-4"), std::string::npos) << warnings[1];
+    EXPECT_EQ(GetCameraState().currentType, 1) << "the unknown types leave the camera on the valid zone's type";
+  }
 }
 
 TEST_F(CameraTest, ZonesBeyondTheTableAreIgnoredAndAnEmptyMapKeepsZoneZero) {
@@ -177,29 +200,67 @@ TEST_F(CameraTest, ZonesBeyondTheTableAreIgnoredAndAnEmptyMapKeepsZoneZero) {
 TEST_F(CameraTest, ShakeMovesTheFocusByBasePlusRandomAndWindsDown) {
   Types({"1,0,0,0,0,-500,0,10,1000,60"});  // rate 0: only the shake moves the focus
   LoadCameraZones({"0,0,0,1000,1000,0,0"}, "test.srm");
+  bool directionsSeen[4] = {};
   for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    // Each shake frame draws a direction 0..3 (0: +x +y, 1: +x -y, 2: -x +y, 3: -x -y),
+    // then 0..range for x and 0..range for y; the same seed gives the same draws here.
+    SRand(seed);
+    struct Step {
+      float dx, dy;
+    } expected[5];
+    for (int frame = 0; frame < 5; ++frame) {
+      const int direction = GetRand(3);
+      directionsSeen[direction] = true;
+      const float base = 6.0f - frame;
+      const float x = static_cast<float>(GetRand(6)) + base, y = static_cast<float>(GetRand(6)) + base;
+      expected[frame] = {direction < 2 ? x : -x, direction % 2 == 0 ? y : -y};
+    }
     SRand(seed);
     SetCameraPoint(500, 500, -600);
     ShakeCamera(6, 6, 5);
     float x = 500, y = 500;
     for (int frame = 0; frame < 6; ++frame) {
       UpdateCamera(500, 500, 0);
-      const float dx = std::fabs(GetCameraState().focusX - x), dy = std::fabs(GetCameraState().focusY - y);
+      const float dx = GetCameraState().focusX - x, dy = GetCameraState().focusY - y;
       x = GetCameraState().focusX;
       y = GetCameraState().focusY;
       if (frame == 5) {
         EXPECT_EQ(dx, 0.0f) << "five frames of shaking only";
+        EXPECT_EQ(dy, 0.0f);
         continue;
       }
-      const float base = 6.0f - frame;
-      EXPECT_GE(dx, base);
-      EXPECT_LE(dx, base + 6.0f);
-      EXPECT_GE(dy, base);
-      EXPECT_LE(dy, base + 6.0f);
+      EXPECT_EQ(dx, expected[frame].dx) << "seed " << seed << " frame " << frame;
+      EXPECT_EQ(dy, expected[frame].dy) << "seed " << seed << " frame " << frame;
     }
+    EXPECT_EQ(GetCameraPosition().x, x) << "the camera is placed at the shaken focus";
     EXPECT_EQ(GetCameraState().shakeFrames, 0);
     EXPECT_EQ(GetCameraState().shakeBase, 1);
   }
+  for (int d = 0; d < 4; ++d) EXPECT_TRUE(directionsSeen[d]) << "direction " << d << " never drawn; pick other seeds";
+}
+
+TEST_F(CameraTest, ShakeWindsDownOnAMapWithoutZonesAsInsideAZone) {
+  Types({"1,0.5,0,10,0,-500,0,10,1000,60"});
+  // The same shake on a map with one zone, the player standing at the camera point, and
+  // on a map without zones: the focus must move and return the same way.
+  std::vector<float> path[2];
+  for (int map = 0; map < 2; ++map) {
+    LoadCameraZones(map == 0 ? std::vector<std::string>{"0,0,0,1000,1000,0,0"} : std::vector<std::string>{},
+                    "test.srm");
+    SRand(7);
+    SetCameraPoint(500, 400, -600);
+    ShakeCamera(6, 6, 5);
+    for (int frame = 0; frame < 60; ++frame) {
+      UpdateCamera(500, 400, 0);
+      path[map].push_back(GetCameraState().focusX);
+      path[map].push_back(GetCameraState().focusY);
+    }
+    EXPECT_NE(path[map][0], 500.0f) << "the shake moved the focus";
+    EXPECT_NEAR(GetCameraState().focusX, 500.0f, 1e-3f);
+    EXPECT_NEAR(GetCameraState().focusY, 400.0f, 1e-3f);
+    EXPECT_NEAR(GetCameraPosition().x, 510.0f, 1e-3f);
+  }
+  EXPECT_EQ(path[0], path[1]);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ class CHeadlessBackend final : public CBackend {
   }
 
   void ShowMessage(const std::string&, const std::string&) override {}
+  void SetWindowIcon(int, int, const std::uint8_t*) override {}
   CRenderer3D* Renderer3D() override { return renderer3d_.get(); }
 
  private:

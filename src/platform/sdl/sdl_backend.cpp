@@ -249,6 +249,29 @@ class CSdlBackend final : public CBackend {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
   }
 
+  void SetWindowIcon(int width, int height, const std::uint8_t* rgba) override {
+    if (!window_ || width <= 0 || height <= 0) return;
+    // The surface borrows the pixels; SDL copies them into the window's icon.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+      LogWarning("the window icon could not be set: %s", SDL_GetError());
+      return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    iconWidth_ = width;
+    iconHeight_ = height;
+    iconPixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+  }
+  bool WindowIcon(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+    if (iconPixels_.empty()) return false;
+    width = iconWidth_;
+    height = iconHeight_;
+    rgba = iconPixels_;
+    return true;
+  }
+
   CRenderer3D* Renderer3D() override { return renderer3d_.get(); }
 
   void ApplyTarget() {
@@ -320,6 +343,8 @@ class CSdlBackend final : public CBackend {
   bool active_ = true;
   bool quit_ = false;
   int nextScreenshot_ = 0;
+  int iconWidth_ = 0, iconHeight_ = 0;
+  std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
   CQuadBatch batch_;
   CPadDevice pad_;
@@ -338,6 +363,10 @@ void ApplyPictureTarget() {
 }
 
 std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
+
+bool SdlWindowIcon(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+  return activeBackend && activeBackend->WindowIcon(width, height, rgba);
+}
 
 void SdlFinishGpuWork() {
   if (!activeBackend) return;

@@ -5,12 +5,16 @@
 // Keyboard and pad 1 come from SDL; F12 writes "screenshot-NNNN.png" into the working
 // directory; Alt+Enter toggles full screen.
 #include <cstdint>
+#include <vector>
 
 namespace vq::platform {
 
 // Draw calls issued by the running SDL backend's 2D batcher since it started
 // (0 when none runs). For tests and benchmarks.
 std::uint64_t SdlDrawCallCount();
+
+// The icon the running SDL backend gave its window last (false when none). For tests.
+bool SdlWindowIcon(int& width, int& height, std::vector<std::uint8_t>& rgba);
 
 // Draws what is queued and waits until the GPU has finished every command so far
 // (glFinish), so that a benchmark times the rendering and not just its submission.
