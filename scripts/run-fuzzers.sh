@@ -45,6 +45,8 @@ status=0
 for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target"
   [ -d "$seeds/$target" ] && cp -n "$seeds/$target"/* "$corpus/$target"/ 2> /dev/null || true
+  # Inputs that once found a fault are kept in fuzz/regressions/<target>/ and always run.
+  [ -d "fuzz/regressions/$target" ] && cp -n "fuzz/regressions/$target"/* "$corpus/$target"/ 2> /dev/null || true
   extra=()
   asan=$ASAN_OPTIONS
   # Assimp 5.2's .x reader leaks about 240 bytes per load of a file whose frames nest

@@ -86,6 +86,10 @@ TEST_F(Model3DTest, RejectsOtherFormatsAndMissingFiles) {
   EXPECT_EQ(MV1LoadModel("data\\model\\none.gltf"), -1);
   test::WriteFile(ModelDir() / "broken.gltf", "{ not json");
   EXPECT_EQ(MV1LoadModel("data\\model\\broken.gltf"), -1);
+  for (const char* empty : {"empty.gltf", "empty.glb", "empty.x"}) {  // no bytes to copy (found by model_fuzz)
+    test::WriteFile(ModelDir() / empty, "");
+    EXPECT_EQ(MV1LoadModel((std::string("data\\model\\") + empty).c_str()), -1) << empty;
+  }
   EXPECT_EQ(MV1GetFrameNum(-1), -1);
   EXPECT_EQ(MV1CollCheck_Line(-1, -1, VGet(0, 0, 0), VGet(0, 1, 0)).HitFlag, 0);
 }

@@ -45,6 +45,7 @@ class CMemoryStream final : public Assimp::IOStream {
     if (size == 0) return 0;
     const size_t available = (bytes_.size() - position_) / size;
     const size_t n = std::min(count, available);
+    if (n == 0) return 0;  // an empty file has no data pointer to copy from
     std::memcpy(buffer, bytes_.data() + position_, n * size);
     position_ += n * size;
     return n;
