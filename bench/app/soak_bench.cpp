@@ -1,9 +1,12 @@
 // Soak: the whole game headless on the demo content for many frames of random pad input,
 // going round every scene there is (a scene that would end the game leads back to the
-// title). Prints the resident memory at the start, every 100,000 frames and at the end;
-// a run whose memory keeps rising has a leak. Not a timed test: it prints figures.
+// title; the title's quit item ends the game process, and a new one goes on with the input
+// that follows). Prints the resident memory of the game process at its start, every 100,000
+// frames and at the end; a run whose memory keeps rising has a leak. It prints figures only.
 //
 //   soak_bench [FRAMES]     (default 1,000,000)
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,7 +25,9 @@ namespace {
 
 constexpr long long kReportEvery = 100000;
 long long totalFrames = 1000000;
+long long offset = 0;  // frames run by earlier game processes
 std::chrono::steady_clock::time_point started;
+volatile long long* sharedFrames = nullptr;  // frames run so far, seen by the parent
 
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");
@@ -40,10 +45,13 @@ void Report(const char* when, long long frame) {
 }
 
 void AfterFrame(long long frame) {
-  if (frame == totalFrames) {
-    Report("end", frame);
-  } else if (frame % kReportEvery == 0) {
-    Report("at", frame);
+  const long long total = offset + frame;
+  *sharedFrames = total;
+  if (frame == 1) Report("start", total - 1);
+  if (total == totalFrames) {
+    Report("end", total);
+  } else if (total % kReportEvery == 0) {
+    Report("at", total);
   }
 }
 
@@ -68,25 +76,53 @@ int main(int argc, char** argv) {
   // Random pad words over the directions and the game's buttons (bits 0..12), held for a
   // few frames each so menus see presses and releases; seeded, so every run is the same.
   std::mt19937 random(20261213);
-  {
-    std::ofstream replay(work / "soak.rec");
-    std::uint32_t word = 0;
-    for (long long frame = 0; frame < totalFrames; ++frame) {
-      if (random() % 6 == 0) word = random() & 0x1fffu;
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(totalFrames));
+  std::uint32_t word = 0;
+  for (std::uint32_t& w : words) {
+    if (random() % 6 == 0) word = random() & 0x1fffu;
+    w = word;
+  }
+  sharedFrames = static_cast<volatile long long*>(
+      mmap(nullptr, sizeof(long long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  if (sharedFrames == MAP_FAILED) return 1;
+  *sharedFrames = 0;
+  started = std::chrono::steady_clock::now();
+  // The title's quit item ends the game process; the run goes on in a new one with the
+  // words that follow, so the memory figures are per process.
+  while (*sharedFrames < totalFrames) {
+    offset = *sharedFrames;
+    const std::string replay = (work / "soak.rec").string();
+    {
+      std::ofstream out(replay);
       char line[16];
-      std::snprintf(line, sizeof line, "%08x\n", word);
-      replay << line;
+      for (long long frame = offset; frame < totalFrames; ++frame) {
+        std::snprintf(line, sizeof line, "%08x\n", words[static_cast<std::size_t>(frame)]);
+        out << line;
+      }
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      vq::FrameHooks().afterFrame = AfterFrame;
+      vq::FrameHooks().restartAtTitle = true;
+      const std::string frames = std::to_string(totalFrames - offset), dir = work.string();
+      std::vector<std::string> args = {"soak_bench", "--headless", "--data-dir", dir,        "--frames",
+                                       frames,       "--seed",     "1",          "--replay", replay};
+      std::vector<char*> argvGame;
+      for (std::string& a : args) argvGame.push_back(a.data());
+      // Returns only for a bad option; otherwise the game ends the process.
+      std::_Exit(vq::RunGame(static_cast<int>(argvGame.size()), argvGame.data()) == 0 ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::printf("soak: the game process failed at frame %lld (status %d)\n", *sharedFrames, status);
+      return 1;
+    }
+    if (*sharedFrames < totalFrames) {
+      if (*sharedFrames == offset) return 1;  // no progress
+      std::printf("soak: the title's quit item ended the game at frame %lld; a new process goes on\n", *sharedFrames);
     }
   }
-  vq::FrameHooks().afterFrame = AfterFrame;
-  vq::FrameHooks().restartAtTitle = true;
-  started = std::chrono::steady_clock::now();
-  Report("start", 0);
-  const std::string frames = std::to_string(totalFrames), dir = work.string(), replay = (work / "soak.rec").string();
-  std::vector<std::string> args = {"soak_bench", "--headless", "--data-dir", dir,        "--frames",
-                                   frames,       "--seed",     "1",          "--replay", replay};
-  std::vector<char*> argvGame;
-  for (std::string& a : args) argvGame.push_back(a.data());
-  // Returns only for a bad option; otherwise the game ends the process after the frames.
-  return vq::RunGame(static_cast<int>(argvGame.size()), argvGame.data());
+  std::filesystem::remove_all(work);
+  return 0;
 }
