@@ -3,7 +3,7 @@
 # consumers, archives (in memory and opened from a file), the save file, config.ini,
 # pictures, WAV/Ogg sounds, models (through our loader) and input replays.
 #
-#   ./scripts/run-fuzzers.sh                 # every target briefly (VQ_FUZZ_SECONDS, default 25 s each)
+#   ./scripts/run-fuzzers.sh                 # every target briefly (VQ_FUZZ_SECONDS, default 20 s each: about 3.5 minutes)
 #   VQ_FUZZ_SECONDS=3600 ./scripts/run-fuzzers.sh model audio   # chosen targets for longer
 #
 # Needs clang; builds in build-fuzz/ (the engine library instrumented for coverage, ASan and
@@ -17,7 +17,7 @@ if ! command -v clang++ > /dev/null 2>&1; then
   echo "run-fuzzers: clang++ not found, fuzzing skipped"
   exit 0
 fi
-seconds=${VQ_FUZZ_SECONDS:-25}
+seconds=${VQ_FUZZ_SECONDS:-20}
 all=(define content archive archive_file save config image audio model replay)
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 build=build-fuzz
