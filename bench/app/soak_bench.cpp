@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         out << line;
       }
     }
+    std::fflush(stdout);  // or the child prints the parent's buffered lines again
     const pid_t child = fork();
     if (child == 0) {
       vq::FrameHooks().afterFrame = AfterFrame;
