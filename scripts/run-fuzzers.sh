@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Short libFuzzer runs of the data-format readers (definition files, archives, save file,
-# scenario scripts).
-# Needs clang; builds in build-fuzz/ and runs each target for VQ_FUZZ_SECONDS (default 20).
-# Exits non-zero when a target finds a crash, a hang or a sanitizer report.
+# libFuzzer runs of every reader that takes outside input: definition files and their
+# consumers, archives (in memory and opened from a file), the save file, config.ini,
+# pictures, WAV/Ogg sounds, models (through our loader) and input replays.
+#
+#   ./scripts/run-fuzzers.sh                 # every target briefly (VQ_FUZZ_SECONDS, default 20 s each: about 3.5 minutes)
+#   VQ_FUZZ_SECONDS=3600 ./scripts/run-fuzzers.sh model audio   # chosen targets for longer
+#
+# Needs clang; builds in build-fuzz/ (the engine library instrumented for coverage, ASan and
+# UBSan). Corpora grow in build-fuzz/corpus/<target>/ (seeded from the demo content by
+# scripts/fuzz-seeds.py) and are kept between runs; findings go to build-fuzz/findings/.
+# Exits non-zero when a target finds a crash, a hang, a leak or a sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,24 +18,42 @@ if ! command -v clang++ > /dev/null 2>&1; then
   exit 0
 fi
 seconds=${VQ_FUZZ_SECONDS:-20}
+all=(define content archive archive_file save config image audio model replay scenario)
+if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 build=build-fuzz
 mkdir -p "$build"
+launcher=()
+command -v ccache > /dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVQ_FUZZ=ON -DVQ_TESTS=OFF -DVQ_BENCH=OFF > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j2 --target define_fuzz archive_fuzz save_fuzz scenario_fuzz archive_fuzz_seed
+  -DVQ_FUZZ=ON -DVQ_TESTS=OFF -DVQ_BENCH=OFF "${launcher[@]}" > "$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
+build_targets=(archive_fuzz_seed)
+for t in "${targets[@]}"; do build_targets+=("${t}_fuzz"); done
+cmake --build "$build" -j2 --target "${build_targets[@]}"
 
 corpus="$build/corpus"
-mkdir -p "$corpus/define" "$corpus/archive" "$corpus/save" "$corpus/scenario" "$build/findings"
-printf 'setting,seq_total,a,k\n[setting]\r\nseq_total = 3\r\n[a]k=1.25\r\n' > "$corpus/define/seed1"
-"$build/fuzz/archive_fuzz_seed" "$corpus/archive"
-printf 'x' > "$corpus/save/seed1"
-printf 'm,a@b\r\nimg,0,p.png,1,2,0,1,0,fade_in,0\nwait,-3\n\tpause\n; note\nm,\x83\x40@\x95\x5c\nend\n' > "$corpus/scenario/seed1"
+seeds="$build/seeds"
+rm -rf "$seeds"
+python3 scripts/fuzz-seeds.py "$seeds"
+mkdir -p "$seeds/archive" "$build/findings"
+"$build/fuzz/archive_fuzz_seed" "$seeds/archive"
+cp -r "$seeds/archive" "$seeds/archive_file"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 status=0
-for target in define archive save scenario; do
+for target in "${targets[@]}"; do
+  mkdir -p "$corpus/$target"
+  [ -d "$seeds/$target" ] && cp -n "$seeds/$target"/* "$corpus/$target"/ 2> /dev/null || true
+  # Inputs that once found a fault are kept in fuzz/regressions/<target>/ and always run.
+  [ -d "fuzz/regressions/$target" ] && cp -n "fuzz/regressions/$target"/* "$corpus/$target"/ 2> /dev/null || true
+  extra=()
+  asan=$ASAN_OPTIONS
+  # Assimp 5.2's .x reader leaks about 240 bytes per load of a file whose frames nest
+  # (inside the library, not in our loader): leak checking would stop every model run there.
+  [ "$target" = model ] && extra=(-detect_leaks=0) && asan=detect_leaks=0:abort_on_error=1
   echo "run-fuzzers: ${target}_fuzz for ${seconds} s"
-  if ! "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! ASAN_OPTIONS=$asan "$build/fuzz/${target}_fuzz" "${extra[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$build/findings/${target}-" -print_final_stats=0 "$corpus/$target" \
       > "$build/${target}_fuzz.log" 2>&1; then
     echo "run-fuzzers: ${target}_fuzz found a problem:"

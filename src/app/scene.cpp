@@ -1,7 +1,9 @@
 #include "app/scene.h"
 
 #include "core/exit.h"
+#include "core/frame.h"
 #include "platform/log.h"
+#include "scenes/scene_links.h"
 
 namespace vq {
 
@@ -9,6 +11,8 @@ void RunSceneLoop(std::unique_ptr<CScene> first) {
   std::unique_ptr<CScene> current = std::move(first);
   while (current) {
     std::unique_ptr<CScene> next = current->Run();
+    // Long unattended runs (the soak benchmark) go round the scenes instead of ending.
+    if (!next && FrameHooks().restartAtTitle) next = MakeScene(SceneId::Title);
     current = std::move(next);
   }
   LogInfo("no scene follows; ending");

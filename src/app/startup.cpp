@@ -11,6 +11,7 @@
 #include "core/input.h"
 #include "app/options.h"
 #include "archive/rc4.h"
+#include "core/safe_write.h"
 #include "core/save.h"
 #include "app/scene.h"
 #include "core/sintable.h"
@@ -98,6 +99,13 @@ int SetupPlatform() {
   SetBackgroundColor(0, 0, 0);
   SetArchiveExtension("dat");
   SetArchiveKeyString(MakeArchiveKeyString().c_str());
+  // Without its content the game would run on nothing: say so and end.
+  std::string why;
+  if (!CheckContentFolder("data", why)) {
+    LogError("the game's content cannot be read: %s", why.c_str());
+    ShowMessageBox("エラー", "ゲームのデータを読み込めません。\n" + why);
+    return -1;
+  }
   // The icon is content like any other picture, so it is set once the archives can be read.
   SetWindowIcon(kWindowIconPath);
   if (settings.fullScreen) {
@@ -136,6 +144,11 @@ int RunGame(int argc, char** argv) {
     if (error || !OpenPlayTrace(trace.string())) ExitGame(-1);
   }
   if (!EnterDirectory(options.dataDir)) ExitGame(-1);
+  // Temporaries of writes a crash interrupted hold nothing the real files lack.
+  for (const char* path : {kConfigPath, kSavePath}) {
+    std::string fsPath;
+    if (ResolvePlainPath(path, fsPath)) RemoveStaleTemporary(fsPath);
+  }
   if (!options.recordPath.empty() && !StartInputRecording(options.recordPath)) ExitGame(-1);
   if (!options.replayPath.empty() && !StartInputReplay(options.replayPath)) ExitGame(-1);
 

@@ -1,5 +1,7 @@
 #include "archive/archive_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -252,32 +254,81 @@ bool PackFolder(const std::string& folder, const std::string& archivePath, const
   return true;
 }
 
+namespace {
+
+// Extracts every entry under folder (which exists); the reason in why on the first failure.
+bool ExtractAll(const CArchive& archive, const fs::path& folder, std::string& why) {
+  std::error_code ec;
+  for (const archiveListing& item : archive.List()) {
+    const std::vector<std::string> parts = SplitSlash(item.path);
+    fs::path target = folder;
+    for (const std::string& part : parts) {
+      if (!ValidComponent(part)) {
+        why = "refused name in archive: " + item.path;
+        return false;
+      }
+      target /= part;
+      // Never follow a link (the folder is new, but the archive's own entries are checked too).
+      if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        why = "refused path through a link: " + item.path;
+        return false;
+      }
+    }
+    if (item.directory) {
+      fs::create_directories(target, ec);
+      if (ec) {
+        why = "cannot create " + target.string();
+        return false;
+      }
+      continue;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!archive.ReadEntry(item.entry, bytes)) {
+      why = "damaged entry: " + item.path;
+      return false;
+    }
+    fs::create_directories(target.parent_path(), ec);
+    if (!WriteWholeFile(target.string(), bytes)) {
+      why = "cannot write " + target.string();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool UnpackArchive(const CArchive& archive, const std::string& folder, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) return fail("cannot create " + folder);
-  for (const archiveListing& item : archive.List()) {
-    const std::vector<std::string> parts = SplitSlash(item.path);
-    fs::path target = folder;
-    for (const std::string& part : parts) {
-      if (!ValidComponent(part)) return fail("refused name in archive: " + item.path);
-      target /= part;
-      // Never follow a link planted in the target folder.
-      if (fs::is_symlink(fs::symlink_status(target, ec))) return fail("refused path through a link: " + item.path);
-    }
-    if (item.directory) {
-      fs::create_directories(target, ec);
-      if (ec) return fail("cannot create " + target.string());
-      continue;
-    }
-    std::vector<std::uint8_t> bytes;
-    if (!archive.ReadEntry(item.entry, bytes)) return fail("damaged entry: " + item.path);
-    fs::create_directories(target.parent_path(), ec);
-    if (!WriteWholeFile(target.string(), bytes)) return fail("cannot write " + target.string());
+  fs::path target = fs::path(folder).lexically_normal();
+  if (target.filename().empty()) target = target.parent_path();
+  if (target.empty()) return fail("no folder to unpack into");
+  const fs::file_status status = fs::symlink_status(target, ec);
+  const bool existed = fs::exists(status);
+  if (existed && (!fs::is_directory(status) || !fs::is_empty(target, ec))) {
+    return fail(target.string() + " already exists and is not an empty folder");
+  }
+  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  fs::create_directories(parent, ec);
+  // Everything goes into a temporary folder beside the target, renamed into place only
+  // when every entry was extracted: a refused or damaged archive leaves nothing behind.
+  const fs::path temp = parent / (target.filename().string() + ".unpack-" + std::to_string(::getpid()));
+  fs::remove_all(temp, ec);
+  if (!fs::create_directory(temp, ec)) return fail("cannot create " + temp.string());
+  std::string why;
+  if (!ExtractAll(archive, temp, why)) {
+    fs::remove_all(temp, ec);
+    return fail(why);
+  }
+  if (existed) fs::remove(target, ec);
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove_all(temp, ec);
+    return fail("cannot rename the unpacked folder to " + target.string());
   }
   return true;
 }

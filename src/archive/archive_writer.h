@@ -40,7 +40,9 @@ bool PackFolder(const std::string& folder, const std::string& archivePath, const
 
 class CArchive;
 // Writes every file of the archive below folder. Names that are empty, ".", "..", or hold
-// a separator are refused, so nothing is written outside the folder.
+// a separator are refused, so nothing is written outside the folder. The files go into a
+// temporary folder first, renamed to folder only when every entry was extracted; folder must
+// not exist or be empty, and is left untouched on failure.
 bool UnpackArchive(const CArchive& archive, const std::string& folder, std::string* error);
 
 }  // namespace vq

@@ -99,7 +99,9 @@ void ApplyKeyboardMapping() {
   for (int i = 0; i < kButtonCount; ++i) SetJoypadInputToKeyInput(1u << settings.keyConfig[i], kButtonKeys[i]);
 }
 
-void WriteConfig(const std::string& path, int group) {
+void WriteConfig(const std::string& path, int group) { WriteConfigGroups(path, {group}); }
+
+void WriteConfigGroups(const std::string& path, std::initializer_list<int> groups) {
   std::string fsPath;
   if (!ResolvePlainPath(path, fsPath)) return;
   bool readable = true;
@@ -110,16 +112,18 @@ void WriteConfig(const std::string& path, int group) {
     return;
   }
   const gameSettings& s = settings;
-  if (group == 0) {
-    tree.put(pt::ptree::path_type("Game_Config.Stock", '.'), s.stock);
-    tree.put(pt::ptree::path_type("Game_Config.BGM", '.'), s.bgmPercent);
-    tree.put(pt::ptree::path_type("Game_Config.SE", '.'), s.sePercent);
-    tree.put(pt::ptree::path_type("Game_Config.Voice", '.'), s.voicePercent);
-    tree.put(pt::ptree::path_type("Game_Config.Difficulty", '.'), s.difficulty);
-  } else if (group == 1) {
-    for (int i = 0; i < kButtonCount; ++i) tree.put(pt::ptree::path_type(kKeyConfigKeys[i], '.'), s.keyConfig[i]);
-  } else {
-    return;
+  for (int group : groups) {
+    if (group == 0) {
+      tree.put(pt::ptree::path_type("Game_Config.Stock", '.'), s.stock);
+      tree.put(pt::ptree::path_type("Game_Config.BGM", '.'), s.bgmPercent);
+      tree.put(pt::ptree::path_type("Game_Config.SE", '.'), s.sePercent);
+      tree.put(pt::ptree::path_type("Game_Config.Voice", '.'), s.voicePercent);
+      tree.put(pt::ptree::path_type("Game_Config.Difficulty", '.'), s.difficulty);
+    } else if (group == 1) {
+      for (int i = 0; i < kButtonCount; ++i) tree.put(pt::ptree::path_type(kKeyConfigKeys[i], '.'), s.keyConfig[i]);
+    } else {
+      return;
+    }
   }
   std::ostringstream text;
   try {

@@ -2,6 +2,7 @@
 // The player's settings and config.ini (a plain file under the data root, never looked
 // up in archives). Group 0: screen, volumes, stock, difficulty, language; group 1: the
 // five button assignments and the keyboard mapping.
+#include <initializer_list>
 #include <string>
 
 namespace vq {
@@ -43,6 +44,9 @@ void ReadConfig(const std::string& path, int group);
 // An existing file that cannot be read or may not be written is left unchanged (logged):
 // its sections could not be kept, or its owner made it read-only.
 void WriteConfig(const std::string& path, int group);
+// Writes several groups in one replacement of the file, so a crash never leaves some of
+// them new and the others old (the options screen saves groups 0 and 1 together).
+void WriteConfigGroups(const std::string& path, std::initializer_list<int> groups);
 // Maps Z, X, C, V and Space onto the pad bits of game buttons 0 to 4.
 void ApplyKeyboardMapping();
 

@@ -28,6 +28,7 @@ void RunFrameHooks() {
     // The frame just flipped is still in the back buffer of both backends.
     SaveScreenPng(hooks.screenshotPath);
   }
+  if (hooks.afterFrame) hooks.afterFrame(timing.frames);
   if (hooks.exitAfterFrames >= 0 && timing.frames >= hooks.exitAfterFrames) {
     LogInfo("ran %lld frames; ending", timing.frames);
     ExitGame(0);

@@ -34,6 +34,8 @@ struct frameHooks {
   long long exitAfterFrames = -1;    // end with exit code 0 after this many frames (-1: never)
   long long screenshotAtFrame = -1;  // write a screenshot of this frame
   const char* screenshotPath = nullptr;
+  void (*afterFrame)(long long frame) = nullptr;  // called after every frame, before the exit check (benchmarks)
+  bool restartAtTitle = false;                    // a scene with no successor leads to the title instead of the end
 };
 frameHooks& FrameHooks();
 

@@ -27,7 +27,8 @@ struct Journal {
   bool recording = false;
   bool replaying = false;
   std::string recordPath;
-  std::vector<std::uint32_t> words;
+  std::vector<std::uint32_t> words;     // the replay being played
+  std::vector<std::uint32_t> recorded;  // the words polled since recording started
   std::size_t replayPosition = 0;
 };
 
@@ -38,7 +39,7 @@ std::uint32_t ReadPad() {
   if (journal.replaying) {
     word = journal.replayPosition < journal.words.size() ? journal.words[journal.replayPosition++] : 0;
   }
-  if (journal.recording) journal.words.push_back(word);
+  if (journal.recording) journal.recorded.push_back(word);
   return word;
 }
 
@@ -90,6 +91,7 @@ bool StartInputRecording(const std::string& path) {
   }
   journal.recording = true;
   journal.recordPath = path;
+  journal.recorded.clear();
   return true;
 }
 
@@ -99,19 +101,24 @@ bool StartInputReplay(const std::string& path) {
     LogError("cannot read the input replay \"%s\"", path.c_str());
     return false;
   }
-  journal.words.clear();
+  std::vector<std::uint32_t> words;
   std::string line;
   int lineNumber = 0;
   while (std::getline(file, line)) {
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
+    if (words.size() == kMaxReplayFrames) {
+      LogError("the input replay \"%s\" holds more than %zu frames; it is not played", path.c_str(), kMaxReplayFrames);
+      return false;
+    }
     unsigned long value = 0;
     if (std::sscanf(line.c_str(), "%lx", &value) != 1) {
       LogWarning("%s:%d: not a pad word, read as 0", path.c_str(), lineNumber);
       value = 0;
     }
-    journal.words.push_back(static_cast<std::uint32_t>(value));
+    words.push_back(static_cast<std::uint32_t>(value));
   }
+  journal.words = std::move(words);
   journal.replaying = true;
   journal.replayPosition = 0;
   LogInfo("replaying %zu frames of input from \"%s\"", journal.words.size(), path.c_str());
@@ -131,7 +138,7 @@ void FinishInputRecording() {
     std::ofstream out(temporary, std::ios::trunc);
     out << "# pad word of every input poll\n";
     char buffer[16];
-    for (std::uint32_t word : journal.words) {
+    for (std::uint32_t word : journal.recorded) {
       std::snprintf(buffer, sizeof buffer, "%08x\n", word);
       out << buffer;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The one logical pad of the game: pad 1 and the keyboard as one 32-bit word,
 // polled once per frame, with per-bit history to tell a new press from a hold.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,9 @@ std::uint32_t GetPadOnlyWord();
 // Recording and replaying the pad word of every poll, so a run can be reproduced.
 // Replay files hold one hexadecimal word per line; when a replay runs out, the pad
 // reads 0 from then on. Both return false when the file cannot be opened.
+// A replay of more than kMaxReplayFrames words is refused whole. A recording holds exactly
+// the words polled, replayed ones included, whether or not a replay runs.
+inline constexpr std::size_t kMaxReplayFrames = std::size_t{60} * 60 * 60 * 10;  // 10 hours at 60 Hz
 bool StartInputRecording(const std::string& path);
 bool StartInputReplay(const std::string& path);
 // Writes out a recording (called at exit).

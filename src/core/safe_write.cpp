@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "platform/log.h"
 
@@ -22,7 +23,35 @@ bool MayAccess(const std::string& path, int accessMode, mode_t anyOfBits) {
   return ::faccessat(AT_FDCWD, path.c_str(), accessMode, AT_EACCESS) == 0 && (st.st_mode & anyOfBits) != 0;
 }
 
+// Files whose last write failed: a failure is logged once per file until a write succeeds,
+// so a file written every frame does not flood the log.
+std::set<std::string>& FailedPaths() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+void ReportFailure(const std::string& path, const std::string& why) {
+  if (FailedPaths().insert(path).second) LogWarning("%s: %s", path.c_str(), why.c_str());
+}
+
+// Makes the rename itself durable: the folder's entry is flushed as the file's data was.
+void SyncFolder(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
+
+void RemoveStaleTemporary(const std::string& path) {
+  const std::string temp = path + ".tmp";
+  struct stat st {};
+  if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (::unlink(temp.c_str()) == 0) LogInfo("%s: removed, left by an interrupted write", temp.c_str());
+}
 
 bool MayReadFile(const std::string& path) { return MayAccess(path, R_OK, S_IRUSR | S_IRGRP | S_IROTH); }
 bool MayWriteFile(const std::string& path) { return MayAccess(path, W_OK, S_IWUSR | S_IWGRP | S_IWOTH); }
@@ -30,8 +59,12 @@ bool MayWriteFile(const std::string& path) { return MayAccess(path, W_OK, S_IWUS
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    ReportFailure(path, "a folder has the file's name; nothing is written");
+    return false;
+  }
   if (exists && !MayWriteFile(path)) {
-    LogWarning("%s: the file is not writable; left unchanged", path.c_str());
+    ReportFailure(path, "the file is not writable; left unchanged");
     return false;
   }
   std::error_code ec;
@@ -40,7 +73,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   const std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    LogWarning("%s: cannot write (%s)", path.c_str(), std::strerror(errno));
+    ReportFailure(path, std::string("cannot write (") + std::strerror(errno) + ")");
     return false;
   }
   std::size_t done = 0;
@@ -58,10 +91,13 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
-    LogWarning("%s: cannot write (%s)", path.c_str(), std::strerror(errno));
+    ReportFailure(path, std::string("cannot write (") + std::strerror(errno) + ")");
     ::unlink(temp.c_str());
+    return false;
   }
-  return ok;
+  SyncFolder(path);
+  FailedPaths().erase(path);
+  return true;
 }
 
 }  // namespace vq

@@ -10,7 +10,12 @@ namespace vq {
 // Creates missing parent folders. An existing file that may not be written (see
 // MayWriteFile) is left as it is: a rename would replace it whatever its own permissions.
 // The new file keeps the permission bits of the one it replaces.
+// After the rename the folder is synced too, so the new name survives a power cut. A failure
+// is logged once per file until a write of that file succeeds again.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// Removes path + ".tmp" when a write was interrupted before its rename (start-up).
+void RemoveStaleTemporary(const std::string& path);
 
 // Whether this process may read / write the existing file at path: the kernel's check for
 // the effective user, and at least one read / write bit in the file's mode, so that a file

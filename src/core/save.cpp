@@ -1,6 +1,7 @@
 #include "core/save.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -41,6 +42,12 @@ std::string MakeSaveText(int score, int stage, bool cleared) {
 void LoadSaveData() {
   std::string fsPath;
   if (!ResolvePlainPath(kSavePath, fsPath)) return;
+  std::error_code ec;
+  if (std::filesystem::is_directory(fsPath, ec)) {
+    LogWarning("%s: a folder has the save file's name; progress starts fresh and cannot be saved until it is moved",
+               fsPath.c_str());
+    return;
+  }
   std::ifstream in(fsPath, std::ios::binary);
   if (!in) return;
   char chunk[kMaxSaveFileBytes + 1];

@@ -27,7 +27,7 @@ void CDefineFile::Open(const std::string& path) {
   if (size < 0) return;
   std::vector<std::uint8_t> bytes;
   if (!ReadContentFile(path, bytes)) return;
-  const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+  const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
   const std::size_t textBytes = nul ? static_cast<const std::uint8_t*>(nul) - bytes.data() : bytes.size();
   text_.assign(reinterpret_cast<const char*>(bytes.data()), textBytes);
   BuildSections(bytes.size());
@@ -171,12 +171,18 @@ float ParseFloat(const std::string& text) { return ParseFloat(text.c_str()); }
 
 int MapEffectBlend(int kind) {
   switch (kind) {
-    case 0: return DX_BLENDMODE_ALPHA;
-    case 1: return DX_BLENDMODE_ADD;
-    case 2: return DX_BLENDMODE_SUB;
-    case 3: return DX_BLENDMODE_SCREEN;
-    case 4: return DX_BLENDMODE_MUL;
-    default: return kind;
+    case 0:
+      return DX_BLENDMODE_ALPHA;
+    case 1:
+      return DX_BLENDMODE_ADD;
+    case 2:
+      return DX_BLENDMODE_SUB;
+    case 3:
+      return DX_BLENDMODE_SCREEN;
+    case 4:
+      return DX_BLENDMODE_MUL;
+    default:
+      return kind;
   }
 }
 

@@ -40,10 +40,20 @@ void ComputeTransform(macroPicture& picture) {
   picture.transform = m;
 }
 
+// An integer field bounded to +-kMaxMacroValue, with a warning naming file, section and key.
+int Bounded(const CDefineFile& file, const std::string& section, const char* key, const std::string& field) {
+  const int value = ParseInt(field);
+  if (value <= kMaxMacroValue && value >= -kMaxMacroValue) return value;
+  const int bounded = value > 0 ? kMaxMacroValue : -kMaxMacroValue;
+  LogWarning("%s [%s] %s: %d is past the limit of %d; %d is used", file.Path().c_str(), section.c_str(), key, value,
+             kMaxMacroValue, bounded);
+  return bounded;
+}
+
 void ReadSequence(const CDefineFile& file, Macro& macro, int s) {
   const std::string section = "seq_" + std::to_string(s);
   const auto frame = SplitFields(file.GetValue(section, "seq_frame"), 3);
-  macro.duration[s] = ParseInt(frame[0]);
+  macro.duration[s] = Bounded(file, section, "seq_frame", frame[0]);
   macro.endAction[s] = ParseInt(frame[1]);
   macro.jumpTarget[s] = ParseInt(frame[2]);
   const auto move = SplitFields(file.GetValue(section, "move_xy"), 2);
@@ -56,10 +66,10 @@ void ReadSequence(const CDefineFile& file, Macro& macro, int s) {
   macro.randomMove[s] = !random.empty();
   if (macro.randomMove[s]) {
     const auto range = SplitFields(random, 4);
-    macro.randomXMin[s] = ParseInt(range[0]);
-    macro.randomXMax[s] = ParseInt(range[1]);
-    macro.randomYMin[s] = ParseInt(range[2]);
-    macro.randomYMax[s] = ParseInt(range[3]);
+    macro.randomXMin[s] = Bounded(file, section, "move_xy_random", range[0]);
+    macro.randomXMax[s] = Bounded(file, section, "move_xy_random", range[1]);
+    macro.randomYMin[s] = Bounded(file, section, "move_xy_random", range[2]);
+    macro.randomYMax[s] = Bounded(file, section, "move_xy_random", range[3]);
   }
   const auto rotation = SplitFields(file.GetValue(section, "rotation_z"), 2);
   macro.rotStart[s] = DegreesToRadians(ParseFloat(rotation[0]));
@@ -76,8 +86,8 @@ void ReadSequence(const CDefineFile& file, Macro& macro, int s) {
   if (macro.effectEnable[s] != 0) {
     const auto effect = SplitFields(file.GetValue(section, "ieffect"), 3);
     macro.effectBlend[s] = MapEffectBlend(ParseInt(effect[0]));
-    macro.effectStart[s] = ParseInt(effect[1]);
-    macro.effectStep[s] = ParseInt(effect[2]);
+    macro.effectStart[s] = Bounded(file, section, "ieffect", effect[1]);
+    macro.effectStep[s] = Bounded(file, section, "ieffect", effect[2]);
   }
 }
 

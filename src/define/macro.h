@@ -9,6 +9,9 @@ namespace vq {
 
 constexpr int kMaxMacros = 50;
 constexpr int kMaxMacroSequences = 50;
+// Bound of the integer values of a sequence (frames, tenths of a pixel, 0..255 steps): keeps
+// differences and per-frame sums inside int.
+constexpr int kMaxMacroValue = 1 << 24;
 
 // End actions of a sequence.
 enum : int { kMacroNext = 0, kMacroRepeat = 1, kMacroJump = 2, kMacroEnd = 9 };

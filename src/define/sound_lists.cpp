@@ -29,11 +29,17 @@ soundListState& State() {
   return state;
 }
 
-// A negative count from a damaged list reads as an empty list.
-int ListCount(const CDefineFile& file, const char* section, const char* key) {
+// A negative count, or one past the list's limit, reads as an empty list: the file is
+// refused whole rather than loading a part of it.
+int ListCount(const CDefineFile& file, const char* section, const char* key, int limit) {
   const int count = file.GetInt(section, key);
   if (count < 0) {
     LogWarning("%s: [%s] %s = %d is negative; the list is empty", file.Path().c_str(), section, key, count);
+    return 0;
+  }
+  if (count > limit) {
+    LogWarning("%s: [%s] %s = %d is past the limit of %d; the list is empty", file.Path().c_str(), section, key, count,
+               limit);
     return 0;
   }
   return count;
@@ -46,7 +52,7 @@ void LoadBGMList() {
   SetCreateSoundDataType(DX_SOUNDDATATYPE_FILE);
   CDefineFile file;
   file.Open(kBGMListPath);
-  const int count = ListCount(file, "bgm", "bgm_total");
+  const int count = ListCount(file, "bgm", "bgm_total", kMaxBGMList);
   // The list is built once; a second call replaces it without leaking the old sounds.
   StopBGM();
   for (const definedBGM& entry : s.bgm) DeleteSoundMem(entry.handle);
@@ -120,7 +126,7 @@ void LoadSEList() {
   SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
   CDefineFile file;
   file.Open(kSEListPath);
-  const int count = ListCount(file, "se", "se_total");
+  const int count = ListCount(file, "se", "se_total", kMaxSEList);
   s.se.assign(static_cast<std::size_t>(count), -1);
   for (int i = 0; i < count; ++i) {
     const std::vector<std::string> fields = SplitFields(file.GetString("se", "se_" + std::to_string(i)), 1);
@@ -152,7 +158,7 @@ void LoadVoices(int stage) {
   CDefineFile file;
   file.Open(kVoiceListPath);
   const std::string section = common ? std::string("voice_common") : "voice_" + std::to_string(stage);
-  const int count = ListCount(file, section.c_str(), "voice_total");
+  const int count = ListCount(file, section.c_str(), "voice_total", kMaxVoiceList);
   for (int i = 0; i < count; ++i) {
     const std::string value = file.GetString(section, "voice_" + std::to_string(i));
     // Numbers without an entry are left free (a stage section skips the common numbers).

@@ -12,6 +12,11 @@
 
 namespace vq {
 
+// Largest count each list may give; a larger count leaves that list empty with a warning.
+inline constexpr int kMaxBGMList = 256;      // bgm_total
+inline constexpr int kMaxSEList = 1024;      // se_total
+inline constexpr int kMaxVoiceList = 10000;  // voice_total of one section (voice numbers 0 .. 9999)
+
 struct definedBGM {
   int handle = -1;   // sound handle, -1 when the file failed to load
   int playType = 1;  // DX_PLAYTYPE_BACK (once) or DX_PLAYTYPE_LOOP

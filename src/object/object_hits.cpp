@@ -19,7 +19,11 @@ struct rect {
 // A box relative to the object's position, mirrored for an object facing left; the
 // position is truncated to whole units first.
 rect WorldBox(const CObject& o, int left, int lower, int right, int upper) {
-  const int x = static_cast<int>(o.x), y = static_cast<int>(o.y);
+  // Positions are bounded before the conversion: box values are within +-kMaxBoxValue, so
+  // every sum below stays inside int.
+  constexpr float kMaxPosition = 1.0e9f;
+  const int x = static_cast<int>(std::clamp(o.x, -kMaxPosition, kMaxPosition));
+  const int y = static_cast<int>(std::clamp(o.y, -kMaxPosition, kMaxPosition));
   rect r;
   if (o.facing == 1) {
     r.left = x - right;

@@ -81,8 +81,20 @@ int I(const std::string& field) { return ParseInt(field.c_str()); }
 float F(const std::string& field) { return ParseFloat(field.c_str()); }
 float Percent(float value) { return value * 0.01f; }
 
-void ReadBox(const std::vector<std::string>& f, int& left, int& lower, int& right, int& upper) {
-  const int cx = I(f[0]), cy = I(f[1]), hw = I(f[2]), hh = I(f[3]);
+// A box is centre and half sizes; each is bounded to +-kMaxBoxValue so the edges and the world
+// boxes made from them stay far inside int.
+void ReadBox(CPresetReader& r, const std::string& section, const char* key, const std::vector<std::string>& f,
+             int& left, int& lower, int& right, int& upper) {
+  int v[4] = {I(f[0]), I(f[1]), I(f[2]), I(f[3])};
+  for (int& value : v) {
+    if (value > kMaxBoxValue || value < -kMaxBoxValue) {
+      const int bounded = value > 0 ? kMaxBoxValue : -kMaxBoxValue;
+      LogWarning("%s [%s] %s: %d is past the limit of %d; %d is used", r.Path().c_str(), section.c_str(), key, value,
+                 kMaxBoxValue, bounded);
+      value = bounded;
+    }
+  }
+  const int cx = v[0], cy = v[1], hw = v[2], hh = v[3];
   left = cx - hw;
   right = cx + hw;
   lower = cy - hh;
@@ -208,7 +220,7 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
       m.atkDamage = I(f[6]);
       m.atkFirstFrame = I(f[7]);
     } else {
-      ReadBox(f, m.atkLeft, m.atkLower, m.atkRight, m.atkUpper);
+      ReadBox(r, s, "detection_atk", f, m.atkLeft, m.atkLower, m.atkRight, m.atkUpper);
       m.atkDamage = I(f[4]);
       m.atkFirstFrame = I(f[5]);
     }
@@ -232,14 +244,14 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     ReadJump(r, s, "damage_hitjump", m.damageHitJump, m.damageHitMotion);
     ReadHitCall(r, s, "damage_hit_call", m.damageHitCall);
     auto f = r.Fields(s, "detection_hit", 4);
-    ReadBox(f, m.hitLeft, m.hitLower, m.hitRight, m.hitUpper);
+    ReadBox(r, s, "detection_hit", f, m.hitLeft, m.hitLower, m.hitRight, m.hitUpper);
   }
 
   const std::string item = r.String(s, "detection_itemget");
   if (!item.empty()) {
     m.itemEnabled = true;
     auto f = SplitFields(item, 5);
-    ReadBox(f, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
+    ReadBox(r, s, "detection_itemget", f, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
     m.itemKind = I(f[4]);
     ReadJump(r, s, "item_hitjump", m.itemHitJump, m.itemHitMotion);
     auto st = r.Fields(s, "detection_itemget_state", 3);
@@ -351,8 +363,9 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
     auto tex = r.Fields(set, "tex", 5);
     p.columns = I(tex[1]);
     p.rows = I(tex[2]);
-    p.cellWidth = static_cast<float>(I(tex[3]));
-    p.cellHeight = static_cast<float>(I(tex[4]));
+    // A cell is never larger than a picture; bounding it keeps column x width inside int.
+    p.cellWidth = static_cast<float>(r.Bound(I(tex[3]), kMaxCellSide, set, "tex (cell width)"));
+    p.cellHeight = static_cast<float>(r.Bound(I(tex[4]), kMaxCellSide, set, "tex (cell height)"));
     if (p.cellWidth == 0.0f) p.cellWidth = 64.0f;
     if (p.cellHeight == 0.0f) p.cellHeight = 64.0f;
     p.halfWidth = p.cellWidth * 0.5f;

@@ -20,6 +20,10 @@ inline constexpr int kMaxListLines = 100;
 // Facing and movement delays of a link, frames (10 s): a child keeps a ring of delay + 1
 // entries, made at every spawn.
 inline constexpr int kMaxLinkDelay = 600;
+// Cell width and height of a 2D object, pixels (the largest picture side).
+inline constexpr int kMaxCellSide = 8192;
+// Centre and half sizes of a hit, attack or item box, units: edges stay within +-2^21.
+inline constexpr int kMaxBoxValue = 1 << 20;
 
 // Angle conversion of definition files: degrees to radians, negated, in single precision.
 inline float DefinitionAngle(float degrees) { return degrees * 3.1415927f * -0.0055555557f; }

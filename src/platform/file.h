@@ -56,5 +56,9 @@ bool SplitContentPath(std::string_view path, std::vector<std::string>& component
 // the exact name does not exist; missing components are kept as written. False when the
 // path is refused.
 bool ResolvePlainPath(std::string_view path, std::string& out);
+// Whether a top content folder ("data") can be read: as a plain folder holding folders, or else as its
+// archive beside it (opened and checked with the current key and extension). False with the
+// reason in why when neither is there or the archive is damaged.
+bool CheckContentFolder(std::string_view folder, std::string& why);
 
 }  // namespace vq

@@ -246,6 +246,39 @@ bool ResolvePlainPath(std::string_view path, std::string& out) {
   return true;
 }
 
+bool CheckContentFolder(std::string_view folder, std::string& why) {
+  std::vector<std::string> components;
+  if (!SplitContentPath(folder, components) || components.empty()) {
+    why = "\"" + std::string(folder) + "\" is not a content folder";
+    return false;
+  }
+  bool exists = false;
+  const std::string plain = ResolveComponents(components, components.size(), exists);
+  // A plain folder is content when it holds a folder of its own (define, object, ...): the
+  // save file alone, written beside an archive, is not.
+  if (exists && Stamp(plain).directory) {
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(plain, ec)) {
+      if (item.is_directory(ec)) return true;
+    }
+  }
+  std::string archivePath;
+  bool parentExists = false;
+  const std::string parent = ResolveComponents(components, components.size() - 1, parentExists);
+  const std::string archiveName = components.back() + "." + archiveExtension;
+  const std::optional<std::string> name = parentExists ? FindInFolder(parent, archiveName) : std::nullopt;
+  if (!name) {
+    why = "neither the folder \"" + components.back() + "\" nor the archive \"" + archiveName + "\" is there";
+    return false;
+  }
+  std::string error;
+  if (!CArchive::OpenFile(parent + "/" + *name, CurrentKey(), &error)) {
+    why = "the archive \"" + *name + "\" is damaged (" + error + ")";
+    return false;
+  }
+  return true;
+}
+
 bool LocateContentFile(const char* path, ContentLocation& out, bool logMissing) {
   out = ContentLocation{};
   std::vector<std::string> components;

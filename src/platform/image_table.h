@@ -2,6 +2,7 @@
 // The table behind image handles, shared by the 2D drawing, billboards, models and movies.
 // A root image owns a backend texture; derived images are rectangles of a root.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vq::platform {
@@ -20,8 +21,12 @@ struct ImageEntry {
 const ImageEntry* FindImage(int handle);
 // Adds a root image for pixels already uploaded as a texture; returns its handle.
 int AddRootImage(std::uint32_t texture, int width, int height);
-// Decodes a picture file's bytes to RGBA; false when the data is not a picture.
-bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height);
+// Largest picture side accepted, pixels (8192 x 8192 RGBA is 256 MiB decoded).
+inline constexpr int kMaxPictureSide = 8192;
+// Decodes a picture file's bytes to RGBA; false (with the reason in error when given) when the
+// data is not a picture or a side is past kMaxPictureSide, checked from the header before decoding.
+bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height,
+                   std::string* error = nullptr);
 // Releases every image (at platform shutdown).
 void ReleaseAllImages();
 

@@ -65,11 +65,24 @@ int AddRootImage(std::uint32_t texture, int width, int height) {
   return handle;
 }
 
-bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height) {
-  if (bytes.empty() || bytes.size() > 0x7fffffff) return false;
+bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height,
+                   std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (bytes.empty() || bytes.size() > 0x7fffffff) return fail("the file is empty or larger than 2 GiB");
   int channels = 0;
+  // The header is read first: a small file may claim a picture of gigabytes.
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels)) {
+    return fail(stbi_failure_reason() ? stbi_failure_reason() : "unknown picture format");
+  }
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    return fail(std::to_string(width) + " x " + std::to_string(height) + " pixels is past the limit of " +
+                std::to_string(kMaxPictureSide) + " on a side");
+  }
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-  if (!pixels) return false;
+  if (!pixels) return fail(stbi_failure_reason() ? stbi_failure_reason() : "damaged picture data");
   rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
   stbi_image_free(pixels);
   return true;
@@ -94,8 +107,9 @@ int LoadGraph(const std::string& path, bool) {
   }
   std::vector<std::uint8_t> rgba;
   int width = 0, height = 0;
-  if (!platform::DecodePicture(bytes, rgba, width, height)) {
-    LogWarning("image \"%s\" could not be decoded: %s", path.c_str(), stbi_failure_reason());
+  std::string error;
+  if (!platform::DecodePicture(bytes, rgba, width, height, &error)) {
+    LogWarning("image \"%s\" could not be decoded: %s", path.c_str(), error.c_str());
     return -1;
   }
   return MakeGraphFromRgba(width, height, rgba.data());
@@ -118,9 +132,12 @@ int DerivationGraph(int x, int y, int width, int height, int src) {
   const platform::ImageEntry* source = platform::FindImage(src);
   if (!source || width <= 0 || height <= 0) return -1;
   // Clamp to the source so a cell that reaches past the picture never samples outside it.
+  // Sums in 64 bits: cell values come from definition files and may be near INT_MAX.
+  const std::int64_t wantRight = std::int64_t{x} + width, wantBottom = std::int64_t{y} + height;
   const int left = std::clamp(x, 0, source->width), top = std::clamp(y, 0, source->height);
-  const int right = std::clamp(x + width, left, source->width), bottom = std::clamp(y + height, top, source->height);
-  if (right != x + width || bottom != y + height || left != x || top != y) {
+  const int right = static_cast<int>(std::clamp<std::int64_t>(wantRight, left, source->width));
+  const int bottom = static_cast<int>(std::clamp<std::int64_t>(wantBottom, top, source->height));
+  if (right != wantRight || bottom != wantBottom || left != x || top != y) {
     LogWarning("sub-image (%d, %d, %d, %d) reaches outside its %d x %d picture", x, y, width, height, source->width,
                source->height);
   }

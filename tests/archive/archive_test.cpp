@@ -357,6 +357,48 @@ TEST(ArchiveDamageTest, DamagedCompressedEntriesFailToRead) {
   }
 }
 
+// A refused entry once left the entries before it behind. The archive goes into a
+// temporary folder renamed into place only when every entry was extracted.
+TEST(ArchiveToolTest, UnpackLeavesNothingUnlessEveryEntryIsExtracted) {
+  test::TempDir dir;
+  plainArchive p = OneFileArchive(ToBytes("escape"));
+  const std::string from = std::string("x.bin") + '\0';
+  auto at = std::search(p.bytes.begin() + p.tableOffset(), p.bytes.end(), from.begin(), from.end());
+  ASSERT_NE(at, p.bytes.end());
+  std::memcpy(&*at, "../ab", 5);
+  std::string error;
+  auto refused = CArchive::OpenMemory(p.Encoded(), p.key, &error);
+  ASSERT_TRUE(refused) << error;
+  Bytes bytes;
+  archiveWriteOptions options;
+  options.key = MakeArchiveKey("k");
+  ASSERT_TRUE(
+      BuildArchive({{"a/first.txt", ToBytes("1"), false}, {"b.txt", ToBytes("2"), false}}, options, bytes, &error));
+  auto good = CArchive::OpenMemory(bytes, options.key, &error);
+  ASSERT_TRUE(good);
+
+  EXPECT_FALSE(UnpackArchive(*refused, (dir.path() / "out").string(), &error));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out")) << "nothing of a refused archive is left";
+  std::size_t left = 0;
+  for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(dir.path())) ++left;
+  EXPECT_EQ(left, 0u) << "no temporary folder is left either";
+
+  std::filesystem::create_directories(dir.path() / "full");
+  test::WriteFile(dir.path() / "full" / "mine.txt", "keep");
+  EXPECT_FALSE(UnpackArchive(*good, (dir.path() / "full").string(), &error));
+  EXPECT_NE(error.find("not an empty folder"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "full" / "b.txt"));
+
+  std::filesystem::create_directories(dir.path() / "empty");
+  for (const char* target : {"new", "empty"}) {
+    ASSERT_TRUE(UnpackArchive(*good, (dir.path() / target).string() + "/", &error)) << target << ": " << error;
+    std::ifstream in(dir.path() / target / "a" / "first.txt");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "1") << target;
+  }
+}
+
 }  // namespace
 }  // namespace vq
 

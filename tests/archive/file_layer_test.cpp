@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -184,6 +185,43 @@ TEST_F(FileLayerTest, DamagedArchiveIsSkippedWithALogLine) {
   EXPECT_EQ(ReadAll("data\\system\\menu.png"), "plain");
   EXPECT_NE(log_.find("data.dat"), std::string::npos) << log_;
   EXPECT_NE(log_.find("refused"), std::string::npos) << log_;
+}
+
+// A damaged or missing data.dat with no plain content to fall back on once left the game
+// running on nothing after one warning. Start-up asks this check and ends with a message.
+TEST_F(FileLayerTest, ContentFolderCheckNamesWhatIsMissingOrDamaged) {
+  const struct {
+    const char* name;
+    const char* archive;  // bytes of data.dat; "" for none, "pack" for a good archive
+    bool plainContent;    // data/define/ exists
+    bool saveOnly;        // data/savedata.dat exists
+    bool readable;
+    const char* why;
+  } cases[] = {
+      {"plain folder", "", true, false, true, ""},
+      {"good archive", "pack", false, true, true, ""},
+      {"nothing", "", false, false, false, "neither the folder \"data\" nor the archive \"data.dat\""},
+      {"only the save file", "", false, true, false, "neither"},
+      {"damaged archive", "DX but not really an archive at all", false, true, false, "\"data.dat\" is damaged"},
+      {"damaged archive, plain content", "DX but not really an archive at all", true, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir_.path() / "data");
+    std::filesystem::remove_all(dir_.path() / "data.dat");
+    if (std::string(c.archive) == "pack") {
+      Pack("data.dat", {{"define/a.txt", B("x"), false}});
+    } else if (*c.archive) {
+      test::WriteFile(dir_.path() / "data.dat", c.archive);
+    }
+    if (c.plainContent) test::WriteFile(dir_.path() / "data/define/a.txt", "x");
+    if (c.saveOnly) test::WriteFile(dir_.path() / "data/savedata.dat", "x");
+    std::string why;
+    EXPECT_EQ(CheckContentFolder("data", why), c.readable) << c.name;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+    if (c.readable) {
+      EXPECT_EQ(why, "") << c.name;
+    }
+  }
 }
 
 TEST_F(FileLayerTest, ArchiveReplacedOnDiskIsReadAgain) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "audio/audio_fixture.h"
+#include "platform/audio/decoders.h"
 
 namespace vq::test {
 namespace {
@@ -380,6 +381,86 @@ TEST_F(MixerTest, OggStreamLoopsSampleExactAgainstTheMemoryDecode) {
     EXPECT_EQ(CheckSoundMem(cut), 0);
   }
 }
+
+std::uint32_t OggCrc(const std::string& page) {
+  std::uint32_t crc = 0;
+  for (unsigned char byte : page) {
+    crc ^= static_cast<std::uint32_t>(byte) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+// Sets the granule position of the last page (the stream's claimed length) and mends its CRC.
+std::string WithLastGranule(std::string ogg, std::int64_t granule) {
+  const std::size_t at = ogg.rfind("OggS");
+  for (int i = 0; i < 8; ++i) ogg[at + 6 + i] = static_cast<char>((granule >> (8 * i)) & 0xff);
+  for (int i = 0; i < 4; ++i) ogg[at + 22 + i] = 0;
+  const std::uint32_t crc = OggCrc(ogg.substr(at));
+  for (int i = 0; i < 4; ++i) ogg[at + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+  return ogg;
+}
+
+// A header claim must not decide how much memory a sound takes: the length of a sound in
+// memory is what decodes, and a stream's claim is bounded by kMaxStreamFrames.
+TEST_F(MixerTest, AnOggClaimingTwoToTheFortyFramesGetsItsDecodedLength) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string ogg = (dir_.path() / "tone.ogg").string();
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=0.5\" "
+                         "-c:a libvorbis \"" +
+                         ogg + "\"")
+                            .c_str()),
+            0);
+  std::ifstream in(ogg, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Write("honest.ogg", WithLastGranule(bytes, 22050));
+  Write("huge.ogg", WithLastGranule(bytes, std::int64_t{1} << 40));
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+  const int honest = LoadSoundMem("honest.ogg");
+  ASSERT_NE(honest, -1) << "the CRC mending keeps the file readable: " << log_;
+  EXPECT_EQ(GetSoundTotalSample(honest), 22050) << "the last granule trims the decoded end";
+  const int huge = LoadSoundMem("huge.ogg");
+  ASSERT_NE(huge, -1) << log_;
+  EXPECT_GE(GetSoundTotalSample(huge), 22050);
+  EXPECT_LT(GetSoundTotalSample(huge), 22050 + 4096) << "the length is what decodes, not the claim";
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_FILE);
+  const int stream = LoadSoundMem("huge.ogg");
+  if (stream != -1) {
+    EXPECT_LE(GetSoundTotalSample(stream), audio::kMaxStreamFrames);
+  }
+}
+
+struct decodeLimitCase {
+  const char* name;
+  int frames;
+  std::int64_t maxFrames;
+  bool decodes;
+};
+
+class DecodeLimitTest : public ::testing::TestWithParam<decodeLimitCase> {};
+
+TEST_P(DecodeLimitTest, ASoundLongerThanTheLimitIsRefusedWhole) {
+  const decodeLimitCase& c = GetParam();
+  const std::string wav = MakeWav(2, 44100, 16, RampSamples(2 * c.frames));
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(wav.begin(), wav.end());
+  audio::PcmInfo info;
+  std::vector<std::int16_t> pcm;
+  std::string error, warning;
+  EXPECT_EQ(audio::DecodeAll(audio::MakeMemorySource(bytes), info, pcm, error, warning, c.maxFrames), c.decodes);
+  if (c.decodes) {
+    EXPECT_EQ(info.totalFrames, c.frames);
+    EXPECT_EQ(pcm.size(), static_cast<std::size_t>(2 * c.frames));
+  } else {
+    EXPECT_TRUE(pcm.empty()) << "nothing of a refused sound is kept";
+    EXPECT_NE(error.find("limit"), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeLimitTest,
+                         ::testing::Values(decodeLimitCase{"AtTheLimit", 10000, 10000, true},
+                                           decodeLimitCase{"OneFramePast", 10001, 10000, false},
+                                           decodeLimitCase{"PastByChunks", 20000, 5000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without a device the sound calls move the mixer on by the platform clock, so sounds end
 // in a headless run as they would with a sound card.

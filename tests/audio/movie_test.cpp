@@ -147,6 +147,28 @@ TEST_F(MovieTest, HeadlessRunsPlayTheMovieByThePlatformClock) {
   EXPECT_GE(movie::FramesShown(graph), 15);
 }
 
+// Sound far ahead of the pictures (one second of pictures, forty of sound) once piled up
+// in memory while the player read on for a picture that never came.
+TEST_F(MovieTest, SoundAheadOfThePicturesIsBoundedWhileWaiting) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i \"testsrc=size=32x32:rate=15:duration=1\" -f lavfi -i "
+      "\"sine=frequency=440:sample_rate=22050:duration=40\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
+      (dir_.path() / "long.wmv").string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const int graph = Open("long.wmv");
+  ASSERT_NE(graph, -1) << log_;
+  ASSERT_EQ(PlayMovieToGraph(graph, 1), 0);
+  std::int64_t most = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    Frame(graph);
+    most = std::max(most, movie::SoundBacklogFrames(graph));
+  }
+  EXPECT_GT(most, 44100 * 5) << "the pictures ended and the player read the sound on";
+  EXPECT_LE(most, 44100 * 10) << "at most 10 s of sound waits";
+  EXPECT_NE(log_.find("long.wmv"), std::string::npos) << log_;
+}
+
 TEST_F(MovieTest, BrokenFilesAreRefusedOrEndWithoutHanging) {
   Write("garbage.wmv", std::string(5000, '\x5a'));
   EXPECT_EQ(Open("garbage.wmv"), -1);

@@ -167,6 +167,61 @@ TEST_F(SoundListTest, StageVoicesGoOverCommonOnesAndLeaveWithTheStage) {
   EXPECT_NE(CheckSoundMem(FindVoice(0)->handle), -1);
 }
 
+struct listLimitCase {
+  const char* name;
+  const char* file;
+  const char* section;
+  const char* key;
+  int count;
+  std::size_t loaded;  // entries after loading (each list defines only entry 0)
+};
+
+class SoundListLimitTest : public SoundListTest, public ::testing::WithParamInterface<listLimitCase> {
+ protected:
+  std::size_t Load() {
+    const std::string& file = GetParam().file;
+    if (file == "bgmlist.txt") {
+      LoadBGMList();
+      return BGMList().size();
+    }
+    if (file == "selist.txt") {
+      LoadSEList();
+      return SEList().size();
+    }
+    LoadVoices(-1);
+    return VoiceRegistry().size();
+  }
+};
+
+// A count of 100000000 once took most of an hour and 816 MB; past the limit the list is
+// refused whole and the log says which file and key.
+TEST_P(SoundListLimitTest, ACountPastTheLimitLeavesTheListEmpty) {
+  const listLimitCase& c = GetParam();
+  const std::string prefix = std::string(c.key).substr(0, std::string(c.key).find('_'));
+  Sound(prefix == "bgm" ? "bgm" : prefix, "one.wav", 10);
+  List(c.file, "[" + std::string(c.section) + "]\n" + c.key + " = " + std::to_string(c.count) + "\n" + prefix +
+                   "_0 = one.wav\n");
+  EXPECT_EQ(Load(), c.loaded);
+  const bool refused = c.loaded == 0;
+  EXPECT_EQ(log_.find("past the limit") != std::string::npos, refused) << log_;
+  if (refused) {
+    EXPECT_NE(log_.find(c.file), std::string::npos) << log_;
+    EXPECT_NE(log_.find(c.key), std::string::npos) << log_;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SoundListLimitTest,
+    ::testing::Values(listLimitCase{"BgmAtLimit", "bgmlist.txt", "bgm", "bgm_total", kMaxBGMList, kMaxBGMList},
+                      listLimitCase{"BgmPast", "bgmlist.txt", "bgm", "bgm_total", kMaxBGMList + 1, 0},
+                      listLimitCase{"BgmHuge", "bgmlist.txt", "bgm", "bgm_total", 100000000, 0},
+                      listLimitCase{"SeAtLimit", "selist.txt", "se", "se_total", kMaxSEList, kMaxSEList},
+                      listLimitCase{"SePast", "selist.txt", "se", "se_total", kMaxSEList + 1, 0},
+                      listLimitCase{"VoiceAtLimit", "voicelist.txt", "voice_common", "voice_total", kMaxVoiceList, 1},
+                      listLimitCase{"VoicePast", "voicelist.txt", "voice_common", "voice_total", kMaxVoiceList + 1, 0},
+                      listLimitCase{"VoiceHuge", "voicelist.txt", "voice_common", "voice_total", 100000000, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SoundListTest, MissingListsGiveEmptyRegistries) {
   LoadBGMList();
   LoadSEList();

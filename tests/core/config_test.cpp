@@ -176,6 +176,20 @@ TEST_F(ConfigTest, WritingKeepsOtherSectionsAndKeyPlaces) {
   EXPECT_EQ(settings.language, 1);
 }
 
+// The options screen saves both groups; written in one replacement, a kill can never
+// leave one group new and the other old.
+TEST_F(ConfigTest, BothGroupsAreWrittenInOneReplacement) {
+  Write("[Window_Config]\nFullScreen=1\n[Key_Config]\n2=9\n");
+  settings = gameSettings{};
+  settings.keyConfig[0] = 8;
+  settings.stock = 5;
+  WriteConfigGroups("config.ini", {0, 1});
+  EXPECT_EQ(Read(),
+            "[Window_Config]\nFullScreen=1\n[Key_Config]\n2=6\n0=8\n1=5\n3=7\n4=12\n"
+            "[Game_Config]\nStock=5\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "config.ini.tmp"));
+}
+
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
   Write("[Game_Config]\nStock=9\n");
   // The temporary file cannot be created: a folder has its name.

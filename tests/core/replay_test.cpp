@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/input.h"
 #include "platform/headless/headless_backend.h"
@@ -35,6 +37,62 @@ TEST(ReplayTest, RecordedWordsReplayInOrderThenReadZero) {
   UpdateInput();
   EXPECT_EQ(GetPadWord(), 0xffffu) << "live input again once the replay is stopped";
 }
+
+std::vector<std::uint32_t> ReadWords(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::uint32_t> words;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] != '#') words.push_back(static_cast<std::uint32_t>(std::stoul(line, nullptr, 16)));
+  }
+  return words;
+}
+
+// --record with --replay once shared one word list: the recording held the replay and the
+// polls after it. It must hold exactly the words played, in order.
+TEST(ReplayTest, RecordingDuringAReplayHoldsExactlyTheWordsPlayed) {
+  test::TempDir dir;
+  const std::string replay = (dir.path() / "in.rec").string(), record = (dir.path() / "out.rec").string();
+  test::WriteFile(replay, "# three words\n00000010\n00001004\n00000020\n");
+  test::StartHeadlessPlatform();
+  ResetInput();
+  ASSERT_TRUE(StartInputReplay(replay));
+  ASSERT_TRUE(StartInputRecording(record));
+  for (int frame = 0; frame < 5; ++frame) UpdateInput();
+  FinishInputRecording();
+  StopInputReplay();
+  EXPECT_EQ(ReadWords(record), (std::vector<std::uint32_t>{0x10, 0x1004, 0x20, 0, 0}));
+}
+
+struct replaySizeCase {
+  const char* name;
+  std::size_t words;
+  bool plays;
+};
+
+class ReplaySizeTest : public ::testing::TestWithParam<replaySizeCase> {};
+
+TEST_P(ReplaySizeTest, AReplayPastTheLimitIsRefusedWhole) {
+  test::TempDir dir;
+  const std::string path = (dir.path() / "long.rec").string();
+  {
+    std::ofstream out(path);
+    out << "# comments do not count\n";
+    for (std::size_t i = 0; i < GetParam().words; ++i) out << "1\n";
+  }
+  test::StartHeadlessPlatform();
+  ResetInput();
+  platform::HeadlessDevices().padBits = 0x40;
+  EXPECT_EQ(StartInputReplay(path), GetParam().plays);
+  UpdateInput();
+  EXPECT_EQ(GetPadWord(), GetParam().plays ? 1u : 0x40u) << "a refused replay leaves live input";
+  StopInputReplay();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReplaySizeTest,
+                         ::testing::Values(replaySizeCase{"AtTheLimit", kMaxReplayFrames, true},
+                                           replaySizeCase{"OnePast", kMaxReplayFrames + 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplayTest, MissingReplayFileIsRefused) { EXPECT_FALSE(StartInputReplay("/nonexistent/folder/run.rec")); }
 

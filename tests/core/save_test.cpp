@@ -10,6 +10,7 @@
 
 #include "archive/rc4.h"
 #include "platform/file.h"
+#include "core/safe_write.h"
 #include "platform/log.h"
 #include "support/test_support.h"
 
@@ -149,6 +150,76 @@ TEST_F(SaveTest, AReadOnlySaveFileIsLeftAsItIs) {
   EXPECT_NE(warning.find("savedata.dat"), std::string::npos) << warning;
   EXPECT_EQ(stageReached, 2) << "the values stay in memory";
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "data" / "savedata.dat.tmp"));
+}
+
+// An unwritable save once logged on every write (955 lines in 0.6 s). Each kind of
+// failure is logged once per file, and again only after a write of it has succeeded.
+struct failureCase {
+  const char* name;
+  bool folder;  // a folder has the file's name; otherwise the file is read-only
+  const char* says;
+};
+
+class SaveFailureTest : public SaveTest, public ::testing::WithParamInterface<failureCase> {};
+
+TEST_P(SaveFailureTest, IsLoggedOncePerFileUntilAWriteSucceeds) {
+  if (GetParam().folder) {
+    std::filesystem::create_directories(file_);
+  } else {
+    WritePlain("This file is save data of Quellvarinostrade.,700,5,0");
+    std::filesystem::permissions(file_, std::filesystem::perms::owner_read);
+  }
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  for (int frame = 0; frame < 100; ++frame) WriteSaveData(1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("savedata.dat"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(GetParam().says), std::string::npos) << warnings[0];
+  // Mended: the next write succeeds quietly; a new failure is reported again.
+  std::filesystem::remove_all(file_);
+  WriteSaveData(1);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(file_));
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_read);
+  WriteSaveData(1);
+  WriteSaveData(1);
+  EXPECT_EQ(warnings.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureTest,
+                         ::testing::Values(failureCase{"Folder", true, "folder"},
+                                           failureCase{"ReadOnly", false, "not writable"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, ASaveFileThatIsAFolderIsNamedAsSuch) {
+  std::filesystem::create_directories(file_);
+  std::string warning;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warning += line;
+  });
+  highScore = 5;
+  LoadSaveData();
+  EXPECT_NE(warning.find("a folder has the save file's name"), std::string::npos) << warning;
+  EXPECT_EQ(warning.find("not a save file"), std::string::npos) << warning;
+  EXPECT_EQ(highScore, 5) << "nothing read";
+}
+
+// A kill between writing the temporary and renaming it leaves "<file>.tmp" behind; start-up
+// removes it and nothing else.
+TEST_F(SaveTest, StaleTemporariesAreRemovedAndNothingElse) {
+  WritePlain("This file is save data of Quellvarinostrade.,700,5,0");
+  test::WriteFile(dir_.path() / "data" / "savedata.dat.tmp", "half");
+  test::WriteFile(dir_.path() / "config.ini", "[a]\nb=1\n");
+  std::filesystem::create_directories(dir_.path() / "config.ini.tmp");
+  RemoveStaleTemporary(file_.string());
+  RemoveStaleTemporary((dir_.path() / "config.ini").string());
+  RemoveStaleTemporary((dir_.path() / "missing").string());
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "data" / "savedata.dat.tmp"));
+  EXPECT_EQ(ReadPlain(), "This file is save data of Quellvarinostrade.,700,5,0");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "config.ini.tmp")) << "only a file left by a write goes";
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "config.ini"));
 }
 
 }  // namespace

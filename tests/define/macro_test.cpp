@@ -7,6 +7,7 @@
 #include "define/macro.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
+#include "platform/log.h"
 #include "platform/random.h"
 #include "support/test_support.h"
 
@@ -189,6 +190,45 @@ TEST_F(MacroTest, OutOfRangeSequencesAndCountsAreBounded) {
   StepMacroPicture(picture);  // jump to 77: refused, the picture keeps running sequence 0
   EXPECT_EQ(picture.seq, 0);
   EXPECT_FLOAT_EQ(picture.x, 1.0f);
+}
+
+// Integer values near INT_MAX once overflowed in the differences and per-frame sums (random
+// range max - min, countdown - 1, effect + step). Each is bounded to +-kMaxMacroValue at load.
+TEST_F(MacroTest, IntegerValuesAreBoundedAtTheLimit) {
+  const std::string at = std::to_string(kMaxMacroValue), past = std::to_string(kMaxMacroValue + 1);
+  const std::string body =
+      "[setting]\nseq_total = 2\n[seq_0]\nseq_frame = -2147483648, 1\n"
+      "move_xy_random = -2147483648, 2147483647, -" +
+      at + ", " + at +
+      "\nieffect_enable = 1\nieffect = 0, 2147483647, 2147483647\n"
+      "[seq_1]\nseq_frame = " +
+      past + ", 1\nmove_xy_random = -" + past + ", " + at + ", 0, 0\n";
+  test::WriteFile(dir_.path() / "data" / "macro" / "big.scm", body);
+  test::WriteFile(dir_.path() / "data" / "define" / "scmlist.txt", "big\r\n");
+  std::string log;
+  SetLogSink([&log](LogLevel, const std::string& line) { log += line + "\n"; });
+  LoadMacros();
+  SetLogSink(nullptr);
+  const Macro* macro = FindMacro("big");
+  ASSERT_NE(macro, nullptr);
+  EXPECT_EQ(macro->duration[0], -kMaxMacroValue);
+  EXPECT_EQ(macro->randomXMin[0], -kMaxMacroValue);
+  EXPECT_EQ(macro->randomXMax[0], kMaxMacroValue);
+  EXPECT_EQ(macro->randomYMin[0], -kMaxMacroValue) << "a value at the limit is kept";
+  EXPECT_EQ(macro->randomYMax[0], kMaxMacroValue);
+  EXPECT_EQ(macro->effectStart[0], kMaxMacroValue);
+  EXPECT_EQ(macro->effectStep[0], kMaxMacroValue);
+  EXPECT_EQ(macro->duration[1], kMaxMacroValue) << "one past the limit is bounded";
+  EXPECT_EQ(macro->randomXMin[1], -kMaxMacroValue);
+  EXPECT_NE(log.find("big.scm [seq_0] seq_frame"), std::string::npos) << log;
+  EXPECT_NE(log.find("[seq_0] ieffect"), std::string::npos) << log;
+  EXPECT_NE(log.find("[seq_1] move_xy_random"), std::string::npos) << log;
+  SRand(3);
+  macroPicture picture = Start("big");
+  for (int i = 0; i < 3; ++i) StepMacroPicture(picture);  // UBSan: no signed overflow
+  EXPECT_EQ(picture.effectValue, 255);
+  EXPECT_GE(picture.randomVelocityX, -kMaxMacroValue * 0.1f);
+  EXPECT_LE(picture.randomVelocityX, kMaxMacroValue * 0.1f);
 }
 
 TEST_F(MacroTest, MissingFilesGiveNoMacrosOrEmptyOnes) {

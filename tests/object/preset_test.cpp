@@ -254,6 +254,47 @@ TEST_F(ObjectTest, LinkDelaysAreBoundedWithAWarning) {
   EXPECT_EQ(parent->links[0].child->movementRing.capacity(), static_cast<size_t>(kMaxLinkDelay + 1));
 }
 
+// Hit boxes of 2147483647 and cell widths of 2e9 once overflowed int (centre + half size,
+// column x width). Each value is bounded at load, the limit itself kept.
+TEST_F(ObjectTest, BoxAndCellValuesAreBoundedAtTheLimit) {
+  const std::string at = std::to_string(kMaxBoxValue), past = std::to_string(kMaxBoxValue + 1);
+  Define("huge", TwoD("tex = sheet.bmp,3,1,2000000000,2147483647",
+                      "detection_atk = 2147483647,-2147483648,2147483647,2147483647,5,0\n"
+                      "hit_enable = 1\ndetection_hit = " +
+                          at + ",-" + at + "," + past +
+                          ",0\n"
+                          "detection_itemget = 0,0,-2147483648,1,3\n"));
+  Define("edge", TwoD("tex = sheet.bmp,2,1," + std::to_string(kMaxCellSide) + ",4", ""));
+  WriteData("data/define/tex_common.txt", "sheet.bmp\r\n");
+  WriteData("data/tex/sheet.bmp", MakeBmp(64, 64));
+  LoadCommon();
+  const objectPreset& p = Preset("huge");
+  EXPECT_FLOAT_EQ(p.cellWidth, static_cast<float>(kMaxCellSide));
+  EXPECT_FLOAT_EQ(p.cellHeight, static_cast<float>(kMaxCellSide));
+  EXPECT_NE(p.cells[0], -1) << "the first cell is cut to the picture";
+  EXPECT_EQ(p.cells[1], -1) << "the second starts past the picture";
+  EXPECT_FLOAT_EQ(Preset("edge").cellWidth, static_cast<float>(kMaxCellSide));
+  EXPECT_FALSE(LogHas(log_, "edge.srb"));
+  EXPECT_TRUE(LogHas(log_, "huge.srb", "[setting]", "tex (cell width)"));
+  const objectMotion& m = p.motions[0];
+  EXPECT_EQ(m.atkLeft, 0);
+  EXPECT_EQ(m.atkRight, 2 * kMaxBoxValue);
+  EXPECT_EQ(m.atkLower, -2 * kMaxBoxValue);
+  EXPECT_EQ(m.atkUpper, 0);
+  EXPECT_EQ(m.hitLeft, 0) << "centre at the limit kept, half width one past bounded";
+  EXPECT_EQ(m.hitRight, 2 * kMaxBoxValue);
+  EXPECT_EQ(m.hitLower, -kMaxBoxValue);
+  EXPECT_EQ(m.itemLeft, kMaxBoxValue) << "a negative half width one past the limit is bounded too";
+  EXPECT_EQ(m.itemRight, -kMaxBoxValue);
+  EXPECT_TRUE(LogHas(log_, "huge.srb", "[motion_0]", "detection_atk"));
+  EXPECT_TRUE(LogHas(log_, "huge.srb", "[motion_0]", "detection_hit"));
+  EXPECT_TRUE(LogHas(log_, "huge.srb", "[motion_0]", "detection_itemget"));
+  // World boxes of an object facing either way are made without overflow (UBSan checks it).
+  CObject* o = Spawn("huge", 2.0e9f, -2.0e9f, 0, 1);
+  Frame();
+  ASSERT_NE(o, nullptr);
+}
+
 TEST_F(ObjectTest, ListLinesPastTheLimitAreDropped) {
   for (int i = 0; i < 105; ++i) Define("o" + std::to_string(i), "[setting]\n");
   LoadCommon();

@@ -1,11 +1,15 @@
 // Image handles: sub-images cut from sub-images, release together with their parent,
 // and what a draw of each records.
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/image_table.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -47,6 +51,70 @@ TEST(ImagesTest, CellsReachingOutsideThePictureAreCut) {
   EXPECT_EQ(DerivationGraph(40, 0, 8, 8, root), -1) << "a cell wholly outside is refused";
   EXPECT_EQ(DerivationGraph(0, 0, 8, 8, -1), -1);
 }
+
+TEST(ImagesTest, CellValuesNearIntMaxAreCutWithoutOverflow) {
+  test::StartHeadlessPlatform();
+  const std::vector<std::uint8_t> pixels(32 * 32 * 4, 255);
+  const int root = MakeGraphFromRgba(32, 32, pixels.data());
+  int width = 0, height = 0;
+  const int cell = DerivationGraph(16, 8, INT_MAX, INT_MAX, root);
+  ASSERT_EQ(GetGraphSize(cell, &width, &height), 0);
+  EXPECT_EQ(width, 16);
+  EXPECT_EQ(height, 24);
+  EXPECT_EQ(DerivationGraph(INT_MAX, 0, INT_MAX, 8, root), -1);
+}
+
+std::vector<std::uint8_t> Png(int width, int height) {
+  std::vector<std::uint8_t> out;
+  const std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 200);
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+      },
+      &out, width, height, 4, rgba.data(), width * 4);
+  return out;
+}
+
+// Only the signature and the header chunk: the claim a 100-byte file can make.
+std::vector<std::uint8_t> PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (std::uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
+  for (std::uint8_t b : {8, 6, 0, 0, 0, 0, 0, 0, 0}) out.push_back(b);  // RGBA 8 bits, CRC left zero
+  return out;
+}
+
+struct pictureCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  bool decodes;
+};
+
+class PictureLimitTest : public ::testing::TestWithParam<pictureCase> {};
+
+TEST_P(PictureLimitTest, SidesPastTheLimitAreRefusedBeforeDecoding) {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  std::string error;
+  EXPECT_EQ(platform::DecodePicture(GetParam().bytes, rgba, width, height, &error), GetParam().decodes) << error;
+  if (GetParam().decodes) {
+    EXPECT_EQ(rgba.size(), static_cast<std::size_t>(width) * height * 4);
+  } else {
+    EXPECT_TRUE(rgba.empty()) << "nothing of a refused picture is decoded";
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureLimitTest,
+                         ::testing::Values(pictureCase{"WideAtTheLimit", Png(platform::kMaxPictureSide, 1), true},
+                                           pictureCase{"TallAtTheLimit", Png(1, platform::kMaxPictureSide), true},
+                                           pictureCase{"WideJustPast", Png(platform::kMaxPictureSide + 1, 1), false},
+                                           pictureCase{"TallJustPast", Png(1, platform::kMaxPictureSide + 1), false},
+                                           pictureCase{"HugeHeaderClaim", PngHeaderOnly(16384, 16384), false},
+                                           pictureCase{"Empty", {}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vq

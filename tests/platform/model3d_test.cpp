@@ -13,6 +13,8 @@
 #include "platform/platform.h"
 #include "platform/render3d_state.h"
 #include "platform/gltf_writer.h"
+#include "platform/log.h"
+#include "platform/model/model_limits.h"
 #include "support/test_support.h"
 
 namespace vq {
@@ -84,9 +86,129 @@ TEST_F(Model3DTest, RejectsOtherFormatsAndMissingFiles) {
   EXPECT_EQ(MV1LoadModel("data\\model\\none.gltf"), -1);
   test::WriteFile(ModelDir() / "broken.gltf", "{ not json");
   EXPECT_EQ(MV1LoadModel("data\\model\\broken.gltf"), -1);
+  for (const char* empty : {"empty.gltf", "empty.glb", "empty.x"}) {  // no bytes to copy (found by model_fuzz)
+    test::WriteFile(ModelDir() / empty, "");
+    EXPECT_EQ(MV1LoadModel((std::string("data\\model\\") + empty).c_str()), -1) << empty;
+  }
   EXPECT_EQ(MV1GetFrameNum(-1), -1);
   EXPECT_EQ(MV1CollCheck_Line(-1, -1, VGet(0, 0, 0), VGet(0, 1, 0)).HitFlag, 0);
 }
+
+// Hierarchies written by the test: a chain of nodes (each the child of the one before) or
+// a flat list, with a triangle on the last node so the file has a mesh.
+std::vector<GltfNode> Hierarchy(int count, bool chain) {
+  std::vector<GltfNode> nodes;
+  for (int i = 0; i < count; ++i) {
+    nodes.push_back(test::MakeNode("n" + std::to_string(i)));
+    if (chain) nodes.back().parent = i - 1;
+  }
+  test::AddHorizontalQuad(nodes.back(), -1, 1, -1, 1, 0);
+  return nodes;
+}
+
+struct modelLimitCase {
+  const char* name;
+  int count;
+  bool chain;
+  bool loads;
+};
+
+class ModelLimitTest : public Model3DTest, public ::testing::WithParamInterface<modelLimitCase> {};
+
+// 30,000 nested nodes once overflowed the stack inside the importer: the hierarchy is
+// checked on the file's text first, without recursion.
+TEST_P(ModelLimitTest, NodeCountAndDepthAreCheckedBeforeImport) {
+  const modelLimitCase& c = GetParam();
+  test::WriteGltf(ModelDir(), "tree", Hierarchy(c.count, c.chain));
+  std::string log;
+  SetLogSink([&log](LogLevel, const std::string& line) { log += line + "\n"; });
+  const int model = MV1LoadModel("data\\model\\tree.gltf");
+  SetLogSink(nullptr);
+  if (!c.loads) {
+    EXPECT_EQ(model, -1);
+    EXPECT_NE(log.find("tree.gltf\" is refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("limit"), std::string::npos) << log;
+    return;
+  }
+  ASSERT_GE(model, 0) << log;
+  EXPECT_EQ(MV1GetFrameNum(model), c.count);
+  EXPECT_GE(MV1SearchFrame(model, ("n" + std::to_string(c.count - 1)).c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelLimitTest,
+                         ::testing::Values(modelLimitCase{"DepthAtTheLimit", platform::kMaxModelNodeDepth, true, true},
+                                           modelLimitCase{"DepthJustPast", platform::kMaxModelNodeDepth + 1, true,
+                                                          false},
+                                           modelLimitCase{"ThirtyThousandNested", 30000, true, false},
+                                           modelLimitCase{"NodesAtTheLimit", platform::kMaxModelNodes, false, true},
+                                           modelLimitCase{"NodesJustPast", platform::kMaxModelNodes + 1, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct prescanCase {
+  const char* name;
+  const char* ext;
+  std::string text;
+  const char* reason;  // part of the refusal, "" when the file passes
+};
+
+std::string Glb(const std::string& json) {
+  std::string out = "glTF";
+  auto le32 = [&out](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  le32(2);
+  le32(static_cast<std::uint32_t>(20 + json.size()));
+  le32(static_cast<std::uint32_t>(json.size()));
+  out += "JSON" + json;
+  return out;
+}
+
+const std::string kTwoNodes = R"({"nodes":[{"name":"a","children":[1]},{"name":"b"}]})";
+
+class PrescanTest : public ::testing::TestWithParam<prescanCase> {};
+
+TEST_P(PrescanTest, RefusesWhatWouldExhaustTheImporter) {
+  const prescanCase& c = GetParam();
+  const std::string reason = platform::PrescanModel(c.ext, std::vector<std::uint8_t>(c.text.begin(), c.text.end()));
+  if (std::string(c.reason).empty()) {
+    EXPECT_EQ(reason, "");
+  } else {
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
+const std::string kXHead = "xof 0303txt 0032\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrescanTest,
+    ::testing::Values(
+        prescanCase{"GltfTwoNodes", "gltf", kTwoNodes, ""}, prescanCase{"GlbTwoNodes", "glb", Glb(kTwoNodes), ""},
+        prescanCase{"GlbJsonPastTheEnd", "glb", Glb(kTwoNodes).substr(0, 30), "past the end"},
+        prescanCase{"ChildThatDoesNotExist", "gltf", R"({"nodes":[{"children":[1]}]})", "does not exist"},
+        prescanCase{"ChildOfItself", "gltf", R"({"nodes":[{"children":[0]}]})", "more than one"},
+        prescanCase{"Cycle", "gltf", R"({"nodes":[{"children":[1]},{"children":[0]}]})", "cycle"},
+        prescanCase{"TwoParents", "gltf", R"({"nodes":[{"children":[2]},{"children":[2]},{}]})", "more than one"},
+        prescanCase{"JsonNestingAtTheLimit", "gltf",
+                    "{\"extras\":" + std::string(platform::kMaxModelJsonDepth - 1, '[') +
+                        std::string(platform::kMaxModelJsonDepth - 1, ']') + "}",
+                    ""},
+        prescanCase{"JsonNestingJustPast", "gltf",
+                    "{\"extras\":" + std::string(platform::kMaxModelJsonDepth, '[') +
+                        std::string(platform::kMaxModelJsonDepth, ']') + "}",
+                    "nests deeper"},
+        prescanCase{"JsonNestingHuge", "gltf", std::string(200000, '['), "nests deeper"},
+        prescanCase{"StringsHideBrackets", "gltf", R"({"nodes":[{"name":"[[{{\"]]"}]})", ""},
+        prescanCase{"XClaimsAHundredMillionVertices", "x", kXHead + "Mesh {\n100000000;\n0;0;0;;\n}\n", "Mesh claims"},
+        prescanCase{"XClaimsAHundredMillionFaces", "x",
+                    kXHead + "Mesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n100000000;\n3;0,1,2;;\n}\n", "Mesh claims"},
+        prescanCase{"XNormalsClaim", "x", kXHead + "Mesh m {\n1;\n0;0;0;;\n0;\nMeshNormals {\n99999999;\n}\n}\n",
+                    "MeshNormals claims"},
+        prescanCase{"XSmallMeshPasses", "x",
+                    kXHead + "Frame A {\n Mesh {\n  3;\n  0.0;0.0;5.0;,\n  10.0;0.0;5.0;,\n  0.0;10.0;5.0;;\n  1;\n  "
+                             "3;0,1,2;;\n }\n}\n",
+                    ""},
+        prescanCase{"XDeepFrames", "x", kXHead + std::string(1000, '{'), "nest deeper"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Model3DTest, DirectXFilesKeepTheirLeftHandedDepth) {
   test::WriteFile(ModelDir() / "tri.x",

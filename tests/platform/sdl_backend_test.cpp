@@ -544,6 +544,29 @@ TEST(SdlBackendStart, NoVideoMeansInitFailsCleanly) {
   SetBackendKind(BackendKind::Headless);
 }
 
+// A damaged or missing data.dat with no plain data folder once let the game run on nothing
+// after one warning. Set-up now refuses with an error naming what is wrong.
+TEST(PlatformSetUp, EndsWhenTheContentCannotBeRead) {
+  test::TempDir dir;
+  SetDataRoot(dir.path().string());
+  for (const char* archive : {"", "DX but not really an archive"}) {
+    if (*archive) test::WriteFile(dir.path() / "data.dat", archive);
+    std::string errors;
+    SetLogSink([&](LogLevel level, const std::string& line) {
+      if (level == LogLevel::Error) errors += line + "\n";
+    });
+    PlatformEnd();
+    SetBackendKind(BackendKind::Headless);
+    settings = gameSettings{};
+    EXPECT_EQ(SetupPlatform(), -1) << archive;
+    SetLogSink({});
+    EXPECT_NE(errors.find("content cannot be read"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(*archive ? "damaged" : "neither"), std::string::npos) << errors;
+  }
+  PlatformEnd();
+  SetDataRoot(".");
+}
+
 TEST(SdlWindowIcon, PlatformSetUpTakesTheIconFromTheArchiveAndAMissingOneIsOnlyADebugLine) {
   test::TempDir dir;
   // A 2 x 2 icon with four distinct pixels, packed where the game finds its content.
@@ -573,7 +596,10 @@ TEST(SdlWindowIcon, PlatformSetUpTakesTheIconFromTheArchiveAndAMissingOneIsOnlyA
   PlatformEnd();
 
   // Without the icon the window starts all the same, with nothing above a debug line.
-  std::filesystem::remove(dir.path() / "data.dat");
+  // (The content itself must be there: without it set-up ends with a message.)
+  ASSERT_TRUE(BuildArchive({{"define/other.txt", {'x'}, false}}, options, archive, &error)) << error;
+  test::WriteFile(dir.path() / "data.dat",
+                  std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
   std::vector<std::pair<LogLevel, std::string>> lines;
   SetLogLevel(LogLevel::Debug);
   SetLogSink([&](LogLevel level, const std::string& line) { lines.emplace_back(level, line); });

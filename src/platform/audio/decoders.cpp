@@ -226,6 +226,11 @@ class COggDecoder final : public CStreamDecoder {
       error = "no audio in the Ogg stream";
       return false;
     }
+    if (total > kMaxStreamFrames) {
+      error = "the stream claims " + std::to_string(total) + " frames, past the limit of " +
+              std::to_string(kMaxStreamFrames);
+      return false;
+    }
     info_.totalFrames = total;
     return true;
   }
@@ -316,17 +321,29 @@ std::unique_ptr<CStreamDecoder> OpenDecoder(std::unique_ptr<CByteSource> source,
 }
 
 bool DecodeAll(std::unique_ptr<CByteSource> source, PcmInfo& info, std::vector<std::int16_t>& pcm, std::string& error,
-               std::string& warning) {
+               std::string& warning, std::int64_t maxFrames) {
   std::unique_ptr<CStreamDecoder> decoder = OpenDecoder(std::move(source), error);
   if (!decoder) return false;
   info = decoder->Info();
   pcm.clear();
-  pcm.reserve(static_cast<std::size_t>(std::max<std::int64_t>(info.totalFrames, 0) * info.channels));
+  // The header's length is only a claim (an Ogg's last granule position can say 2^40): the
+  // reservation is bounded and the length that counts is what decodes.
+  constexpr std::int64_t kMaxReserveFrames = std::int64_t{1} << 20;
+  pcm.reserve(static_cast<std::size_t>(
+      std::clamp<std::int64_t>(info.totalFrames, 0, std::min(maxFrames, kMaxReserveFrames)) * info.channels));
   constexpr int kChunkFrames = 4096;
   std::vector<std::int16_t> chunk(static_cast<std::size_t>(kChunkFrames * info.channels));
+  std::int64_t frames = 0;
   for (;;) {
     const int got = decoder->Read(chunk.data(), kChunkFrames);
     if (got <= 0) break;
+    frames += got;
+    if (frames > maxFrames) {
+      pcm.clear();
+      pcm.shrink_to_fit();
+      error = "longer than the limit of " + std::to_string(maxFrames) + " frames";
+      return false;
+    }
     pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + got * info.channels);
   }
   info.totalFrames = static_cast<std::int64_t>(pcm.size()) / info.channels;

@@ -51,9 +51,18 @@ class CStreamDecoder {
 // when the data is not a supported WAV or Ogg Vorbis sound.
 std::unique_ptr<CStreamDecoder> OpenDecoder(std::unique_ptr<CByteSource> source, std::string& error);
 
-// Decodes a whole sound. False with error set when nothing could be decoded; true with a
+// Longest sound decoded into memory, frames: 10 minutes at 48 kHz (110 MiB of stereo samples).
+// Longer pieces are played streamed (background music).
+inline constexpr std::int64_t kMaxDecodedFrames = std::int64_t{48000} * 60 * 10;
+
+// Longest length a stream may claim in its header, frames: 3 hours at 48 kHz. An Ogg's length
+// comes from its last granule position, which a damaged file can set to anything.
+inline constexpr std::int64_t kMaxStreamFrames = std::int64_t{48000} * 60 * 60 * 3;
+
+// Decodes a whole sound. False with error set when nothing could be decoded or the decoded
+// stream is longer than maxFrames (refused whole, whatever the header claims); true with a
 // non-empty warning when the data ended early or was damaged part-way (what was decoded is kept).
 bool DecodeAll(std::unique_ptr<CByteSource> source, PcmInfo& info, std::vector<std::int16_t>& pcm, std::string& error,
-               std::string& warning);
+               std::string& warning, std::int64_t maxFrames = kMaxDecodedFrames);
 
 }  // namespace vq::audio

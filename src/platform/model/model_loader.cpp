@@ -26,17 +26,26 @@
 #include "platform/image_table.h"
 #include "platform/log.h"
 #include "platform/model/model_data.h"
+#include "platform/model/model_limits.h"
 
 namespace vq::platform {
 namespace {
 
+// Streams not yet destroyed. Some importers close their streams, some delete them and some
+// lose them when they fail part-way; whatever is left when the IO system goes is freed then.
+using streamSet = std::shared_ptr<std::vector<Assimp::IOStream*>>;
+
 class CMemoryStream final : public Assimp::IOStream {
  public:
-  explicit CMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  CMemoryStream(std::vector<std::uint8_t> bytes, streamSet open) : bytes_(std::move(bytes)), open_(std::move(open)) {
+    open_->push_back(this);
+  }
+  ~CMemoryStream() override { std::erase(*open_, this); }
   size_t Read(void* buffer, size_t size, size_t count) override {
     if (size == 0) return 0;
     const size_t available = (bytes_.size() - position_) / size;
     const size_t n = std::min(count, available);
+    if (n == 0) return 0;  // an empty file has no data pointer to copy from
     std::memcpy(buffer, bytes_.data() + position_, n * size);
     position_ += n * size;
     return n;
@@ -68,20 +77,29 @@ class CMemoryStream final : public Assimp::IOStream {
  private:
   std::vector<std::uint8_t> bytes_;
   size_t position_ = 0;
+  streamSet open_;
 };
 
 // Gives Assimp the content files (plain or inside archives), read-only.
+// Files past kMaxModelFileBytes (a model's buffers too) are not opened.
 class CContentIOSystem final : public Assimp::IOSystem {
  public:
+  ~CContentIOSystem() override {
+    while (!open_->empty()) delete open_->back();  // each destructor takes itself out
+  }
   bool Exists(const char* file) const override { return FileRead_size(file) >= 0; }
   char getOsSeparator() const override { return '/'; }
   Assimp::IOStream* Open(const char* file, const char* mode) override {
     if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) return nullptr;
+    if (FileRead_size(file) > kMaxModelFileBytes) return nullptr;
     std::vector<std::uint8_t> bytes;
     if (!ReadContentFile(file, bytes)) return nullptr;
-    return new CMemoryStream(std::move(bytes));
+    return new CMemoryStream(std::move(bytes), open_);
   }
   void Close(Assimp::IOStream* stream) override { delete stream; }
+
+ private:
+  streamSet open_ = std::make_shared<std::vector<Assimp::IOStream*>>();
 };
 
 std::string Normalise(std::string path) {
@@ -121,6 +139,12 @@ int LoadTextureImage(const aiScene* scene, const std::string& modelDir, const st
         return -1;
       }
       return MakeGraphFromRgba(width, height, rgba.data());
+    }
+    if (texture->mWidth > static_cast<unsigned>(kMaxPictureSide) ||
+        texture->mHeight > static_cast<unsigned>(kMaxPictureSide)) {
+      LogWarning("model \"%s\": embedded texture \"%s\" of %u x %u pixels is past the limit of %d on a side",
+                 modelPath.c_str(), source.c_str(), texture->mWidth, texture->mHeight, kMaxPictureSide);
+      return -1;
     }
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(texture->mWidth) * texture->mHeight * 4);
     for (std::size_t i = 0; i < static_cast<std::size_t>(texture->mWidth) * texture->mHeight; ++i) {
@@ -220,6 +244,37 @@ bool IsSyntheticRoot(const aiNode* node) {
   if (node->mParent || node->mNumMeshes > 0) return false;
   const std::string name = node->mName.C_Str();
   return name.empty() || name == "ROOT" || name[0] == '$';
+}
+
+// The imported scene against the limits, walked without recursion; ReadNode below recurses
+// only over scenes that passed.
+std::string CheckImportedScene(const aiScene* scene) {
+  std::int64_t vertices = 0, faces = 0;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+    vertices += scene->mMeshes[i]->mNumVertices;
+    faces += scene->mMeshes[i]->mNumFaces;
+  }
+  if (vertices > kMaxModelVertices) {
+    return std::to_string(vertices) + " vertices is past the limit of " + std::to_string(kMaxModelVertices);
+  }
+  if (faces > kMaxModelFaces) {
+    return std::to_string(faces) + " faces is past the limit of " + std::to_string(kMaxModelFaces);
+  }
+  std::vector<std::pair<const aiNode*, int>> pending = {{scene->mRootNode, 1}};
+  int nodes = 0;
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (++nodes > kMaxModelNodes + 1) return "more nodes than the limit of " + std::to_string(kMaxModelNodes);
+    if (depth > kMaxModelNodeDepth + 1) {  // the importer may add a root of its own
+      return "the node hierarchy is deeper than the limit of " + std::to_string(kMaxModelNodeDepth);
+    }
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+      if (node->mMeshes[i] >= scene->mNumMeshes) return "a node names a mesh that does not exist";
+    }
+    for (unsigned i = 0; i < node->mNumChildren; ++i) pending.emplace_back(node->mChildren[i], depth + 1);
+  }
+  return {};
 }
 
 void ReadNode(const aiScene* scene, const aiNode* node, int parent, const glm::mat4& inherited, ModelData& data) {
@@ -348,9 +403,27 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
     LogWarning("model \"%s\": only .gltf, .glb and .x files are read", rawPath.c_str());
     return nullptr;
   }
-  if (FileRead_size(path.c_str()) < 0) {
+  const std::int64_t size = FileRead_size(path.c_str());
+  if (size < 0) {
     LogWarning("model \"%s\" not found", rawPath.c_str());
     return nullptr;
+  }
+  if (size > kMaxModelFileBytes) {
+    LogWarning("model \"%s\" is refused: %lld bytes is past the limit of %lld", rawPath.c_str(),
+               static_cast<long long>(size), static_cast<long long>(kMaxModelFileBytes));
+    return nullptr;
+  }
+  {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadContentFile(path, bytes)) {
+      LogWarning("model \"%s\" could not be read", rawPath.c_str());
+      return nullptr;
+    }
+    const std::string reason = PrescanModel(ext, bytes);
+    if (!reason.empty()) {
+      LogWarning("model \"%s\" is refused: %s", rawPath.c_str(), reason.c_str());
+      return nullptr;
+    }
   }
   Assimp::Importer importer;
   importer.SetIOHandler(new CContentIOSystem);  // the importer owns it
@@ -360,6 +433,11 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
   const aiScene* scene = importer.ReadFile(path, flags);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     LogWarning("model \"%s\" could not be read: %s", rawPath.c_str(), importer.GetErrorString());
+    return nullptr;
+  }
+  const std::string reason = CheckImportedScene(scene);
+  if (!reason.empty()) {
+    LogWarning("model \"%s\" is refused: %s", rawPath.c_str(), reason.c_str());
     return nullptr;
   }
   auto data = std::make_shared<ModelData>();

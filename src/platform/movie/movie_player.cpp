@@ -33,7 +33,11 @@ constexpr int kIoBufferBytes = 64 * 1024;
 constexpr double kAudioAheadSeconds = 0.5;  // decoded sound kept ready for the mixer
 constexpr double kFeedSeconds = 2.0;        // room in the mixer's ring for that sound
 constexpr std::size_t kMaxQueuedVideoPackets = 600;
-constexpr int kMaxPictureSide = 4096;
+// Decoded sound waiting for room in the mixer's ring, seconds. A file whose sound runs far
+// ahead of its pictures fills it while the player reads on to the next picture; the oldest
+// sound is dropped past it.
+constexpr double kMaxSoundBacklogSeconds = 10.0;
+constexpr int kMaxMovieSide = 4096;
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -128,7 +132,7 @@ class CMovie {
     }
     width_ = video_->width;
     height_ = video_->height;
-    if (width_ <= 0 || height_ <= 0 || width_ > kMaxPictureSide || height_ > kMaxPictureSide)
+    if (width_ <= 0 || height_ <= 0 || width_ > kMaxMovieSide || height_ > kMaxMovieSide)
       return Fail("bad picture size " + std::to_string(width_) + " x " + std::to_string(height_));
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
@@ -374,8 +378,21 @@ class CMovie {
       pushed = audio::CMixer::PushFeed(feed_, backlog_.data(), backlog_.size() / 2);
     }
     backlog_.erase(backlog_.begin(), backlog_.begin() + 2 * static_cast<std::ptrdiff_t>(pushed));
+    const std::size_t maxSamples = 2 * static_cast<std::size_t>(kMaxSoundBacklogSeconds * outRate_);
+    if (backlog_.size() > maxSamples) {
+      if (!backlogDropLogged_) {
+        LogWarning("movie \"%s\": the sound runs more than %.0f s ahead of the pictures; the excess is dropped",
+                   path_.c_str(), kMaxSoundBacklogSeconds);
+        backlogDropLogged_ = true;
+      }
+      backlog_.erase(backlog_.begin(), backlog_.end() - static_cast<std::ptrdiff_t>(maxSamples));
+    }
   }
 
+ public:
+  std::size_t BacklogFrames() const { return backlog_.size() / 2; }
+
+ private:
   void FillSound() {
     if (audioStream_ < 0) return;
     PushBacklog();
@@ -483,6 +500,7 @@ class CMovie {
   int outRate_ = 44100;
   double audioStartSeconds_ = 0;
   bool haveAudioStart_ = false;
+  bool backlogDropLogged_ = false;
   bool demuxEnded_ = false, videoEnded_ = false, videoFlushed_ = false, audioEnded_ = false;
   bool soundErrorLogged_ = false, videoErrorLogged_ = false;
   bool playing_ = false, finished_ = false, loop_ = false;
@@ -584,6 +602,11 @@ int FramesShown(int graphHandle) {
 const std::vector<std::uint8_t>* CurrentPixels(int graphHandle) {
   CMovie* movie = FindMovie(graphHandle);
   return movie ? &movie->Pixels() : nullptr;
+}
+
+std::int64_t SoundBacklogFrames(int graphHandle) {
+  CMovie* movie = FindMovie(graphHandle);
+  return movie ? static_cast<std::int64_t>(movie->BacklogFrames()) : -1;
 }
 
 double ClockSeconds(int graphHandle) {

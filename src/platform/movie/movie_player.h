@@ -10,6 +10,9 @@ namespace vq::movie {
 int FramesShown(int graphHandle);
 // RGBA pixels of the picture shown now (empty for a handle that is not a movie).
 const std::vector<std::uint8_t>* CurrentPixels(int graphHandle);
+// Decoded sound frames (at the mixer's rate) waiting for room in the mixer; -1 for a handle
+// that is not a movie. Bounded to 10 s of sound.
+std::int64_t SoundBacklogFrames(int graphHandle);
 // Seconds on the movie's clock.
 double ClockSeconds(int graphHandle);
 
