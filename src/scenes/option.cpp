@@ -196,8 +196,8 @@ std::unique_ptr<CScene> COption::Run() {
   settings.seVolume = values[3] * 0.01;
   settings.voicePercent = values[4];
   settings.voiceVolume = values[4] * 0.01;
-  WriteConfig(kConfigPath, 0);
-  WriteConfig(kConfigPath, 1);
+  // Both groups in one replacement: a crash mid-write leaves the old file or the new one.
+  WriteConfigGroups(kConfigPath, {0, 1});
   return MakeScene(SceneId::Title);
 }
 
