@@ -46,7 +46,8 @@ double ChildSeconds() {
   return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
 }
 
-// The same lookup rules written with std::regex, one pattern compiled per lookup.
+// The same lookup rules written with std::regex. Each pattern is compiled once (the key
+// patterns on their first lookup and kept), so the baseline times matching, not compiling.
 class RegexDefineFile {
  public:
   explicit RegexDefineFile(std::string text) : text_(std::move(text)) {
@@ -67,17 +68,23 @@ class RegexDefineFile {
     auto it = sections_.find(section);
     if (it == sections_.end()) return {};
     const std::string body = text_.substr(it->second.first, it->second.second);
-    const std::regex entry("(?:^|[\\n\\r\\f])" +
-                           std::regex_replace(key, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                           " *= *([^\\r\\n]+)");
+    auto pattern = keyPatterns_.find(key);
+    if (pattern == keyPatterns_.end()) {
+      static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+      pattern = keyPatterns_
+                    .emplace(key, std::regex("(?:^|[\\n\\r\\f])" + std::regex_replace(key, special, R"(\$&)") +
+                                             " *= *([^\\r\\n]+)"))
+                    .first;
+    }
     std::smatch m;
-    if (!std::regex_search(body, m, entry)) return {};
+    if (!std::regex_search(body, m, pattern->second)) return {};
     return m[1].str();
   }
 
  private:
   std::string text_;
   std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> sections_;
+  mutable std::unordered_map<std::string, std::regex> keyPatterns_;
 };
 
 std::string MakeDefinitionText(int sections, int keys) {
@@ -111,6 +118,8 @@ void BenchDefinitionLookups() {
     ++rounds;
   } while (Seconds(start) < 0.5);
   const double ours = rounds * queries.size() / Seconds(start);
+  // Compile every key pattern before timing.
+  for (int k = 0; k < keys; ++k) regexFile.GetString("motion_0", "cell_" + std::to_string(k));
   start = Clock::now();
   std::size_t regexCheck = 0;
   int regexLookups = 0;
@@ -126,8 +135,8 @@ void BenchDefinitionLookups() {
   for (const auto& q : queries)
     disagreements += file.GetString(q.first, q.second) != regexFile.GetString(q.first, q.second);
   std::printf(
-      "definition lookups (%d sections x %d keys, %zu bytes): %.0f/s hand scan, %.0f/s std::regex, "
-      "ratio %.0fx%s\n",
+      "definition lookups (%d sections x %d keys, %zu bytes): %.0f/s hand scan, %.0f/s std::regex "
+      "(patterns compiled once), ratio %.1fx%s\n",
       sections, keys, text.size(), ours, regex, ours / regex, disagreements ? " (RESULTS DIFFER)" : "");
   (void)check;
 }
