@@ -261,6 +261,17 @@ void ApplyBlend(Program& program, int blendMode, int blendValue, bool usesShader
       blendMode == DX_BLENDMODE_ADD || blendMode == DX_BLENDMODE_SUB || blendMode == DX_BLENDMODE_SCREEN ? 1 : 0);
 }
 
+// Whether billboards drawn under state b may join a run begun under state a: the scene
+// fields a billboard flush reads are equal (billboards are drawn unlit). Objects set
+// and reset the depth writes around each billboard, which bumps the version without
+// changing anything between two objects.
+bool SameBillboardState(const Scene3DState& a, const Scene3DState& b) {
+  if (a.version == b.version) return true;
+  return a.zUse == b.zUse && a.zWrite == b.zWrite && a.fog == b.fog && a.view == b.view &&
+         a.projection == b.projection && a.cameraPosition == b.cameraPosition && a.cameraForward == b.cameraForward &&
+         (!a.fog || (a.fogColour == b.fogColour && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd));
+}
+
 class CGlRenderer3D final : public CRenderer3D {
  public:
   bool Init() {
@@ -397,13 +408,12 @@ class CGlRenderer3D final : public CRenderer3D {
   void DrawBillboard(const Scene3DState& state, const BillboardDraw& draw) override {
     if (!draw.texture) return;
     const bool sameRun = !pending_.empty() && pendingTexture_ == draw.texture && pendingMode_ == draw.blendMode &&
-                         pendingVersion_ == state.version && pendingTransparent_ == draw.transparent &&
+                         SameBillboardState(pendingState_, state) && pendingTransparent_ == draw.transparent &&
                          pending_.size() / 4 < kMaxBillboardsPerDraw;
     if (!sameRun) {
       Flush();
       pendingTexture_ = draw.texture;
       pendingMode_ = draw.blendMode;
-      pendingVersion_ = state.version;
       pendingTransparent_ = draw.transparent;
       pendingState_ = state;
     }
@@ -474,7 +484,6 @@ class CGlRenderer3D final : public CRenderer3D {
   std::uint32_t pendingTexture_ = 0;
   int pendingMode_ = 0;
   bool pendingTransparent_ = true;
-  std::uint64_t pendingVersion_ = 0;
   Scene3DState pendingState_;
   std::uint64_t drawCalls_ = 0;
 };
