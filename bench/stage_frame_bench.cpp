@@ -21,7 +21,9 @@
 #include "define/sound_lists.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
+#include "platform/backend.h"
 #include "platform/file.h"
+#include "platform/renderer3d.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/model.h"
@@ -212,9 +214,12 @@ int main(int argc, char** argv) {
       vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
       vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
     });
+    vq::CRenderer3D* renderer = vq::platform::Backend().Renderer3D();
+    const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
     const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
     const double frame = TimeFrames(60, [&] { DrawStageFrame(map, host, nullptr); });
     const std::uint64_t draws = (vq::platform::SdlDrawCallCount() - draws0) / 63;
+    const std::uint64_t draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 63 : 0;
     double splits[kSections] = {};
     constexpr int kSplitFrames = 30;
     for (int i = 0; i < kSplitFrames; ++i) {
@@ -228,8 +233,9 @@ int main(int argc, char** argv) {
     std::printf("  empty frame (clear, present): %.2f ms\n", empty);
     std::printf("  one full-screen opaque textured quad: %.2f ms (%.2f ms above the empty frame)\n", quad,
                 quad - empty);
-    std::printf("  stage frame: %.2f ms, %llu 2D draw calls; goal 8 ms; frame / quad frame %.2f (goal at most 3)\n",
-                frame, static_cast<unsigned long long>(draws), frame / quad);
+    std::printf(
+        "  stage frame: %.2f ms, %llu 2D and %llu 3D draw calls; goal 8 ms; frame / quad frame %.2f (goal at most 3)\n",
+        frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), frame / quad);
     std::printf("  sections (GPU work waited for after each):\n");
     for (int s = 0; s < kSections; ++s) {
       std::printf("    %-22s %6.2f ms\n", kSectionNames[s], splits[s] / kSplitFrames);

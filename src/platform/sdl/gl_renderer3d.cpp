@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -439,15 +440,30 @@ class CGlRenderer3D final : public CRenderer3D {
     glBindTexture(GL_TEXTURE_2D, pendingTexture_);
     glBindVertexArray(billboardVao_);
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    // The vertex buffer is a ring, as in the 2D batch: each run is written behind the
+    // previous ones without synchronising, and the storage is orphaned only when the
+    // ring is full. Orphaning on every run made the software rasteriser pay for a new
+    // buffer per run.
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(pending_.size() * sizeof(BillboardVertex));
-    if (bytes > billboardCapacity_) {
-      billboardCapacity_ = std::max<GLsizeiptr>(bytes, 64 * 1024);
+    if (bytes > billboardCapacity_ || billboardOffset_ + bytes > billboardCapacity_) {
+      billboardCapacity_ = std::max<GLsizeiptr>({bytes, billboardCapacity_, kBillboardRingBytes});
       glBufferData(GL_ARRAY_BUFFER, billboardCapacity_, nullptr, GL_STREAM_DRAW);
-    } else {
-      glBufferData(GL_ARRAY_BUFFER, billboardCapacity_, nullptr, GL_STREAM_DRAW);  // orphan the old storage
+      billboardOffset_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, pending_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, billboardOffset_, bytes,
+                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (target == nullptr) {
+      glBindVertexArray(0);
+      pending_.clear();
+      Restore();
+      return;
+    }
+    std::memcpy(target, pending_.data(), static_cast<std::size_t>(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    const GLint baseVertex = static_cast<GLint>(billboardOffset_ / static_cast<GLsizeiptr>(sizeof(BillboardVertex)));
+    billboardOffset_ += bytes;
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr,
+                             baseVertex);
     glBindVertexArray(0);
     pending_.clear();
     ++drawCalls_;
@@ -478,6 +494,8 @@ class CGlRenderer3D final : public CRenderer3D {
   std::uint32_t nextMesh_ = 1;
   GLuint billboardVao_ = 0, billboardVbo_ = 0, billboardEbo_ = 0;
   GLsizeiptr billboardCapacity_ = 0;
+  GLsizeiptr billboardOffset_ = 0;  // bytes of the ring written since it was orphaned
+  static constexpr GLsizeiptr kBillboardRingBytes = 1024 * 1024;
   GLuint samplers_[3][3] = {};
   GLuint white_ = 0;
   std::vector<BillboardVertex> pending_;
