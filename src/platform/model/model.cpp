@@ -548,6 +548,18 @@ int MV1SetupCollInfo(int handle, int frameIndex, int xDivNum, int yDivNum, int z
   return 0;
 }
 
+int MV1GetCollInfoDivisions(int handle, int frameIndex, int* xDiv, int* yDiv, int* zDiv) {
+  ModelInstance* model = Find(handle);
+  if (!model) return -1;
+  const auto found = model->collision.find(frameIndex);
+  if (found == model->collision.end()) return -1;
+  const glm::ivec3 d = found->second.grid.Divisions();
+  *xDiv = d.x;
+  *yDiv = d.y;
+  *zDiv = d.z;
+  return 0;
+}
+
 int MV1RefreshCollInfo(int handle, int frameIndex) {
   ModelInstance* model = Find(handle);
   if (!model) return -1;
