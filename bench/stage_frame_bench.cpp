@@ -207,6 +207,15 @@ int main(int argc, char** argv) {
     for (const char* glow : glows) Spawn(host, glow, 50, 300.0f);
     host.manager.SortObjectsByDepth();
 
+    // The first frame after the map change: shaders, pictures and pipeline states meet
+    // the renderer for the first time.
+    const Clock::time_point first = Clock::now();
+    double firstSplits[kSections] = {};
+    DrawStageFrame(map, host, firstSplits);
+    vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
+    const double firstMs = Milliseconds(Clock::now() - first);
+
     // The unit: the background picture alone, one opaque full-screen quad.
     const double empty = TimeFrames(60, [] { vq::ClearDrawScreen(); });
     const double quad = TimeFrames(60, [&] {
@@ -236,6 +245,10 @@ int main(int argc, char** argv) {
     std::printf(
         "  stage frame: %.2f ms, %llu 2D and %llu 3D draw calls; goal 8 ms; frame / quad frame %.2f (goal at most 3)\n",
         frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), frame / quad);
+    std::printf("  first frame after the map change: %.2f ms (%.1f times a later frame); by section:", firstMs,
+                firstMs / frame);
+    for (int s = 0; s < kSections; ++s) std::printf(" %.1f", firstSplits[s]);
+    std::printf(" ms\n");
     std::printf("  sections (GPU work waited for after each):\n");
     for (int s = 0; s < kSections; ++s) {
       std::printf("    %-22s %6.2f ms\n", kSectionNames[s], splits[s] / kSplitFrames);
