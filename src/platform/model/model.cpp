@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/image_table.h"
 #include "platform/log.h"
@@ -216,6 +217,9 @@ int MV1LoadModel(const char* path) {
   if (!path) return -1;
   std::shared_ptr<ModelData> data = platform::LoadModelData(path);
   if (!data) return -1;
+  // The meshes go to the renderer now, while the loading scene or map change shows
+  // black, not on the model's first drawn frame.
+  if (CRenderer3D* renderer = platform::Backend().Renderer3D()) data->EnsureUploaded(*renderer);
   return AddInstance(std::move(data));
 }
 
