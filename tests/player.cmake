@@ -6,4 +6,9 @@ vq_add_test(player_tests
   ${CMAKE_CURRENT_LIST_DIR}/player/player_attack_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/player_draw_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/player_hits_test.cpp
 )
+# The player on the assembled demo content.
+vq_add_test(demo_player_test ${CMAKE_CURRENT_LIST_DIR}/player/demo_player_test.cpp)
+target_compile_definitions(demo_player_test PRIVATE VQ_DEMO_GAME_DIR="${CMAKE_BINARY_DIR}/game")
+add_dependencies(demo_player_test demo_content)

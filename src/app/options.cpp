@@ -24,6 +24,8 @@ const char* LaunchOptionsHelp() {
          "  --seed N                seed the random-number generator\n"
          "  --screenshot-at N FILE  write frame N as a PNG picture\n"
          "  --data-dir DIR          folder holding config.ini and data/ (default: the executable's)\n"
+         "  --stage N               start stage N (0..9) at once, skipping the front end\n"
+         "  --trace FILE            write one CSV line per frame of stage play (player, score, objects)\n"
          "  --verbose               log info and debug lines\n"
          "  --help                  show this text\n";
 }
@@ -63,6 +65,15 @@ std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* arg
     } else if (arg == "--replay") {
       if (!needs(1)) return std::nullopt;
       options.replayPath = argv[++i];
+    } else if (arg == "--stage") {
+      if (!needs(1)) return std::nullopt;
+      if (!ParseNumber(argv[++i], options.stage) || options.stage < 0 || options.stage > 9) {
+        error = "--stage needs a stage number from 0 to 9, not \"" + std::string(argv[i]) + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--trace") {
+      if (!needs(1)) return std::nullopt;
+      options.tracePath = argv[++i];
     } else if (arg == "--data-dir") {
       if (!needs(1)) return std::nullopt;
       options.dataDir = argv[++i];

@@ -14,7 +14,9 @@ struct launchOptions {
   std::optional<std::uint32_t> seed;
   long long screenshotFrame = -1;
   std::string screenshotPath;
-  std::string dataDir;  // folder holding config.ini and data/ (default: the executable's)
+  std::string dataDir;    // folder holding config.ini and data/ (default: the executable's)
+  int stage = -1;         // start this stage (0..9) directly, skipping the front end
+  std::string tracePath;  // one CSV line per frame of stage play
   bool verbose = false;
   bool showHelp = false;
 };

@@ -16,6 +16,8 @@
 #include "core/sintable.h"
 #include "define/macro.h"
 #include "define/sound_lists.h"
+#include "game/game.h"
+#include "game/play_trace.h"
 #include "object/object_preset.h"
 #include "platform/file.h"
 #include "platform/graphics3d.h"
@@ -37,6 +39,7 @@ namespace {
 
 void OnExit() {
   FinishInputRecording();
+  ClosePlayTrace();
   PlatformEnd();
 }
 
@@ -62,6 +65,7 @@ bool EnterDirectory(const std::string& dataDir) {
 void RegisterScenes() {
   RegisterScene(SceneId::Opening, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COpening>(); });
   RegisterScene(SceneId::Title, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CTitle>(); });
+  RegisterScene(SceneId::Game, [](int stage) -> std::unique_ptr<CScene> { return std::make_unique<CGame>(stage); });
   RegisterScene(SceneId::Option, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COption>(); });
   RegisterScene(SceneId::StageSelect, [](int) -> std::unique_ptr<CScene> { return std::make_unique<CStageSelect>(); });
   RegisterScene(SceneId::Omake, [](int) -> std::unique_ptr<CScene> { return std::make_unique<COmake>(); });
@@ -125,6 +129,12 @@ int RunGame(int argc, char** argv) {
   FrameHooks().screenshotPath = options.screenshotPath.empty() ? nullptr : options.screenshotPath.c_str();
 
   SetExitHandler(OnExit);
+  // A relative trace path names a file in the folder the game was started from.
+  if (!options.tracePath.empty()) {
+    std::error_code error;
+    const std::filesystem::path trace = std::filesystem::absolute(options.tracePath, error);
+    if (error || !OpenPlayTrace(trace.string())) ExitGame(-1);
+  }
   if (!EnterDirectory(options.dataDir)) ExitGame(-1);
   if (!options.recordPath.empty() && !StartInputRecording(options.recordPath)) ExitGame(-1);
   if (!options.replayPath.empty() && !StartInputReplay(options.replayPath)) ExitGame(-1);
@@ -155,6 +165,8 @@ int RunGame(int argc, char** argv) {
   LogInfo("start-up: progress read (high score %d, stage %d)", highScore, stageReached);
   RegisterScenes();
   LogInfo("start-up: first scene");
+  // --stage skips the front end: the stage starts at once (with its weapon select).
+  if (options.stage >= 0) RunSceneLoop(MakeScene(SceneId::Game, options.stage));
   RunSceneLoop(std::make_unique<CLogo>());
 }
 

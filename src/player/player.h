@@ -111,7 +111,8 @@ class CPlayer : public CPlayerLink {
   bool SpendAmmo(int n);
 
   // Weapon hand-over of the weapon select: slot 0..2 gets weapon type `type` (an id or
-  // kWeaponNone) and the HUD learns its icon.
+  // kWeaponNone) and the HUD learns its icon. The select then calls
+  // SetWeaponCooldown(-1) and Hud().SetWeaponIcon(-1, 0) to show the new set.
   void SetWeapon(int slot, int type);
   // -1 (or 0) makes the sub-weapon ready at once.
   void SetWeaponCooldown(int frames);

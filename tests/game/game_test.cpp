@@ -1,0 +1,378 @@
+// The stage play scene on small fixture maps, driven by replayed pad words: map jumps,
+// death and retry, the pause menu and the play clock, the result screen, the save at every
+// scene end, and the boss gauge across storage reuse.
+#include <cmath>
+
+#include "core/config.h"
+#include "core/frame.h"
+#include "core/save.h"
+#include "core/score.h"
+#include "game/result_tally.h"
+#include "game_fixture.h"
+#include "object/object_manager.h"
+#include "object/object_preset.h"
+#include "object/object_ref.h"
+#include "platform/headless/headless_backend.h"
+#include "player/player.h"
+#include "stage/map.h"
+
+namespace vq::test {
+namespace {
+
+const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\nanime = 0\n";
+
+std::string Srb(const std::string& setting, const std::vector<std::string>& motions) {
+  std::string s = "[setting]\n3D_model = 0\nmotion_total = " + std::to_string(motions.size()) + "\n" + setting + "\n";
+  for (std::size_t i = 0; i < motions.size(); ++i) s += "[motion_" + std::to_string(i) + "]\n" + motions[i] + "\n";
+  return s;
+}
+
+// A plain map: start at (100, 0), camera behind it, no model (a flat fallback floor).
+std::string Setting(int startX, const std::string& extra = "", int bossMap = 0) {
+  return "default_point = " + std::to_string(startX) + ",0,0,1\ndefault_camerapoint = " + std::to_string(startX) +
+         ",40,-520\nboss_map = " + std::to_string(bossMap) + "\n" + extra;
+}
+
+// A jump zone around x (from x - 30 to x + 30, y -50..200) to target, arriving at arrivalX facing left.
+std::string Jump(int index, int x, const std::string& target, int arrivalX) {
+  return "jump_map_point_" + std::to_string(index) + " = " + target + "," + std::to_string(arrivalX) + ",0,0," +
+         std::to_string(x - 30) + ",-50,0," + std::to_string(x + 30) + ",200,0," + std::to_string(arrivalX) +
+         ",40,-520,2\n";
+}
+
+class StagePlayTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Define("marker_a", Srb("HP = 10", {kStill}));
+    Define("marker_b", Srb("HP = 10", {kStill}));
+    Define("bossy", Srb("HP = 50\nmotion_dead = 1",
+                        {std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,20,10,20\n",
+                         "loopstate = 9\nanime_interval = 3\nanime_total = 2\nanime = 0,0\n"}));
+    Define("successor", Srb("HP = 77", {kStill}));
+    LoadCommon();
+    // Stage 1: the first map sends the player on at once; the second is a plain room.
+    WriteMap("mp01001", Setting(100), "jump_map_point_total = 1\n" + Jump(0, 100, "mp01002", 500),
+             {"marker_a,0,150,0,0,0,0"});
+    WriteMap("mp01002", Setting(300), "jump_map_point_total = 0\n", {"marker_b,0,350,0,0,0,0"});
+    // Stage 2: a plain room. Stage 3: a room whose entry scenario waits 120 frames.
+    WriteMap("mp02001", Setting(100), "jump_map_point_total = 0\n", {});
+    WriteMap("mp03001", Setting(100, "call_scenario = 5,1\n"), "jump_map_point_total = 0\n", {});
+    WriteData("data/scenario/5.sce", "player_control_on\nwait,120\nend\n");
+    // Stage 4: a boss room; the boss spawns into slot 0 on the first frame.
+    WriteMap("mp04001", Setting(100, "", 1), "jump_map_point_total = 0\n", {"bossy,0,160,0,0,0,0"});
+  }
+
+  // Holds the developer chord's keyboard keys for the whole run.
+  void HoldChordKeys() {
+    for (int key : CGame::kChordKeys) platform::HeadlessDevices().keys[key] = 1;
+  }
+
+  // The frames of one map visit (by map load count).
+  std::vector<frameRecord> Visit(int load) const {
+    std::vector<frameRecord> out;
+    for (const frameRecord& r : frames_) {
+      if (r.loads == load && !r.result) out.push_back(r);
+    }
+    return out;
+  }
+};
+
+// Leaves a stage through the pause menu's return to the title after `frames` idle frames.
+std::vector<std::uint32_t> QuitAfter(int frames) {
+  return Hold(frames, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDown) +
+         Hold(1, 0) + Hold(1, kPadDecide) + Hold(40, 0);
+}
+
+TEST_F(StagePlayTest, MapJumpLandsAtTheArrivalPointAndDropsTheOldMapsObjects) {
+  Replay(QuitAfter(60));
+  EXPECT_EQ(Play(1), SceneId::Title);
+  ASSERT_EQ(weaponSelects_, std::vector<int>({1})) << "stage 1 starts with its weapon select";
+
+  const std::vector<frameRecord> first = Visit(1), second = Visit(2);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(first.front().map, "mp01001");
+  EXPECT_TRUE(first.front().pending) << "the start point lies in the jump zone";
+  // The fade-in finishes before the fade-out starts: 29 + 29 frames, the last not shown.
+  EXPECT_EQ(first.size(), static_cast<std::size_t>(kFadeFrames + kFadeFrames));
+  EXPECT_EQ(first.back().fade, 255);
+  EXPECT_GE(first.back().objects, 1) << "marker_a lives in the first map";
+
+  EXPECT_EQ(second.front().map, "mp01002");
+  EXPECT_FLOAT_EQ(second.front().x, 500.0f) << "arrival point, not the default point 300";
+  EXPECT_FALSE(second.front().pending);
+  EXPECT_EQ(second.front().fade, 255 - 9) << "the new map fades in";
+  EXPECT_EQ(second.front().objects, 1) << "only marker_b, spawned near the arrival point";
+}
+
+TEST_F(StagePlayTest, OldMapsObjectsAreGoneAfterTheJump) {
+  std::vector<std::string> names;
+  onFrame_ = [&](CGame& game, int) {
+    if (game.MapLoads() != 2 || !names.empty()) return;
+    for (const CObject& o : game.Objects().Objects()) names.push_back(o.preset->name);
+  };
+  Replay(QuitAfter(60));
+  Play(1);
+  EXPECT_EQ(names, std::vector<std::string>({"marker_b"}));
+}
+
+TEST_F(StagePlayTest, DeathWithStockLeftReloadsTheMapOfTheDeathAtItsStartPoint) {
+  HoldChordKeys();
+  // In mp01002 (after 58 frames of the first map and 40 of the second), chord + button 1
+  // takes 100 HP; the next frame's death check finds the player dead.
+  Replay(Hold(58 + 40, 0) + Hold(1, kPadButton3 | kPadCancel) + Hold(1, 0) + Hold(84, 0) + QuitAfter(40));
+  EXPECT_EQ(Play(1), SceneId::Title);
+
+  const std::vector<frameRecord> died = Visit(2), after = Visit(3);
+  ASSERT_FALSE(died.empty());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(died.back().health, 0);
+  EXPECT_EQ(after.front().map, "mp01002") << "the map of the death, not the stage's first map";
+  EXPECT_FLOAT_EQ(after.front().x, 300.0f) << "its default point: the arrival point is cleared";
+  EXPECT_EQ(after.front().lives, settings.stock - 1);
+  EXPECT_EQ(after.front().health, 100);
+  // The frame with the fatal blow is flipped, then the 84 frames of the death fade.
+  EXPECT_EQ(after.front().flips - died.back().flips, 1u + kDeathFadeFrames);
+  EXPECT_EQ(weaponSelects_, std::vector<int>({1})) << "no weapon select after a death";
+}
+
+TEST_F(StagePlayTest, DeathWithNoStockLeftEndsInGameOverAndSavesTheStage) {
+  settings.stock = 0;
+  stageReached = 6;
+  HoldChordKeys();
+  Replay(Hold(40, 0) + Hold(1, kPadButton3 | kPadCancel) + Hold(200, 0));
+  EXPECT_EQ(Play(2), SceneId::GameOver);
+  EXPECT_EQ(stageReached, 2) << "the stage last played is recorded, also below the one reached";
+  stageReached = 0;
+  LoadSaveData();
+  EXPECT_EQ(stageReached, 2) << "and written to the file";
+  EXPECT_EQ(screenFade, 255);
+}
+
+TEST_F(StagePlayTest, SaveIsWrittenWithTheCurrentStageAtEverySceneEnd) {
+  struct Case {
+    const char* what;
+    int stage;
+    int reachedBefore;
+    std::vector<std::uint32_t> input;
+    SceneId expected;
+    int recorded;
+  };
+  const std::vector<Case> cases = {
+      {"title from stage 2 after stage 6 was reached", 2, 6, QuitAfter(40), SceneId::Title, 2},
+      {"title from the second map of stage 1", 1, 0, QuitAfter(80), SceneId::Title, 1},
+  };
+  for (const Case& c : cases) {
+    stageReached = c.reachedBefore;
+    std::filesystem::remove(dir_.path() / "data" / "savedata.dat");
+    Replay(c.input);
+    EXPECT_EQ(Play(c.stage), c.expected) << c.what;
+    stageReached = -1;
+    LoadSaveData();
+    EXPECT_EQ(stageReached, c.recorded) << c.what;
+  }
+}
+
+TEST_F(StagePlayTest, RetryRestoresTheStageStartScoreAndReloadsTheFirstMap) {
+  weaponSelectFrames_ = 30;  // its frames are not play time
+  int clockBeforeRetry = -1;
+  onFrame_ = [&](CGame& game, int index) {
+    if (index == 70) game.AddScore(1234);  // points scored in the second map
+    if (game.MapLoads() == 2) clockBeforeRetry = playClock;
+  };
+  // First map 58 frames, then in mp01002: pause, down, decide on "retry".
+  Replay(Hold(58 + 40, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDecide) +
+         Hold(40, 0) + Hold(29 + 58, 0) + QuitAfter(40));
+  EXPECT_EQ(Play(1), SceneId::Title);
+
+  const std::vector<frameRecord> retried = Visit(3);
+  ASSERT_FALSE(retried.empty());
+  EXPECT_EQ(Visit(2).back().score, 1234);
+  EXPECT_EQ(highScore, 1234) << "scoring raised the best score";
+  EXPECT_EQ(retried.front().map, "mp01001") << "the stage's first map";
+  EXPECT_EQ(retried.front().score, 0) << "back to the score the stage started with";
+  EXPECT_GT(clockBeforeRetry, 60);
+  EXPECT_EQ(retried.front().playClock, 0) << "the play clock starts again after the weapon select";
+  EXPECT_EQ(retried.front().health, 100);
+  EXPECT_EQ(weaponSelects_, std::vector<int>({1, 1})) << "the weapon select runs again";
+}
+
+TEST_F(StagePlayTest, PauseMenuStopsThePlayClockExactlyWhileOpen) {
+  // Frame 40 opens, 42 moves the cursor down, 50 closes with button 4; 60 opens again at
+  // item 0; 66 closes with decide on "resume".
+  Replay(Hold(40, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(7, 0) + Hold(1, kPadPause) +
+         Hold(9, 0) + Hold(1, kPadPause) + Hold(5, 0) + Hold(1, kPadDecide) + Hold(20, 0) + QuitAfter(0));
+  EXPECT_EQ(Play(2), SceneId::Title);
+  ASSERT_GT(frames_.size(), 90u);
+  EXPECT_FALSE(frames_[39].paused);
+  EXPECT_TRUE(frames_[40].paused);
+  EXPECT_EQ(frames_[40].pauseCursor, 0);
+  EXPECT_EQ(frames_[43].pauseCursor, 1);
+  EXPECT_TRUE(frames_[49].paused);
+  EXPECT_FALSE(frames_[50].paused) << "button 4 closes the menu";
+  EXPECT_TRUE(frames_[60].paused);
+  EXPECT_EQ(frames_[60].pauseCursor, 0) << "the menu opens at item 0 every time";
+  EXPECT_FALSE(frames_[66].paused);
+  EXPECT_EQ(frames_[66].map, "mp02001") << "resume keeps playing the map";
+  // The clock counts every frame except those that end with the menu open.
+  for (int i = 1; i < 85; ++i) {
+    const int advanced = frames_[i].playClock - frames_[i - 1].playClock;
+    EXPECT_EQ(advanced, frames_[i - 1].paused ? 0 : 1) << "frame " << i;
+    EXPECT_EQ(frames_[i].clockRunning, !frames_[i].paused) << "frame " << i;
+  }
+}
+
+TEST_F(StagePlayTest, PauseMenuStaysClosedDuringAScenarioAndAPendingMapChange) {
+  // Stage 3: the entry scenario runs for 120 frames; pause pressed at 40 is refused, at
+  // 150 it opens.
+  Replay(Hold(40, 0) + Hold(1, kPadPause) + Hold(109, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadPause) +
+         QuitAfter(10));
+  EXPECT_EQ(Play(3), SceneId::Title);
+  ASSERT_GT(frames_.size(), 152u);
+  EXPECT_TRUE(frames_[40].scenarioRunning);
+  EXPECT_FALSE(frames_[40].paused) << "a running scenario keeps the menu closed";
+  EXPECT_FALSE(frames_[150].scenarioRunning);
+  EXPECT_TRUE(frames_[150].paused);
+
+  // Stage 1: the map change is pending from the first frame.
+  frames_.clear();
+  Replay(Hold(5, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadPause) + Hold(60, 0) + QuitAfter(40));
+  Play(1);
+  const std::vector<frameRecord> first = Visit(1);
+  for (const frameRecord& r : first) EXPECT_FALSE(r.paused) << "a pending map change keeps the menu closed";
+}
+
+TEST(ResultTallyTest, BonusesFollowTheClockTheCounterTheHealthAndTheNoMissFlag) {
+  struct Case {
+    const char* what;
+    int clock, counter, health;
+    bool noMiss;
+    int time, counterBonus, life, noMissBonus;
+  };
+  const Case cases[] = {
+      {"health 99", 1000, 0, 99, false, 71000, 0, 9900, 0},
+      {"full health", 1000, 0, 100, false, 71000, 0, 15000, 0},
+      {"20 minutes: no time bonus", 72000, 0, 0, false, 0, 0, 0, 0},
+      {"longer still: never negative", 90000, 0, 1, false, 0, 0, 100, 0},
+      {"one frame short of 20 minutes", 71999, 0, 0, false, 1, 0, 0, 0},
+      {"counter and no miss", 0, 999, 50, true, 72000, 99900, 5000, 30000},
+  };
+  for (const Case& c : cases) {
+    const resultTally t = ComputeResultTally(c.clock, c.counter, c.health, c.noMiss, 5000, 2000);
+    EXPECT_EQ(t.timeBonus, c.time) << c.what;
+    EXPECT_EQ(t.counterBonus, c.counterBonus) << c.what;
+    EXPECT_EQ(t.lifeBonus, c.life) << c.what;
+    EXPECT_EQ(t.noMissBonus, c.noMissBonus) << c.what;
+    const int bonuses = c.time + c.counterBonus + c.life + c.noMissBonus;
+    EXPECT_EQ(t.total, 5000 + bonuses) << c.what;
+    EXPECT_EQ(t.stageScore, 3000 + bonuses) << c.what << ": new total minus the stage's start total";
+  }
+}
+
+TEST(ResultTallyTest, DigitsAreShownMostSignificantFirstWithLeadingZeros) {
+  EXPECT_EQ(DisplayDigit(15000, 5, 0), 1);
+  EXPECT_EQ(DisplayDigit(15000, 5, 1), 5);
+  EXPECT_EQ(DisplayDigit(15000, 5, 4), 0);
+  EXPECT_EQ(DisplayDigit(42, 9, 0), 0);
+  EXPECT_EQ(DisplayDigit(42, 9, 7), 4);
+  EXPECT_EQ(DisplayDigit(42, 9, 8), 2);
+  EXPECT_EQ(DisplayDigit(123456, 5, 0), 2) << "too long: the lowest digits";
+}
+
+TEST_F(StagePlayTest, ResultScreenTalliesSavesAndLeadsToTheNextStage) {
+  stageStartScore = 0;
+  weaponSelectFrames_ = 30;  // its frames are not play time
+  int clockAtGoal = -1, ammoAtGoal = -1;
+  onFrame_ = [&](CGame& game, int index) {
+    if (index == 50) {
+      game.AddScore(700);
+      clockAtGoal = playClock;
+      ammoAtGoal = game.Player().Ammo();
+      game.RequestResult();
+    }
+  };
+  Replay(Hold(800, 0) + QuitAfter(40));
+  EXPECT_EQ(Play(2), SceneId::Title);
+
+  std::vector<frameRecord> result;
+  for (const frameRecord& r : frames_) {
+    if (r.result) result.push_back(r);
+  }
+  // 550 frames of tally, then the fade from alpha 80 to black by 2: 87 frames shown.
+  ASSERT_EQ(result.size(), 550u + 87u);
+  EXPECT_EQ(result[0].fade, 2);
+  EXPECT_EQ(result[39].fade, 80) << "the world dims for 40 frames";
+  EXPECT_EQ(result[549].fade, 80);
+  EXPECT_EQ(result[550].fade, 82);
+
+  // The goal frame's clock is counted when it ends; the result screen does not count.
+  const int clock = clockAtGoal + 1;
+  const int expected = 700 + (72000 - clock) + ammoAtGoal * 100 + 15000 + 30000;
+  const std::vector<frameRecord> next = Visit(2);
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(next.front().map, "mp03001") << "the next stage's first map";
+  EXPECT_EQ(next.front().score, expected);
+  EXPECT_EQ(stageStartScore, expected);
+  EXPECT_EQ(highScore, expected);
+  EXPECT_EQ(weaponSelects_, std::vector<int>({2, 3}));
+  EXPECT_EQ(next.front().health, 100);
+  EXPECT_EQ(next.front().playClock, 0) << "the next stage's time bonus counts its own frames";
+  // The save holds the next stage; the scene end then records the stage played last (3).
+  EXPECT_EQ(stageReached, 3);
+}
+
+TEST_F(StagePlayTest, ResultOfTheLastStageLeadsToTheEndingAndClearsTheGame) {
+  WriteMap("mp08001", Setting(100), "jump_map_point_total = 0\n", {});
+  onFrame_ = [&](CGame& game, int index) {
+    if (index == 30) game.RequestResult();
+  };
+  Replay(Hold(800, 0));
+  EXPECT_EQ(Play(8), SceneId::Ending);
+  EXPECT_TRUE(gameCleared);
+  EXPECT_EQ(stageReached, 8);
+  EXPECT_EQ(weaponSelects_, std::vector<int>({8})) << "no weapon select after the last stage";
+}
+
+TEST_F(StagePlayTest, ResultOfStage9LeadsToTheTitle) {
+  WriteMap("mp09001", Setting(100), "jump_map_point_total = 0\n", {});
+  onFrame_ = [&](CGame& game, int index) {
+    if (index == 30) game.RequestResult();
+  };
+  Replay(Hold(800, 0));
+  EXPECT_EQ(Play(9), SceneId::Title);
+  EXPECT_TRUE(gameCleared);
+}
+
+TEST_F(StagePlayTest, BossGaugeFollowsTheBossNotASuccessorInItsStorage) {
+  HoldChordKeys();
+  CObject* bossStorage = nullptr;
+  CObject* successor = nullptr;
+  int killedAt = -1, successorAt = -1;
+  onFrame_ = [&](CGame& game, int index) {
+    if (CObject* boss = game.Map().SlotObject(0)) bossStorage = boss;
+    if (index == 40) killedAt = index;
+    if (killedAt >= 0 && successor == nullptr && game.Map().SlotObject(0) == nullptr && bossStorage != nullptr) {
+      spawnRecord r;
+      r.x = 160;
+      successor = game.Objects().SpawnObject(r, LookupPreset("successor"));
+      successorAt = index;
+    }
+  };
+  // Frame 40: chord + button 2 kills the object in slot 0.
+  Replay(Hold(40, 0) + Hold(1, kPadButton3 | kPadButton2) + Hold(60, 0) + QuitAfter(0));
+  EXPECT_EQ(Play(4), SceneId::Title);
+
+  ASSERT_GT(frames_.size(), 100u);
+  EXPECT_TRUE(frames_[5].bossVisible);
+  EXPECT_EQ(frames_[5].bossFigure, 50) << "the gauge starts full at the boss's health";
+  ASSERT_NE(successor, nullptr);
+  EXPECT_EQ(successor, bossStorage) << "the successor took the boss's storage";
+  EXPECT_EQ(frames_[41].bossFigure, 0) << "the boss in its end motion empties the gauge";
+  for (int i = successorAt + 1; i < successorAt + 30; ++i) {
+    EXPECT_EQ(frames_[i].bossFigure, 0) << "frame " << i << ": the successor (HP 77) is not the boss";
+  }
+}
+
+}  // namespace
+}  // namespace vq::test
