@@ -1,17 +1,20 @@
 // Figures for the data formats: definition lookups against a std::regex implementation of
-// the same rules, decompression against memcpy, archive reads against plain reads, and
-// packing against gzip -6.
+// the same rules, decompression against memcpy (synthetic data, the real content files
+// and their text files), archive reads against plain reads, and packing over several
+// rounds against gzip -6 (the whole content, and its text files on their own).
 //   data_bench [FOLDER]   FOLDER to pack (default: the demo content, else generated files)
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
@@ -46,7 +49,8 @@ double ChildSeconds() {
   return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
 }
 
-// The same lookup rules written with std::regex, one pattern compiled per lookup.
+// The same lookup rules written with std::regex. Each pattern is compiled once (the key
+// patterns on their first lookup and kept), so the baseline times matching, not compiling.
 class RegexDefineFile {
  public:
   explicit RegexDefineFile(std::string text) : text_(std::move(text)) {
@@ -67,17 +71,23 @@ class RegexDefineFile {
     auto it = sections_.find(section);
     if (it == sections_.end()) return {};
     const std::string body = text_.substr(it->second.first, it->second.second);
-    const std::regex entry("(?:^|[\\n\\r\\f])" +
-                           std::regex_replace(key, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                           " *= *([^\\r\\n]+)");
+    auto pattern = keyPatterns_.find(key);
+    if (pattern == keyPatterns_.end()) {
+      static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+      pattern = keyPatterns_
+                    .emplace(key, std::regex("(?:^|[\\n\\r\\f])" + std::regex_replace(key, special, R"(\$&)") +
+                                             " *= *([^\\r\\n]+)"))
+                    .first;
+    }
     std::smatch m;
-    if (!std::regex_search(body, m, entry)) return {};
+    if (!std::regex_search(body, m, pattern->second)) return {};
     return m[1].str();
   }
 
  private:
   std::string text_;
   std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> sections_;
+  mutable std::unordered_map<std::string, std::regex> keyPatterns_;
 };
 
 std::string MakeDefinitionText(int sections, int keys) {
@@ -111,6 +121,8 @@ void BenchDefinitionLookups() {
     ++rounds;
   } while (Seconds(start) < 0.5);
   const double ours = rounds * queries.size() / Seconds(start);
+  // Compile every key pattern before timing.
+  for (int k = 0; k < keys; ++k) regexFile.GetString("motion_0", "cell_" + std::to_string(k));
   start = Clock::now();
   std::size_t regexCheck = 0;
   int regexLookups = 0;
@@ -126,8 +138,8 @@ void BenchDefinitionLookups() {
   for (const auto& q : queries)
     disagreements += file.GetString(q.first, q.second) != regexFile.GetString(q.first, q.second);
   std::printf(
-      "definition lookups (%d sections x %d keys, %zu bytes): %.0f/s hand scan, %.0f/s std::regex, "
-      "ratio %.0fx%s\n",
+      "definition lookups (%d sections x %d keys, %zu bytes): %.0f/s hand scan, %.0f/s std::regex "
+      "(patterns compiled once), ratio %.1fx%s\n",
       sections, keys, text.size(), ours, regex, ours / regex, disagreements ? " (RESULTS DIFFER)" : "");
   (void)check;
 }
@@ -146,26 +158,56 @@ std::vector<std::uint8_t> MixedData(std::size_t size) {
   return data;
 }
 
-void BenchDecompression() {
-  const std::vector<std::uint8_t> input = MixedData(16 << 20);
+// Every file under `folder` whose extension is in `extensions` (all files when empty),
+// concatenated in path order.
+std::vector<std::uint8_t> Corpus(const fs::path& folder, const std::vector<std::string>& extensions) {
+  std::vector<fs::path> paths;
+  if (fs::is_directory(folder)) {
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      if (!e.is_regular_file()) continue;
+      const std::string ext = e.path().extension().string();
+      if (extensions.empty() || std::find(extensions.begin(), extensions.end(), ext) != extensions.end())
+        paths.push_back(e.path());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::uint8_t> data;
+  for (const fs::path& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    data.insert(data.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return data;
+}
+
+const std::vector<std::string> kTextExtensions = {".txt", ".srb", ".srm", ".sce", ".scm", ".prs", ".txa"};
+
+double MemcpyRate(std::size_t size) {
+  std::vector<std::uint8_t> from(size, 1), to(size);
+  const auto start = Clock::now();
+  int rounds = 0;
+  do {
+    std::memcpy(to.data(), from.data(), size);
+    ++rounds;
+  } while (Seconds(start) < 0.5);
+  return rounds * (size / 1e6) / Seconds(start);
+}
+
+void BenchDecompression(const char* name, const std::vector<std::uint8_t>& input, double memcpyRate) {
+  if (input.empty()) {
+    std::printf("decompression, %s: no data\n", name);
+    return;
+  }
   const std::vector<std::uint8_t> packed = vq::CompressArchiveData(input.data(), input.size());
-  std::vector<std::uint8_t> out, copy(input.size());
-  auto start = Clock::now();
+  std::vector<std::uint8_t> out;
+  const auto start = Clock::now();
   int rounds = 0;
   do {
     vq::DecompressArchiveData(packed.data(), packed.size(), input.size(), out);
     ++rounds;
-  } while (Seconds(start) < 1.0);
+  } while (Seconds(start) < 1.0 || rounds < 3);
   const double decompress = rounds * (input.size() / 1e6) / Seconds(start);
-  start = Clock::now();
-  rounds = 0;
-  do {
-    std::memcpy(copy.data(), input.data(), input.size());
-    ++rounds;
-  } while (Seconds(start) < 1.0);
-  const double memcpyRate = rounds * (input.size() / 1e6) / Seconds(start);
-  std::printf("decompression: %.0f MB/s output (%.1f%% of size), memcpy %.0f MB/s, ratio %.2f%s\n", decompress,
-              100.0 * packed.size() / input.size(), memcpyRate, decompress / memcpyRate,
+  std::printf("decompression, %s (%.1f MB): %.0f MB/s output (packed to %.1f%% of size), ratio to memcpy %.3f%s\n",
+              name, input.size() / 1e6, decompress, 100.0 * packed.size() / input.size(), decompress / memcpyRate,
               out == input ? "" : " (OUTPUT DIFFERS)");
 }
 
@@ -212,19 +254,9 @@ void BenchArchiveReads() {
   fs::remove_all(root);
 }
 
-void BenchPack(fs::path folder) {
-  fs::path generated;
-  if (folder.empty() || !fs::is_directory(folder)) {
-    generated = fs::temp_directory_path() / ("vq-bench-pack-" + std::to_string(::getpid()));
-    fs::create_directories(generated / "define");
-    for (int i = 0; i < 40; ++i) {
-      std::ofstream(generated / "define" / ("obj_" + std::to_string(i) + ".txt")) << MakeDefinitionText(10, 40);
-      const auto bin = MixedData(200000 + i * 1000);
-      std::ofstream(generated / ("bin_" + std::to_string(i) + ".dat"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
-    }
-    folder = generated;
-  }
+// Packs `folder` over several rounds (best and median time) and compares the archive
+// with tar | gzip -6 of the same folder.
+void BenchPack(const fs::path& folder, const std::string& label) {
   std::uintmax_t total = 0;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (e.is_regular_file()) total += e.file_size();
@@ -232,14 +264,19 @@ void BenchPack(fs::path folder) {
   const fs::path archive = fs::temp_directory_path() / ("vq-bench-" + std::to_string(::getpid()) + ".dat");
   vq::archiveWriteOptions options;
   options.key = vq::MakeArchiveKey(vq::MakeArchiveKeyString().c_str());
-  vq::archiveWriteStats stats;
-  std::string error;
-  auto start = Clock::now();
-  if (!vq::PackFolder(folder.string(), archive.string(), options, &error, &stats)) {
-    std::printf("pack failed: %s\n", error.c_str());
-    return;
+  constexpr int kRounds = 5;
+  std::vector<double> seconds;
+  for (int round = 0; round < kRounds; ++round) {
+    vq::archiveWriteStats stats;
+    std::string error;
+    const auto start = Clock::now();
+    if (!vq::PackFolder(folder.string(), archive.string(), options, &error, &stats)) {
+      std::printf("pack failed: %s\n", error.c_str());
+      return;
+    }
+    seconds.push_back(Seconds(start));
   }
-  const double packSeconds = Seconds(start);
+  std::sort(seconds.begin(), seconds.end());
   const auto archiveSize = fs::file_size(archive);
   fs::remove(archive);
 
@@ -252,21 +289,51 @@ void BenchPack(fs::path folder) {
     ::pclose(pipe);
   }
   const double gzipSeconds = ChildSeconds() - childStart;  // tar, gzip and wc together
+  const double mb = total / 1e6;
   std::printf(
-      "pack %s: %.1f MB in %.2f s = %.0f MB/s, archive %llu bytes (%.1f%%); tar | gzip -6: %llu bytes "
-      "in %.2f s = %.0f MB/s; size ratio archive/gzip %.2f\n",
-      generated.empty() ? folder.c_str() : "(generated sample)", total / 1e6, packSeconds, total / 1e6 / packSeconds,
-      static_cast<unsigned long long>(archiveSize), 100.0 * archiveSize / total, gzipSize, gzipSeconds,
-      total / 1e6 / gzipSeconds, gzipSize ? double(archiveSize) / gzipSize : 0.0);
-  if (!generated.empty()) fs::remove_all(generated);
+      "pack %s: %.1f MB, %d rounds: best %.3f s = %.0f MB/s, median %.3f s = %.0f MB/s; archive %llu bytes "
+      "(%.1f%%); tar | gzip -6: %llu bytes in %.2f s CPU = %.0f MB/s; speed ratio pack/gzip %.2f, size ratio "
+      "archive/gzip %.2f\n",
+      label.c_str(), mb, kRounds, seconds.front(), mb / seconds.front(), seconds[kRounds / 2],
+      mb / seconds[kRounds / 2], static_cast<unsigned long long>(archiveSize), 100.0 * archiveSize / total, gzipSize,
+      gzipSeconds, mb / gzipSeconds, (mb / seconds[kRounds / 2]) / (mb / gzipSeconds),
+      gzipSize ? double(archiveSize) / gzipSize : 0.0);
+}
+
+// The text files of the content, copied to a folder of their own.
+fs::path TextFolder(const fs::path& content) {
+  const fs::path folder = fs::temp_directory_path() / ("vq-bench-text-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  int n = 0;
+  if (fs::is_directory(content)) {
+    for (const auto& e : fs::recursive_directory_iterator(content)) {
+      if (!e.is_regular_file()) continue;
+      const std::string ext = e.path().extension().string();
+      if (std::find(kTextExtensions.begin(), kTextExtensions.end(), ext) == kTextExtensions.end()) continue;
+      fs::copy_file(e.path(), folder / (std::to_string(n++) + "_" + e.path().filename().string()));
+    }
+  }
+  return folder;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const fs::path content = argc > 1 ? fs::path(argv[1]) : fs::path(VQ_DEMO_CONTENT);
   BenchDefinitionLookups();
-  BenchDecompression();
+  const double memcpyRate = MemcpyRate(16 << 20);
+  std::printf("memcpy: %.0f MB/s (the unit of the decompression ratios)\n", memcpyRate);
+  BenchDecompression("synthetic mixed data", MixedData(16 << 20), memcpyRate);
+  BenchDecompression("all content files", Corpus(content, {}), memcpyRate);
+  BenchDecompression("content text files", Corpus(content, kTextExtensions), memcpyRate);
   BenchArchiveReads();
-  BenchPack(argc > 1 ? fs::path(argv[1]) : fs::path(VQ_DEMO_CONTENT));
+  if (fs::is_directory(content)) {
+    BenchPack(content, content.string());
+    const fs::path text = TextFolder(content);
+    BenchPack(text, "text files of the content");
+    fs::remove_all(text);
+  } else {
+    std::printf("pack: no content folder %s\n", content.string().c_str());
+  }
   return 0;
 }

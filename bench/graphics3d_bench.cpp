@@ -10,6 +10,7 @@
 #include <random>
 
 #include <stb/stb_image_write.h>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -60,7 +61,11 @@ void WriteMap(const std::filesystem::path& dir) {
   vq::test::WriteGltf(dir, "map", {ground, ca}, {vq::test::MakeMaterial({0.9f, 1.0f, 0.8f, 1.0f}, "ground.png")});
 }
 
-void BenchCollision(int model) {
+void BenchCollision(int model, int frame) {
+  int dx = 0, dy = 0, dz = 0;
+  if (vq::MV1GetCollInfoDivisions(model, frame, &dx, &dy, &dz) != 0) dx = dy = dz = 0;
+  const std::string grid =
+      std::to_string(dx) + " x " + std::to_string(dy) + " x " + std::to_string(dz) + " grid built (32 x 32 x 1 asked)";
   std::mt19937 random(12345);
   std::uniform_real_distribution<float> xs(-1990.0f, 1990.0f), zs(-190.0f, 590.0f), ys(-40.0f, 40.0f);
   struct Segment {
@@ -82,7 +87,7 @@ void BenchCollision(int model) {
       count += static_cast<long long>(segments->size());
       seconds = std::chrono::duration<double>(Clock::now() - start).count();
     } while (seconds < 1.0);
-    std::printf("segment tests (%s, 20,000-triangle map, 32 x 32 x 1 grid): %.2f million/s, %.0f%% hit\n", name,
+    std::printf("segment tests (%s, 20,000-triangle map, %s): %.2f million/s, %.0f%% hit\n", name, grid.c_str(),
                 count / seconds / 1e6, 100.0 * hits / count);
   }
 }
@@ -146,8 +151,9 @@ int main() {
     std::printf("the benchmark map could not be loaded\n");
     return 1;
   }
-  vq::MV1SetupCollInfo(model, vq::MV1SearchFrame(model, "CA"), 32, 32, 1);
-  BenchCollision(model);
+  const int collisionFrame = vq::MV1SearchFrame(model, "CA");
+  vq::MV1SetupCollInfo(model, collisionFrame, 32, 32, 1);
+  BenchCollision(model, collisionFrame);
   if (real) {
     std::vector<std::uint8_t> pixels(32 * 64 * 4);
     for (int i = 0; i < 32 * 64; ++i) {

@@ -67,36 +67,41 @@ bool StartBackend(vq::BackendKind kind) {
   return vq::PlatformInit() == 0;
 }
 
+// Frame ends are taken with the steady clock in microseconds: GetNowCount's whole
+// milliseconds would hide the jitter this figure is about.
 void FramePacing(int sprite) {
-  std::vector<int> ends;
+  std::vector<double> ends;  // microseconds
   ends.reserve(kPacedFrames + 1);
   vq::ResetFrameTiming();
+  const Clock::time_point origin = Clock::now();
   for (int frame = 0; frame <= kPacedFrames; ++frame) {
     DrawFrame(sprite, kPacedSprites, frame);
     vq::ScreenFlip();
     vq::WaitFrame();
     vq::ProcessMessage();
-    ends.push_back(vq::GetNowCount());
+    ends.push_back(Milliseconds(Clock::now() - origin) * 1000.0);
   }
-  std::vector<int> intervals;
+  std::vector<double> intervals;
   for (std::size_t i = 1; i < ends.size(); ++i) intervals.push_back(ends[i] - ends[i - 1]);
-  std::vector<int> sorted = intervals;
+  std::vector<double> sorted = intervals;
   std::sort(sorted.begin(), sorted.end());
   double meanInterval = 0;
-  for (int interval : intervals) meanInterval += interval;
+  for (double interval : intervals) meanInterval += interval;
   meanInterval /= static_cast<double>(intervals.size());
+  const double budgetUs = kFrameBudgetMs * 1000.0;
   // Drift: where frame k ended against where an exact 60 Hz clock started at frame 0 puts it.
   double worstDrift = 0;
   for (std::size_t k = 0; k < ends.size(); ++k) {
-    const double drift = ends[k] - (ends[0] + k * kFrameBudgetMs);
+    const double drift = ends[k] - (ends[0] + k * budgetUs);
     if (std::abs(drift) > std::abs(worstDrift)) worstDrift = drift;
   }
-  const double finalDrift = ends.back() - (ends[0] + kPacedFrames * kFrameBudgetMs);
+  const double finalDrift = ends.back() - (ends[0] + kPacedFrames * budgetUs);
   std::printf("frame pacing, real backend, %d frames of %d sprites (WaitFrame, vsync off):\n", kPacedFrames,
               kPacedSprites);
-  std::printf("  interval ms: median %d, mean %.3f, best %d, worst %d\n", sorted[sorted.size() / 2], meanInterval,
-              sorted.front(), sorted.back());
-  std::printf("  drift against 60 Hz: %+.1f ms after %d frames (%+.2f ms per second), worst %+.1f ms\n", finalDrift,
+  std::printf("  interval us: median %.0f, mean %.1f, best %.0f, worst %.0f (budget %.1f; mean / budget %.4f)\n",
+              sorted[sorted.size() / 2], meanInterval, sorted.front(), sorted.back(), budgetUs,
+              meanInterval / budgetUs);
+  std::printf("  drift against 60 Hz: %+.0f us after %d frames (%+.1f us per second), worst %+.0f us\n", finalDrift,
               kPacedFrames, finalDrift / (kPacedFrames / 60.0), worstDrift);
 }
 
@@ -128,6 +133,37 @@ frameCost TimeSprites(int sprite, int count, int frames) {
     vq::ProcessMessage();
   }
   return {Milliseconds(Clock::now() - start) / frames, (ProcessCpuMilliseconds() - cpuStart) / frames};
+}
+
+// The unit every stage-frame figure is compared with: filling the 800 x 480 picture
+// once with one textured quad, opaque (blend mode 0, alpha ignored) and alpha-blended.
+double TimeFullScreen(int picture, int blendMode, bool transparent, int frames) {
+  auto frame = [&]() {
+    vq::ClearDrawScreen();
+    vq::SetDrawBlendMode(blendMode, 255);
+    if (picture != -1) vq::DrawGraphF(0.0f, 0.0f, picture, transparent);
+    vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < frames; ++i) frame();
+  return Milliseconds(Clock::now() - start) / frames;
+}
+
+void FullScreenQuad() {
+  std::vector<std::uint8_t> rgba(800 * 480 * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  const int picture = vq::MakeGraphFromRgba(800, 480, rgba.data());
+  const double empty = TimeFullScreen(-1, vq::DX_BLENDMODE_NOBLEND, false, 60);
+  const double opaque = TimeFullScreen(picture, vq::DX_BLENDMODE_NOBLEND, false, 60);
+  const double blended = TimeFullScreen(picture, vq::DX_BLENDMODE_ALPHA, true, 60);
+  std::printf("full-screen textured quad, real backend (frame with clear and present):\n");
+  std::printf("  nothing drawn: %.2f ms; opaque (blend mode 0): %.2f ms; alpha-blended: %.2f ms\n", empty, opaque,
+              blended);
+  std::printf("  quad alone: opaque %.2f ms, blended %.2f ms (opaque / blended %.2f)\n", opaque - empty,
+              blended - empty, (opaque - empty) / (blended - empty));
+  vq::DeleteGraph(picture);
 }
 
 void SpriteThroughput(int sprite) {
@@ -224,6 +260,7 @@ int main() {
   if (StartBackend(vq::BackendKind::Sdl)) {
     const int sprite = MakeSprite();
     FramePacing(sprite);
+    FullScreenQuad();
     SpriteThroughput(sprite);
     vq::DeleteGraph(sprite);
   } else {

@@ -156,7 +156,9 @@ const char* kSpark =
     "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nmotion_total = 1\n"
     "[motion_0]\nloopstate = 9\nanime_interval = 2\nanime_total = 3\nanime = 5,6,7\n";
 
-void RunUpdates(int count, BenchPlayer& player, BenchWorld& world) {
+// Returns the CPU time of UpdateObjects per live object in microseconds. withShots:
+// every 100th object is a friendly shot whose attack box is tested against the others.
+double RunUpdates(int count, bool withShots, BenchPlayer& player, BenchWorld& world) {
   vq::CObjectManager manager(&player, &world);
   vq::SRand(1);
   const vq::objectPreset* walker = vq::LookupPreset("walker");
@@ -168,7 +170,7 @@ void RunUpdates(int count, BenchPlayer& player, BenchWorld& world) {
     r.z = static_cast<float>(vq::GetRand(100) - 50);
     r.facing = vq::GetRand(1);
     r.keepAlive = true;
-    const bool friendly = i % 100 == 99;
+    const bool friendly = withShots && i % 100 == 99;
     r.friendly = friendly;
     manager.SpawnObject(r, friendly ? shot : walker);
   }
@@ -179,11 +181,14 @@ void RunUpdates(int count, BenchPlayer& player, BenchWorld& world) {
   };
   for (int i = 0; i < 300; ++i) frame();  // warm-up: pools and rings reach their size
   const int frames = count >= 5000 ? 200 : 600;
-  double updateSeconds = 0.0, cpuSeconds = 0.0;
-  long long allocations = 0;
+  double updateSeconds = 0.0, cpuSeconds = 0.0, sortSeconds = 0.0;
+  long long allocations = 0, liveSum = 0;
   for (int i = 0; i < frames; ++i) {
     ++player.frame;
+    const double s0 = ThreadSeconds();
     manager.SortObjectsByDepth();
+    sortSeconds += ThreadSeconds() - s0;
+    liveSum += manager.Count();
     const long long a0 = gAllocations.load();
     const auto t0 = Clock::now();
     const double c0 = ThreadSeconds();
@@ -192,11 +197,14 @@ void RunUpdates(int count, BenchPlayer& player, BenchWorld& world) {
     updateSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     allocations += gAllocations.load() - a0;
   }
+  const double perObject = cpuSeconds * 1e6 / static_cast<double>(liveSum);
   std::printf(
-      "UpdateObjects, %5d objects (%d live at the end): %8.3f ms per frame (%.3f ms CPU), %.2f heap allocations "
-      "per frame\n",
-      count, manager.Count(), updateSeconds * 1000.0 / frames, cpuSeconds * 1000.0 / frames,
+      "UpdateObjects, %5d objects%s (%d live at the end): %7.3f ms per frame (%.3f ms CPU, %.3f us CPU per live "
+      "object; sort %.3f ms), %.2f heap allocations per frame\n",
+      count, withShots ? ", 1% shots" : ", no shots", manager.Count(), updateSeconds * 1000.0 / frames,
+      cpuSeconds * 1000.0 / frames, perObject, sortSeconds * 1000.0 / frames,
       static_cast<double>(allocations) / frames);
+  return perObject;
 }
 
 void LoadDefinitions(const fs::path& root) {
@@ -241,7 +249,19 @@ int main() {
   vq::MV1SetupCollInfo(world.map, -1, 32, 8, 32);
   if (world.map == -1) std::printf("(map model failed to load: probes miss)\n");
 
-  for (int count : {100, 1000, 5000}) RunUpdates(count, player, world);
+  // The figure that matters is the cost per object as the list grows: the friendly shots'
+  // hit tests walk every other object, so without care the cost grows with the count.
+  for (bool withShots : {true, false}) {
+    double at100 = 0.0;
+    for (int count : {100, 1000, 5000}) {
+      const double perObject = RunUpdates(count, withShots, player, world);
+      if (count == 100) at100 = perObject;
+      if (count == 5000) {
+        std::printf("  cost per object at 5,000 / at 100 (%s): %.2f\n", withShots ? "with shots" : "no shots",
+                    perObject / at100);
+      }
+    }
+  }
   LoadDefinitions(root);
 
   vq::ClearObjectDefinitions();

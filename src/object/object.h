@@ -52,6 +52,15 @@ struct objectFields {
   const objectPreset* preset = nullptr;
   CObjectManager* manager = nullptr;
   const objectMotion* motionRecord = nullptr;  // the record of `motion` (see CObject::Motion)
+  // The fields the hit tests of friendly attacks read of every other object share this
+  // first cache line with motionRecord.
+  // Identity within the owning manager: unique per spawn, counted from 1; 0 once the
+  // object is removed. References held across frames compare it (object_ref.h).
+  std::uint32_t id = 0;
+  bool dead = false;
+  bool friendly = false;
+  int facing = 0;  // 0 right, 1 left
+  float x = 0.0f, y = 0.0f, z = 0.0f;
 
   int HP = 0;
   int motionFrame = 0;
@@ -73,24 +82,17 @@ struct objectFields {
   int multiHitCountdown = 0;
   float lineAngle = 0.0f;
   int lastStruckBy = 0;
-  bool dead = false;
   int hitStop = 0;
   int effectValue = 0;
   int damageFlash = 0;
-  bool friendly = false;
   bool keepAlive = false;
   CObject* parent = nullptr;
   bool followFacing = false;
   linkFlags ownLink;  // this object's rules towards its parent
   bool followX = false, followY = false;
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  int facing = 0;  // 0 right, 1 left
   int motion = 0;
   bool hasLifetime = false;
   int lifetime = 0;
-  // Identity within the owning manager: unique per spawn, counted from 1; 0 once the
-  // object is removed. References held across frames compare it (object_ref.h).
-  std::uint32_t id = 0;
 };
 
 // The containers keep their storage when an object's storage is reused for the next

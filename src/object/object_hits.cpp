@@ -305,8 +305,14 @@ int CheckObjectHits(CObject& o) {
   if (m.atkEnabled && o.motionFrame >= m.atkFirstFrame) {
     if (o.friendly) {
       const attackShape attack = AttackShape(o);
-      for (CObject& other : manager.Objects()) {
-        if (&other == &o || other.friendly || other.dead) continue;
+      // Non-friendly objects in list order; spawns during the walk (hit calls) are not visited.
+      const std::vector<CObjectManager::hitTarget>& targets = manager.HitTargets();
+      constexpr std::size_t kPrefetchAhead = 8;  // entries; hides the memory latency of large lists
+      for (std::size_t i = targets.size(); i-- > 0;) {
+        if (i >= kPrefetchAhead) __builtin_prefetch(targets[i - kPrefetchAhead].object);
+        const CObjectManager::hitTarget target = targets[i];
+        CObject& other = *target.object;
+        if (other.id != target.id || other.dead) continue;
         const objectMotion& om = other.Motion();
         if (!om.hitEnable) continue;
         if (!AttackMeets(attack, HitRect(other))) continue;

@@ -48,6 +48,7 @@ CObjectManager::~CObjectManager() {
   }
   // The pool destroys every object it made, recycled ones included.
   recycled_.clear();
+  targets_.clear();
 }
 
 CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* preset) {
@@ -101,6 +102,7 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
   PlaceModels(*o);
   list_.push_front(*o);
   ++count_;
+  if (!o->friendly) targets_.push_back({o, o->id});
   return o;
 }
 
@@ -129,6 +131,9 @@ void CObjectManager::UpdateObjects() {
     }
   }
   if (updateStart_ == nullptr) return;
+  // Removed entries are dropped once they are as many as the live ones (a frame's sort
+  // drops them too), so the friendly walks never grow beyond twice the live objects.
+  if (staleTargets_ > 0 && staleTargets_ * 2 >= static_cast<int>(targets_.size())) RebuildHitTargets();
 
   const float px = player_->PlayerX(), py = player_->PlayerY();
   auto prev = list_.before_begin();
@@ -160,6 +165,7 @@ void CObjectManager::UpdateObjects() {
       if (updateStart_ == &o) updateStart_ = std::next(it) == list_.end() ? nullptr : &*std::next(it);
       it = list_.erase_after(prev);
       --count_;
+      if (!o.friendly) ++staleTargets_;
       Destroy(&o);
     } else {
       prev = it;
@@ -172,6 +178,16 @@ void CObjectManager::SortObjectsByDepth() {
   // slist::sort is a merge sort of the links: stable and without allocation.
   list_.sort([](const CObject& a, const CObject& b) { return a.z > b.z; });
   updateStart_ = list_.empty() ? nullptr : &list_.front();
+  RebuildHitTargets();
+}
+
+void CObjectManager::RebuildHitTargets() {
+  targets_.clear();
+  for (CObject& o : list_) {
+    if (!o.friendly) targets_.push_back({&o, o.id});
+  }
+  std::reverse(targets_.begin(), targets_.end());
+  staleTargets_ = 0;
 }
 
 void CObjectManager::DrawObjectsBehind(float z) {

@@ -3,6 +3,7 @@
 // removal rules and time-slowing, depth sorting and the two drawing passes.
 #include <boost/intrusive/slist.hpp>
 #include <boost/pool/object_pool.hpp>
+#include <vector>
 
 #include "object/object.h"
 #include "object/object_world.h"
@@ -53,6 +54,18 @@ class CObjectManager {
   const objectList& Objects() const { return list_; }
   int Count() const { return count_; }
 
+  // The non-friendly objects in list order, for the attack boxes of friendly objects:
+  // entry i of the result is the (size - 1 - i)-th object from the list head, so
+  // walking from the last index down to 0 walks the list from its head; objects spawned
+  // during that walk are appended and lie past the index the walk started from, as they
+  // lie before the head in the list. Entries whose id no longer matches were removed
+  // (their storage may hold a newer object) and are skipped.
+  struct hitTarget {
+    CObject* object;
+    std::uint32_t id;
+  };
+  const std::vector<hitTarget>& HitTargets() const { return targets_; }
+
   CPlayerLink& Player() const { return *player_; }
   CObjectWorld& World() const { return *world_; }
 
@@ -73,6 +86,8 @@ class CObjectManager {
 
  private:
   void Destroy(CObject* object);
+  // Rebuilds targets_ from the list (drops removed entries, follows a new order).
+  void RebuildHitTargets();
 
   // Storage: the first block holds 32 objects, each further block twice as many.
   boost::object_pool<CObject> pool_;
@@ -81,7 +96,10 @@ class CObjectManager {
   int count_ = 0;
   std::uint32_t nextId_ = 1;  // identity of the next spawn (see CObject::id)
   objectList list_;
-  objectList recycled_;  // removed objects whose storage waits for the next spawn
+  objectList recycled_;
+  std::vector<hitTarget> targets_;  // see HitTargets
+  int staleTargets_ =
+      0;  // removed objects still in targets_  // removed objects whose storage waits for the next spawn
   CObject* updateStart_ = nullptr;
   CPlayerLink* player_;
   CObjectWorld* world_;

@@ -100,6 +100,9 @@ COLOR_F MV1GetSpcColorScale(int handle);
 int MV1SetupCollInfo(int handle, int frameIndex = -1, int xDivNum = 32, int yDivNum = 8, int zDivNum = 32);
 int MV1RefreshCollInfo(int handle, int frameIndex = -1);
 int MV1TerminateCollInfo(int handle, int frameIndex = -1);
+// Cells per axis of the grid MV1SetupCollInfo built for that frame (for benchmarks and
+// diagnostics); -1 when the frame has none.
+int MV1GetCollInfoDivisions(int handle, int frameIndex, int* xDiv, int* yDiv, int* zDiv);
 
 struct MV1_COLL_RESULT_POLY {
   int HitFlag = 0;        // 1 when the segment touches a triangle

@@ -225,6 +225,7 @@ VECTOR ConvWorldPosToScreenPos(VECTOR world) {
 
 int SetUseZBuffer3D(bool use) {
   platform::EnsureInitialised();
+  if (State().scene.zUse == use) return 0;  // unchanged: billboard runs go on
   State().scene.zUse = use;
   platform::Touch();
   return 0;
@@ -232,6 +233,7 @@ int SetUseZBuffer3D(bool use) {
 
 int SetWriteZBuffer3D(bool write) {
   platform::EnsureInitialised();
+  if (State().scene.zWrite == write) return 0;  // unchanged: billboard runs go on
   State().scene.zWrite = write;
   platform::Touch();
   return 0;
@@ -337,6 +339,7 @@ int DeleteLightHandleAll() {
 
 int SetFogEnable(bool enable) {
   platform::EnsureInitialised();
+  if (State().scene.fog == enable) return 0;  // unchanged: billboard runs go on
   State().scene.fog = enable;
   platform::Touch();
   return 0;

@@ -327,6 +327,64 @@ TEST_F(HitTest, FriendlyMultiHitStrikesEveryIntervalPlusOne) {
   EXPECT_TRUE(player_.damages.empty());  // a friendly attack never strikes the player
 }
 
+// A crowd: friendly attacks strike the other objects in list order (depth order after
+// the frame's sort, greatest z first), skipping friendly, dead, hit-disabled and removed
+// objects, and not reaching objects spawned since the sort until the next frame.
+TEST_F(HitTest, FriendlyAttacksStrikeACrowdInListOrder) {
+  const std::string hit = "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n";
+  Define("enemy", Srb("HP = 1000", {std::string(kStill) + hit}));
+  Define("dying", Srb("HP = 1\nmotion_dead = 1",
+                      {std::string(kStill) + hit, "loopstate = 9\nanime_interval = 1\nanime_total = 1\n"}));
+  Define("ghost", Srb("HP = 1000", {kStill}));  // hit_enable 0
+  Define("beam", Srb("", {std::string(kStill) + "detection_atk = 0,0,10,10,1,0,0,0\n"}));
+  LoadCommon();
+  auto spawnAt = [&](const char* name, float z, bool friendly) {
+    spawnRecord r;
+    r.z = z;
+    r.friendly = friendly;
+    return manager_->SpawnObject(r, LookupPreset(name));
+  };
+  // Spawned in a scrambled depth order, friendly and untouchable objects among them.
+  CObject* e30 = spawnAt("enemy", 30, false);
+  spawnAt("beam", 25, true);
+  CObject* e10 = spawnAt("enemy", 10, false);
+  spawnAt("ghost", 35, false);
+  CObject* dying = spawnAt("dying", 40, false);
+  CObject* e20 = spawnAt("enemy", 20, false);
+  spawnAt("beam", 5, true);
+  CObject* e50 = spawnAt("enemy", 50, false);
+  // List order after the sort: e50, dying, ghost, e30, beam, e20, e10, beam.
+  Frame();
+  std::vector<const CObject*> beams;
+  for (const CObject& o : manager_->Objects())
+    if (o.friendly) beams.push_back(&o);
+  ASSERT_EQ(beams.size(), 2u);
+  using ids = std::vector<std::uint32_t>;
+  EXPECT_EQ(ids(beams[0]->hitList.begin(), beams[0]->hitList.end()),
+            ids({e50->id, dying->id, e30->id, e20->id, e10->id}));
+  EXPECT_EQ(ids(beams[1]->hitList.begin(), beams[1]->hitList.end()), ids({e50->id, e30->id, e20->id, e10->id}))
+      << "the first beam killed the dying object";
+  EXPECT_EQ(e50->HP, 998) << "struck once by each beam";
+  EXPECT_EQ(dying->HP, 0);
+
+  // Once removed, the dying object's storage goes to a newcomer spawned after the
+  // frame's sort: at the list head, it is the first object the beams reach.
+  for (int i = 0; i < 5 && CountOf("dying") > 0; ++i) Frame();
+  ASSERT_EQ(CountOf("dying"), 0);
+  manager_->SortObjectsByDepth();
+  CObject* late = Spawn("enemy", 0, 0);
+  EXPECT_EQ(late, dying) << "the same storage";
+  manager_->UpdateObjects();
+  // The lists hold the last 5 ids: the first beam's forgot e50 when the newcomer came
+  // in, so the walk that goes on to e50 strikes it again.
+  EXPECT_EQ(ids(beams[0]->hitList.begin(), beams[0]->hitList.end()),
+            ids({e30->id, e20->id, e10->id, late->id, e50->id}));
+  EXPECT_EQ(ids(beams[1]->hitList.begin(), beams[1]->hitList.end()),
+            ids({e50->id, e30->id, e20->id, e10->id, late->id}));
+  EXPECT_EQ(late->HP, 998);
+  EXPECT_EQ(e50->HP, 997);
+}
+
 // The manager hands a removed object's storage to the next spawn at once; the hit list
 // remembers the objects struck, not their storage, so the newcomer is not immune.
 TEST_F(HitTest, FriendlyHitListDoesNotCarryOverToAnObjectInReusedStorage) {

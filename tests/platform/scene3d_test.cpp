@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/graphics3d.h"
@@ -21,6 +22,7 @@
 #include "platform/model.h"
 #include "platform/platform.h"
 #include "platform/render3d_state.h"
+#include "platform/renderer3d.h"
 #include "support/test_support.h"
 
 #ifndef VQ_TEST_DATA_DIR
@@ -272,6 +274,52 @@ TEST_F(Scene3DTest, ManyBillboardsInOneRunAllAppear) {
     if (picture.At(p)[0] > 200) ++lit;
   }
   EXPECT_EQ(lit, 300);
+}
+
+// Objects switch depth writes off and on around each billboard; that alone must not
+// split the run. A change the flush reads (fog) does. Runs alternating two pictures
+// fill the vertex ring several times over; every billboard still lands.
+TEST_F(Scene3DTest, BillboardRunsFollowTheStateTheyReadAndSurviveTheRingWrapping) {
+  std::vector<std::uint8_t> white(4 * 4 * 4, 255), green(4 * 4 * 4, 255);
+  for (std::size_t i = 0; i < green.size(); i += 4) green[i] = green[i + 2] = 0;
+  const int a = MakeGraphFromRgba(4, 4, white.data()), b = MakeGraphFromRgba(4, 4, green.data());
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  SetCameraPositionAndTarget_UpVecY(VGet(0, 0, -500), VGet(0, 0, 0));
+  auto at = [](int i) { return VGet(-375.0f + (i % 30) * 25.0f, -135.0f + (i / 30) * 30.0f, 0); };
+
+  ClearDrawScreen();
+  std::uint64_t before = renderer->DrawCallCount();
+  for (int i = 0; i < 20; ++i) {
+    SetWriteZBuffer3D(false);
+    DrawBillboard3D(at(i), 0.5f, 0.5f, 10.0f, 0.0f, a, true, false);
+    SetWriteZBuffer3D(true);
+  }
+  renderer->Flush();
+  EXPECT_EQ(renderer->DrawCallCount() - before, 1u) << "depth writes toggled back and forth";
+  before = renderer->DrawCallCount();
+  DrawBillboard3D(at(20), 0.5f, 0.5f, 10.0f, 0.0f, a, true, false);
+  SetFogEnable(true);
+  DrawBillboard3D(at(21), 0.5f, 0.5f, 10.0f, 0.0f, a, true, false);
+  SetFogEnable(false);
+  renderer->Flush();
+  EXPECT_EQ(renderer->DrawCallCount() - before, 2u) << "fog switched on between them";
+  ScreenFlip();
+
+  for (int frame = 0; frame < 3; ++frame) {
+    ClearDrawScreen();
+    for (int i = 0; i < 3000; ++i) DrawBillboard3D(at(i % 300), 0.5f, 0.5f, 10.0f, 0.0f, i % 2 ? b : a, true, false);
+    ScreenFlip();
+  }
+  Picture picture;
+  ASSERT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+  int right = 0;
+  for (int i = 0; i < 300; ++i) {
+    const Rgb c = picture.At(ConvWorldPosToScreenPos(at(i)));
+    // The last of the ten billboards at each place was drawn with b when i is odd.
+    right += (i % 2 ? c[0] < 60 && c[1] > 200 : c[0] > 200 && c[1] > 200);
+  }
+  EXPECT_EQ(right, 300);
 }
 
 }  // namespace

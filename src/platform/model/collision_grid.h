@@ -35,6 +35,8 @@ class CCollisionGrid {
   Hit Segment(const glm::vec3& start, const glm::vec3& end, int frameFilter = -1) const;
 
   const std::vector<Triangle>& Triangles() const { return triangles_; }
+  // Cells per axis of the grid as built (may be finer than asked).
+  glm::ivec3 Divisions() const { return div_; }
   bool Empty() const { return triangles_.empty(); }
 
  private:

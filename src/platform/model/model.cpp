@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/image_table.h"
 #include "platform/log.h"
@@ -216,6 +217,9 @@ int MV1LoadModel(const char* path) {
   if (!path) return -1;
   std::shared_ptr<ModelData> data = platform::LoadModelData(path);
   if (!data) return -1;
+  // The meshes go to the renderer now, while the loading scene or map change shows
+  // black, not on the model's first drawn frame.
+  if (CRenderer3D* renderer = platform::Backend().Renderer3D()) data->EnsureUploaded(*renderer);
   return AddInstance(std::move(data));
 }
 
@@ -545,6 +549,18 @@ int MV1SetupCollInfo(int handle, int frameIndex, int xDivNum, int yDivNum, int z
   CollisionSet& set = model->collision[frameIndex];
   set.divisions = glm::ivec3(std::max(xDivNum, 1), std::max(yDivNum, 1), std::max(zDivNum, 1));
   BuildCollision(*model, frameIndex, set);
+  return 0;
+}
+
+int MV1GetCollInfoDivisions(int handle, int frameIndex, int* xDiv, int* yDiv, int* zDiv) {
+  ModelInstance* model = Find(handle);
+  if (!model) return -1;
+  const auto found = model->collision.find(frameIndex);
+  if (found == model->collision.end()) return -1;
+  const glm::ivec3 d = found->second.grid.Divisions();
+  *xDiv = d.x;
+  *yDiv = d.y;
+  *zDiv = d.z;
   return 0;
 }
 

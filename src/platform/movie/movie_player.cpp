@@ -453,7 +453,9 @@ class CMovie {
     std::uint8_t* dst[4] = {rgba_.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {width_ * 4, 0, 0, 0};
     sws_scale(sws_, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
-    for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+    // Raw pointers: through the vector the compiler re-reads its size on every byte.
+    std::uint8_t* const end = rgba_.data() + rgba_.size();
+    for (std::uint8_t* alpha = rgba_.data() + 3; alpha < end; alpha += 4) *alpha = 255;
     ++framesShown_;
     if (graph_ != -1) UpdateGraphRgba(graph_, rgba_.data());
   }

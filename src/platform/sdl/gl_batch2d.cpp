@@ -51,6 +51,11 @@ void main() {
 }
 )";
 
+// Batch mode of opaque quads drawn with blend mode 0: the texel's alpha and the value
+// are both ignored, so blending would write the source unchanged; it is switched off,
+// which is the cost of a full-screen background on a software rasteriser.
+constexpr int kOpaqueBatch = -2;
+
 }  // namespace
 
 blendSetup BlendSetupFor(int blendMode) {
@@ -162,13 +167,14 @@ void CQuadBatch::Add(const Quad2D& quad) {
     }
     mode = DX_BLENDMODE_ALPHA;
   }
+  const bool usesValue = BlendSetupFor(mode).usesValue;
+  if (mode == DX_BLENDMODE_NOBLEND && !quad.transparent) mode = kOpaqueBatch;
   if (!vertices_.empty() && (texture != batchTexture_ || mode != batchMode_)) Flush();
   if (vertices_.size() >= static_cast<std::size_t>(kMaxQuadsPerDraw) * 4) Flush();
   batchTexture_ = texture;
   batchMode_ = mode;
 
-  const std::uint8_t alpha =
-      BlendSetupFor(mode).usesValue ? static_cast<std::uint8_t>(std::clamp(quad.blendValue, 0, 255)) : 255;
+  const std::uint8_t alpha = usesValue ? static_cast<std::uint8_t>(std::clamp(quad.blendValue, 0, 255)) : 255;
   const std::uint8_t opaque = quad.transparent ? 0 : 255;
   for (int i = 0; i < 4; ++i) {
     vertices_.push_back({quad.x[i], quad.y[i], quad.u[i], quad.v[i], quad.r, quad.g, quad.b, alpha, opaque, {}});
@@ -195,10 +201,17 @@ void CQuadBatch::Flush() {
     stateMode_ = -1;
   }
   if (stateMode_ != batchMode_) {
-    const blendSetup blend = BlendSetupFor(batchMode_);
-    glUniform1i(modeLocation_, blend.shaderMode);
-    glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
-    glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
+    if (batchMode_ == kOpaqueBatch) {
+      // Blending kept the destination alpha (GL_ZERO, GL_ONE); so does the mask.
+      glUniform1i(modeLocation_, 0);
+      glDisable(GL_BLEND);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    } else {
+      const blendSetup blend = BlendSetupFor(batchMode_);
+      glUniform1i(modeLocation_, blend.shaderMode);
+      glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
+      glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
+    }
     stateMode_ = batchMode_;
   }
   // The vertex buffer is a ring: each run is written behind the previous ones without
@@ -223,6 +236,12 @@ void CQuadBatch::Flush() {
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
   glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, baseVertex);
+  if (batchMode_ == kOpaqueBatch) {
+    // Leave the state gl_context.h documents: blending on, colour mask all on.
+    glEnable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    stateMode_ = -1;
+  }
   ++drawCalls_;
   vertices_.clear();
 }

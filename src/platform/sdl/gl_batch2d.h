@@ -63,7 +63,7 @@ class CQuadBatch {
   int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
   std::uint64_t drawCalls_ = 0;
   bool stateValid_ = false;     // GL state is as the last flush left it
-  int stateMode_ = -1;          // blend mode the GL state is set up for
+  int stateMode_ = -1;          // batch mode the GL state is set up for (-1 unknown)
   std::size_t ringOffset_ = 0;  // bytes of the vertex ring written since it was orphaned
   std::vector<int> warnedModes_;
 };

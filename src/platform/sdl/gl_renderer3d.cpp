@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -261,6 +262,17 @@ void ApplyBlend(Program& program, int blendMode, int blendValue, bool usesShader
       blendMode == DX_BLENDMODE_ADD || blendMode == DX_BLENDMODE_SUB || blendMode == DX_BLENDMODE_SCREEN ? 1 : 0);
 }
 
+// Whether billboards drawn under state b may join a run begun under state a: the scene
+// fields a billboard flush reads are equal (billboards are drawn unlit). Objects set
+// and reset the depth writes around each billboard, which bumps the version without
+// changing anything between two objects.
+bool SameBillboardState(const Scene3DState& a, const Scene3DState& b) {
+  if (a.version == b.version) return true;
+  return a.zUse == b.zUse && a.zWrite == b.zWrite && a.fog == b.fog && a.view == b.view &&
+         a.projection == b.projection && a.cameraPosition == b.cameraPosition && a.cameraForward == b.cameraForward &&
+         (!a.fog || (a.fogColour == b.fogColour && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd));
+}
+
 class CGlRenderer3D final : public CRenderer3D {
  public:
   bool Init() {
@@ -397,13 +409,12 @@ class CGlRenderer3D final : public CRenderer3D {
   void DrawBillboard(const Scene3DState& state, const BillboardDraw& draw) override {
     if (!draw.texture) return;
     const bool sameRun = !pending_.empty() && pendingTexture_ == draw.texture && pendingMode_ == draw.blendMode &&
-                         pendingVersion_ == state.version && pendingTransparent_ == draw.transparent &&
+                         SameBillboardState(pendingState_, state) && pendingTransparent_ == draw.transparent &&
                          pending_.size() / 4 < kMaxBillboardsPerDraw;
     if (!sameRun) {
       Flush();
       pendingTexture_ = draw.texture;
       pendingMode_ = draw.blendMode;
-      pendingVersion_ = state.version;
       pendingTransparent_ = draw.transparent;
       pendingState_ = state;
     }
@@ -429,15 +440,30 @@ class CGlRenderer3D final : public CRenderer3D {
     glBindTexture(GL_TEXTURE_2D, pendingTexture_);
     glBindVertexArray(billboardVao_);
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    // The vertex buffer is a ring, as in the 2D batch: each run is written behind the
+    // previous ones without synchronising, and the storage is orphaned only when the
+    // ring is full. Orphaning on every run made the software rasteriser pay for a new
+    // buffer per run.
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(pending_.size() * sizeof(BillboardVertex));
-    if (bytes > billboardCapacity_) {
-      billboardCapacity_ = std::max<GLsizeiptr>(bytes, 64 * 1024);
+    if (bytes > billboardCapacity_ || billboardOffset_ + bytes > billboardCapacity_) {
+      billboardCapacity_ = std::max<GLsizeiptr>({bytes, billboardCapacity_, kBillboardRingBytes});
       glBufferData(GL_ARRAY_BUFFER, billboardCapacity_, nullptr, GL_STREAM_DRAW);
-    } else {
-      glBufferData(GL_ARRAY_BUFFER, billboardCapacity_, nullptr, GL_STREAM_DRAW);  // orphan the old storage
+      billboardOffset_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, pending_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, billboardOffset_, bytes,
+                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (target == nullptr) {
+      glBindVertexArray(0);
+      pending_.clear();
+      Restore();
+      return;
+    }
+    std::memcpy(target, pending_.data(), static_cast<std::size_t>(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    const GLint baseVertex = static_cast<GLint>(billboardOffset_ / static_cast<GLsizeiptr>(sizeof(BillboardVertex)));
+    billboardOffset_ += bytes;
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr,
+                             baseVertex);
     glBindVertexArray(0);
     pending_.clear();
     ++drawCalls_;
@@ -468,13 +494,14 @@ class CGlRenderer3D final : public CRenderer3D {
   std::uint32_t nextMesh_ = 1;
   GLuint billboardVao_ = 0, billboardVbo_ = 0, billboardEbo_ = 0;
   GLsizeiptr billboardCapacity_ = 0;
+  GLsizeiptr billboardOffset_ = 0;  // bytes of the ring written since it was orphaned
+  static constexpr GLsizeiptr kBillboardRingBytes = 1024 * 1024;
   GLuint samplers_[3][3] = {};
   GLuint white_ = 0;
   std::vector<BillboardVertex> pending_;
   std::uint32_t pendingTexture_ = 0;
   int pendingMode_ = 0;
   bool pendingTransparent_ = true;
-  std::uint64_t pendingVersion_ = 0;
   Scene3DState pendingState_;
   std::uint64_t drawCalls_ = 0;
 };

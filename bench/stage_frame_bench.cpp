@@ -1,0 +1,271 @@
+// A stage frame of the demo content drawn the way the play loop draws it: the map's
+// background picture, the three scenery layers of data/map/mp01001.srm with its
+// sunlight and fog, the objects behind the player, then every object, at 800 x 480 on
+// the real backend (SDL_VIDEODRIVER=offscreen gives Mesa's llvmpipe). 100 enemies and
+// 200 additive effects (the glowing items) are spread over the screen around the
+// start point. The unit of the figures is one full-screen opaque textured quad
+// measured in the same run, so the ratio holds on any machine.
+//
+// Prints figures; asserts nothing. With an argument, the last frame is written there
+// as a PNG (for comparing pictures before and after a change).
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/sintable.h"
+#include "define/sound_lists.h"
+#include "object/object_manager.h"
+#include "object/object_preset.h"
+#include "platform/backend.h"
+#include "platform/file.h"
+#include "platform/renderer3d.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/model.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/sdl/sdl_backend.h"
+#include "stage/camera.h"
+#include "stage/map.h"
+#include "stage/map_host.h"
+#include "stage/model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+class BenchPlayer : public vq::CPlayerLink {
+ public:
+  float x = 0, y = 0, z = 0;
+  float PlayerX() const override { return x; }
+  float PlayerY() const override { return y; }
+  float PlayerZ() const override { return z; }
+  void SetPlayerPosition(float nx, float ny, float nz) override { x = nx, y = ny, z = nz; }
+  vq::playerBox HitBox() const override { return {-7, 47, 7, 0}; }
+  vq::playerBox AttackBox() const override { return {}; }
+  int AttackType() const override { return -1; }
+  int AttackPower() const override { return 0; }
+  int AttackSerial() const override { return 0; }
+  int Invincibility() const override { return 1; }
+  int Health() const override { return 100; }
+  const vq::objectPreset* HitEffectPreset() const override { return nullptr; }
+  bool AddHealth(int) override { return true; }
+  void Damage(int, int, int, float, float, float, float, bool) override {}
+  void PlayVoice(int) override {}
+  void Bounce() override {}
+  bool AddLives(int) override { return false; }
+  void AddMagic(int) override {}
+  void AddAmmo(int) override {}
+};
+
+class BenchWorld : public vq::CObjectWorld {
+ public:
+  vq::floorHit FloorProbe(float, float, float, float) override { return {}; }
+  bool CeilingProbe(float, float, float, float) override { return false; }
+  bool SideProbe(float, float, float, float, float) override { return false; }
+  void CameraPoint(float* x, float* y, float* z) const override { vq::CMap::CameraPoint(x, y, z); }
+  void ShakeCamera(int, int, int) override {}
+  void AddScore(int) override {}
+  void ClearStage() override {}
+  void StartScenario(int, bool) override {}
+  float SeVolumeFactor() const override { return 0.0f; }
+  float VoiceVolumeFactor() const override { return 0.0f; }
+};
+
+class BenchHost : public vq::CMapHost {
+ public:
+  BenchHost() : manager(&player, &world) {}
+  BenchPlayer player;
+  BenchWorld world;
+  vq::CObjectManager manager;
+  void PlayerPosition(float* x, float* y, float* z) const override { *x = player.x, *y = player.y, *z = player.z; }
+  void SetPlayerPosition(float x, float y, float z) override { player.SetPlayerPosition(x, y, z); }
+  void SetPlayerFacing(int) override {}
+  void SetWater(int) override {}
+  void CallScenario(int, bool) override {}
+  void RunWeaponSelect(int) override {}
+  void StartBossGauge(int, vq::objectRef) override {}
+  void RollBossHealth(int) override {}
+  void SetBossHealth(int) override {}
+  void HideBossGauge() override {}
+  void RequestMapJump(const vq::jumpRecord&) override {}
+  vq::CObjectManager& Objects() override { return manager; }
+  int Difficulty() const override { return 1; }
+};
+
+// The sections of a frame, in drawing order.
+enum section { kBackground, kBackLayer, kBehind, kMiddleLayer, kAllObjects, kFrontLayer, kSections };
+const char* const kSectionNames[kSections] = {"background picture",   "back scenery layer", "objects behind",
+                                              "middle scenery layer", "all objects",        "front scenery layer"};
+
+// One play-loop frame; with `splits`, the GPU work of each section is waited for and
+// its wall time added to splits[section].
+void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits) {
+  Clock::time_point t = Clock::now();
+  auto mark = [&](section s) {
+    if (splits == nullptr) return;
+    vq::platform::SdlFinishGpuWork();
+    const Clock::time_point now = Clock::now();
+    splits[s] += Milliseconds(now - t);
+    t = now;
+  };
+  vq::ClearDrawScreen();
+  vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+  vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
+  mark(kBackground);
+  vq::CModel& scenery = map.Scenery();
+  scenery.DrawLayer(vq::CModel::kBackLayer);
+  mark(kBackLayer);
+  host.manager.SortObjectsByDepth();
+  host.manager.DrawObjectsBehind(host.player.z);
+  mark(kBehind);
+  scenery.DrawLayer(vq::CModel::kMiddleLayer);
+  mark(kMiddleLayer);
+  host.manager.DrawAllObjects();
+  mark(kAllObjects);
+  scenery.DrawLayer(vq::CModel::kFrontLayer);
+  mark(kFrontLayer);
+}
+
+// Mean wall time of `frames` frames, each presented and its GPU work waited for.
+template <typename F>
+double TimeFrames(int frames, F&& drawFrame) {
+  for (int i = 0; i < 3; ++i) {
+    drawFrame();
+    vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
+  }
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    drawFrame();
+    vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
+    vq::ProcessMessage();
+  }
+  return Milliseconds(Clock::now() - start) / frames;
+}
+
+void Spawn(BenchHost& host, const char* name, int count, float spreadY) {
+  const vq::objectPreset* preset = vq::LookupPreset(name);
+  if (preset == nullptr) {
+    std::printf("(no object definition %s in the demo content)\n", name);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    vq::spawnRecord r;
+    r.x = host.player.x - 380.0f + static_cast<float>(vq::GetRand(760));
+    r.y = host.player.y - 40.0f + static_cast<float>(vq::GetRand(static_cast<int>(spreadY)));
+    r.z = static_cast<float>(vq::GetRand(60) - 30);
+    r.facing = vq::GetRand(1);
+    r.keepAlive = true;
+    host.manager.SpawnObject(r, preset);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string game = VQ_DEMO_GAME_DIR;
+  if (!std::filesystem::exists(game + "/data/map/mp01001.srm")) {
+    std::printf("demo content not assembled in %s\n", game.c_str());
+    return 0;
+  }
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  vq::SetLogLevel(vq::LogLevel::Error);
+  vq::SetBackendKind(vq::BackendKind::Sdl);
+  vq::ChangeWindowMode(true);
+  vq::SetWaitVSyncFlag(false);
+  if (vq::PlatformInit() != 0) {
+    std::printf("the real backend did not start\n");
+    return 0;
+  }
+  vq::BuildSinTable();
+  vq::SRand(7);
+  vq::SetDataRoot(game);
+  vq::MV1InitModel();
+  vq::ResetCamera();
+  vq::LoadCameraTypes("data\\define\\camtype.prs");
+  vq::ApplyCameraType(0);
+  vq::LoadObjectDefinitions(-1);
+
+  {
+    BenchHost host;
+    vq::CMap map(host, "mp01001", nullptr);
+    for (int i = 0; i < 120; ++i) vq::UpdateCamera(host.player.x, host.player.y, host.player.z);
+    Spawn(host, "en_goblin", 50, 20.0f);
+    Spawn(host, "en_bat", 25, 200.0f);
+    Spawn(host, "en_mage", 25, 20.0f);
+    const char* glows[] = {"it_heal_s", "it_magic_s", "it_ammo_m", "it_life"};
+    for (const char* glow : glows) Spawn(host, glow, 50, 300.0f);
+    host.manager.SortObjectsByDepth();
+
+    // The first frame after the map change: shaders, pictures and pipeline states meet
+    // the renderer for the first time.
+    const Clock::time_point first = Clock::now();
+    double firstSplits[kSections] = {};
+    DrawStageFrame(map, host, firstSplits);
+    vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
+    const double firstMs = Milliseconds(Clock::now() - first);
+
+    // The unit: the background picture alone, one opaque full-screen quad.
+    const double empty = TimeFrames(60, [] { vq::ClearDrawScreen(); });
+    const double quad = TimeFrames(60, [&] {
+      vq::ClearDrawScreen();
+      vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+      vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
+    });
+    vq::CRenderer3D* renderer = vq::platform::Backend().Renderer3D();
+    const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
+    const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
+    const double frame = TimeFrames(60, [&] { DrawStageFrame(map, host, nullptr); });
+    const std::uint64_t draws = (vq::platform::SdlDrawCallCount() - draws0) / 63;
+    const std::uint64_t draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 63 : 0;
+    double splits[kSections] = {};
+    constexpr int kSplitFrames = 30;
+    for (int i = 0; i < kSplitFrames; ++i) {
+      DrawStageFrame(map, host, splits);
+      vq::ScreenFlip();
+    }
+    std::printf(
+        "stage frame, demo map mp01001 (background, 3 scenery layers, sunlight and fog), %d objects "
+        "(100 enemies, 200 additive glows), 800 x 480, real backend:\n",
+        host.manager.Count());
+    std::printf("  empty frame (clear, present): %.2f ms\n", empty);
+    std::printf("  one full-screen opaque textured quad: %.2f ms (%.2f ms above the empty frame)\n", quad,
+                quad - empty);
+    std::printf(
+        "  stage frame: %.2f ms, %llu 2D and %llu 3D draw calls; goal 8 ms; frame / quad frame %.2f (goal at most 3)\n",
+        frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), frame / quad);
+    std::printf("  first frame after the map change: %.2f ms (%.1f times a later frame); by section:", firstMs,
+                firstMs / frame);
+    for (int s = 0; s < kSections; ++s) std::printf(" %.1f", firstSplits[s]);
+    std::printf(" ms\n");
+    std::printf("  sections (GPU work waited for after each):\n");
+    for (int s = 0; s < kSections; ++s) {
+      std::printf("    %-22s %6.2f ms\n", kSectionNames[s], splits[s] / kSplitFrames);
+    }
+    if (argc > 1) {
+      DrawStageFrame(map, host, nullptr);
+      std::vector<std::uint8_t> rgba;
+      int w = 0, h = 0;
+      if (vq::CaptureScreen(rgba, w, h)) {
+        stbi_write_png(argv[1], w, h, 4, rgba.data(), w * 4);
+        std::printf("  picture written to %s\n", argv[1]);
+      }
+      vq::ScreenFlip();
+    }
+  }
+  vq::ClearObjectDefinitions();
+  vq::ReleaseSoundLists();
+  vq::PlatformEnd();
+  return 0;
+}
