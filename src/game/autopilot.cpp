@@ -1,0 +1,206 @@
+#include "game/autopilot.h"
+
+#include <cmath>
+
+#include "app/scene.h"
+#include "core/config.h"
+#include "core/frame.h"
+#include "game/game.h"
+#include "object/object_manager.h"
+#include "object/object_preset.h"
+#include "platform/log.h"
+#include "player/player.h"
+#include "scenario/scenario.h"
+#include "scenes/game_over.h"
+#include "scenes/logo.h"
+#include "scenes/omake.h"
+#include "scenes/opening.h"
+#include "scenes/option.h"
+#include "scenes/stage_select.h"
+#include "scenes/title.h"
+#include "scenes/weapon_select.h"
+#include "stage/jump_point.h"
+#include "stage/map.h"
+
+namespace vq {
+namespace {
+
+// Pad bits of the directions (the game buttons come from the configuration).
+constexpr std::uint32_t kLeft = 1u << 1, kRight = 1u << 2, kUp = 1u << 3;
+
+std::uint32_t ButtonBit(int gameButton) { return 1u << settings.keyConfig[gameButton]; }
+
+// The title takes no input while it fades in (about 29 frames); the cursor is moved up to
+// New game before deciding, because it starts on the stage select once a stage is reached.
+constexpr int kTitleCursorFrames = 60;
+// The weapon select reads input from the frame after its slide-in.
+constexpr int kWeaponSelectInputFrame = CWeaponSelect::kSlideFrames + 4;
+
+// Stage play. Reach of an attack ahead of the player and the height band it covers (pixels).
+constexpr float kReachAhead = 110.0f, kReachBehind = 20.0f, kReachHeight = 90.0f;
+constexpr int kAttackEvery = 8;  // frames between two attack presses
+// Stuck: the player moved less than kStuckDistance pixels over kStuckFrames frames.
+constexpr std::size_t kStuckFrames = 20;
+constexpr float kStuckDistance = 4.0f;
+constexpr int kJumpHoldFrames = 14;  // a held jump rises to its full height
+constexpr int kJumpCooldownFrames = 30;
+// A boss is fought from this distance rather than walked into.
+constexpr float kBossDistance = 70.0f;
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+std::uint32_t CAutopilot::Decide() const { return frames_ % 2 == 0 ? ButtonBit(0) : 0; }
+
+bool CAutopilot::IsEnemy(const CObject& o) const {
+  if (o.friendly || o.dead || o.preset == nullptr || o.HP <= 0) return false;
+  return StartsWith(o.preset->name, "en_") || StartsWith(o.preset->name, "boss");
+}
+
+void CAutopilot::NoteScreen(const char* name) {
+  if (screen_ == name) {
+    ++screenFrames_;
+    return;
+  }
+  screen_ = name;
+  screenFrames_ = 0;
+  LogInfo("autoplay: frame %lld: screen %s", FrameCount(), name);
+}
+
+void CAutopilot::NoteGame(const CGame& game) {
+  if (game.InResultScreen() != inResult_) {
+    inResult_ = game.InResultScreen();
+    if (inResult_) LogInfo("autoplay: frame %lld: stage %d result", FrameCount(), game.StageNumber());
+  }
+  if (!inResult_ && game.Map().Name() != map_) {
+    map_ = game.Map().Name();
+    xs_.clear();
+    LogInfo("autoplay: frame %lld: map %s", FrameCount(), map_.c_str());
+  }
+}
+
+std::uint32_t CAutopilot::Next() {
+  const std::uint32_t word = NextInScreen(CurrentScreen());
+  ++frames_;
+  return word;
+}
+
+std::uint32_t CAutopilot::NextInScreen(CScene* screen) {
+  if (screen == nullptr) return 0;
+  if (dynamic_cast<const CLogo*>(screen)) {
+    NoteScreen("logo");
+    return Decide();
+  }
+  if (dynamic_cast<const COpening*>(screen)) {
+    NoteScreen("opening");
+    return Decide();
+  }
+  if (dynamic_cast<const CTitle*>(screen)) {
+    NoteScreen("title");
+    if (gameDone_) {
+      finished_ = true;
+      return 0;
+    }
+    if (screenFrames_ < kTitleCursorFrames) return screenFrames_ % 2 == 0 ? kUp : 0;
+    return Decide();
+  }
+  if (dynamic_cast<const CWeaponSelect*>(screen)) {
+    NoteScreen("weapon select");
+    // Left from the first offer wraps to OK; then decide.
+    if (screenFrames_ < kWeaponSelectInputFrame) return 0;
+    const int step = (screenFrames_ - kWeaponSelectInputFrame) % 4;
+    return step == 0 ? kLeft : step == 2 ? ButtonBit(0) : 0;
+  }
+  if (CGame* game = dynamic_cast<CGame*>(screen)) {
+    NoteScreen("game");
+    return NextInGame(*game);
+  }
+  if (dynamic_cast<const CGameOver*>(screen)) {
+    NoteScreen("game over");
+    gameDone_ = true;
+    return 0;
+  }
+  if (dynamic_cast<const CEnding*>(screen)) {
+    NoteScreen("ending");
+    gameDone_ = true;
+    return Decide();  // through the script's waits
+  }
+  // The stage select, the options and the extras are not part of a run: back out.
+  NoteScreen("other");
+  return frames_ % 2 == 0 ? ButtonBit(1) : 0;
+}
+
+std::uint32_t CAutopilot::NextInGame(CGame& game) {
+  NoteGame(game);
+  if (game.InResultScreen()) return Decide();
+  if (game.Paused()) return 0;
+  if (const CScenario* s = game.Scenarios().Scenario(); s != nullptr && (s->ControlsOff() || s->Waiting())) {
+    return Decide();
+  }
+  const CPlayer& p = game.Player();
+  const CMap& map = game.Map();
+  const float px = p.X(), py = p.Y();
+
+  // Where to go: the boss, the zone that leads on, the stage goal, or on the way the map faces.
+  const CObject* boss = map.BossIndex() > 0 ? map.SlotObject(0) : nullptr;
+  if (boss != nullptr && !IsEnemy(*boss)) boss = nullptr;
+  float dir = map.DefaultFacing() == 1 ? -1.0f : 1.0f;
+  bool arrived = false;
+  const CObject* nearest = nullptr;
+  for (const CObject& o : game.Objects().Objects()) {
+    if (!IsEnemy(o)) continue;
+    if (nearest == nullptr || std::fabs(o.x - px) < std::fabs(nearest->x - px)) nearest = &o;
+  }
+  if (mode_ == Mode::Careless && nearest != nullptr) {
+    dir = nearest->x < px ? -1.0f : 1.0f;
+  } else if (boss != nullptr) {
+    dir = boss->x < px ? -1.0f : 1.0f;
+    arrived = std::fabs(boss->x - px) < kBossDistance;
+  } else if (!map.JumpPoints().Records().empty()) {
+    const jumpRecord& exit = map.JumpPoints().Records().front();
+    const float centre = (exit.zoneMinX + exit.zoneMaxX) / 2;
+    dir = centre < px ? -1.0f : 1.0f;
+  } else {
+    for (const CObject& o : game.Objects().Objects()) {
+      if (o.preset != nullptr && StartsWith(o.preset->name, "it_goal")) dir = o.x < px ? -1.0f : 1.0f;
+    }
+  }
+  if (turnFrames_ > 0) {
+    --turnFrames_;
+    dir = -dir;
+  }
+  std::uint32_t word = 0;
+  if (!arrived) word |= dir > 0 ? kRight : kLeft;
+
+  // Attack what stands in reach ahead (the player faces the way it walks).
+  if (mode_ == Mode::Clear) {
+    const float facing = p.Facing() == 0 ? 1.0f : -1.0f;
+    for (const CObject& o : game.Objects().Objects()) {
+      if (!IsEnemy(o)) continue;
+      const float ahead = (o.x - px) * facing, dy = o.y - py;
+      if (ahead > -kReachBehind && ahead < kReachAhead && std::fabs(dy) < kReachHeight) {
+        if (frames_ % kAttackEvery == 0) word |= ButtonBit(0);
+        break;
+      }
+    }
+    // At the boss: turn to face it (a tap the other way turns without walking far).
+    if (arrived && (boss->x - px) * facing < 0 && frames_ % 2 == 0) word |= boss->x < px ? kLeft : kRight;
+  }
+
+  // Stuck at a wall or a step: jump, holding the button for the full height.
+  xs_.push_back(px);
+  if (xs_.size() > kStuckFrames) xs_.pop_front();
+  if (jumpHold_ > 0) {
+    --jumpHold_;
+    word |= ButtonBit(1);
+  } else if (!arrived && xs_.size() == kStuckFrames && std::fabs(xs_.back() - xs_.front()) < kStuckDistance &&
+             jumpCooldown_ == 0) {
+    jumpHold_ = kJumpHoldFrames;
+    jumpCooldown_ = kJumpCooldownFrames;
+  }
+  if (jumpCooldown_ > 0) --jumpCooldown_;
+  return word;
+}
+
+}  // namespace vq

@@ -1,0 +1,63 @@
+#pragma once
+// CAutopilot: a deterministic player for development and tests. Each poll it looks at the
+// screen that is playing and at the state of the game and chooses the pad word, which
+// goes through the ordinary input path (core/input.h's pad source), so an autopiloted run
+// records and replays like any other and is the same for the same --seed.
+//
+// What it does: presses decide through the logo, the opening, the title (New game), the
+// ending and every scenario that waits for a button; takes OK at once in the weapon
+// select; in stage play it walks toward the map's exit (the jump zone that leads on, else
+// the stage goal, else the map's start facing), jumps at walls and gaps, and attacks
+// enemies and the boss in reach. It never reads the clock or a device.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace vq {
+
+class CGame;
+class CObject;
+class CScene;
+
+class CAutopilot {
+ public:
+  enum class Mode {
+    Clear,     // plays to win
+    Careless,  // walks on without attacking or jumping at enemies (the game-over path)
+  };
+  explicit CAutopilot(Mode mode = Mode::Clear) : mode_(mode) {}
+
+  // The pad word of the next poll, from the screen playing now (CurrentScreen()).
+  std::uint32_t Next();
+  // The same for one frame of stage play (tests that run a CGame by themselves).
+  std::uint32_t NextInGame(CGame& game);
+
+  // The title has come back after an ending or a game over: the run is complete.
+  bool Finished() const { return finished_; }
+  // Frames the pilot has been asked for.
+  long long Frames() const { return frames_; }
+
+ private:
+  std::uint32_t NextInScreen(CScene* screen);
+  std::uint32_t Decide() const;  // a fresh decide press every other frame
+  bool IsEnemy(const CObject& object) const;
+  void NoteScreen(const char* name);
+  void NoteGame(const CGame& game);
+
+  Mode mode_;
+  long long frames_ = 0;
+  int screenFrames_ = 0;  // frames spent on the current screen
+  std::string screen_;
+  std::string map_;
+  bool inResult_ = false;
+  bool gameDone_ = false;  // an ending or a game over has been seen
+  bool finished_ = false;
+
+  // Stage play: recent x positions to notice being stuck, and the jump being held.
+  std::deque<float> xs_;
+  int jumpHold_ = 0;
+  int jumpCooldown_ = 0;
+  int turnFrames_ = 0;  // frames left walking the other way to get unstuck
+};
+
+}  // namespace vq
