@@ -188,14 +188,19 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
     if (arrived && (boss->x - px) * facing < 0 && frames_ % 2 == 0) word |= boss->x < px ? kLeft : kRight;
   }
 
-  // Stuck at a wall or a step: jump, holding the button for the full height.
+  // Stuck at a wall or a step: jump, holding the button for the full height. A second
+  // press in the air may start the hovering flight: then rise while the wall still blocks.
   xs_.push_back(px);
   if (xs_.size() > kStuckFrames) xs_.pop_front();
+  const bool stuck = xs_.size() == kStuckFrames && std::fabs(xs_.back() - xs_.front()) < kStuckDistance;
+  if ((p.Flags() & kPlayerFlying) != 0) {
+    if (stuck || std::fabs(xs_.back() - xs_[xs_.size() / 2]) < kStuckDistance / 2) word |= kUp;
+    return word;
+  }
   if (jumpHold_ > 0) {
     --jumpHold_;
     word |= ButtonBit(1);
-  } else if (!arrived && xs_.size() == kStuckFrames && std::fabs(xs_.back() - xs_.front()) < kStuckDistance &&
-             jumpCooldown_ == 0) {
+  } else if (!arrived && stuck && jumpCooldown_ == 0) {
     jumpHold_ = kJumpHoldFrames;
     jumpCooldown_ = kJumpCooldownFrames;
   }
