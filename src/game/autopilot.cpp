@@ -38,6 +38,7 @@ constexpr int kWeaponSelectInputFrame = CWeaponSelect::kSlideFrames + 4;
 
 // Stage play. Reach of an attack ahead of the player and the height band it covers (pixels).
 constexpr float kReachAhead = 110.0f, kReachBehind = 20.0f, kReachHeight = 90.0f;
+constexpr float kJumpReachHeight = 220.0f;  // what hovers lower than this is jumped at
 constexpr int kAttackEvery = 8;  // frames between two attack presses
 // Stuck: the player moved less than kStuckDistance pixels over kStuckFrames frames.
 constexpr std::size_t kStuckFrames = 20;
@@ -173,16 +174,20 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
   std::uint32_t word = 0;
   if (!arrived) word |= dir > 0 ? kRight : kLeft;
 
-  // Attack what stands in reach ahead (the player faces the way it walks).
+  // Attack what stands in reach ahead (the player faces the way it walks); jump at what
+  // hovers above the reach, attacking on the way up.
+  bool jumpAtEnemy = false;
   if (mode_ == Mode::Clear) {
     const float facing = p.Facing() == 0 ? 1.0f : -1.0f;
     for (const CObject& o : game.Objects().Objects()) {
       if (!IsEnemy(o)) continue;
       const float ahead = (o.x - px) * facing, dy = o.y - py;
-      if (ahead > -kReachBehind && ahead < kReachAhead && std::fabs(dy) < kReachHeight) {
+      if (ahead <= -kReachBehind || ahead >= kReachAhead) continue;
+      if (std::fabs(dy) < kReachHeight) {
         if (frames_ % kAttackEvery == 0) word |= ButtonBit(0);
         break;
       }
+      if (dy >= kReachHeight && dy < kJumpReachHeight) jumpAtEnemy = true;
     }
     // At the boss: turn to face it (a tap the other way turns without walking far).
     if (arrived && (boss->x - px) * facing < 0 && frames_ % 2 == 0) word |= boss->x < px ? kLeft : kRight;
@@ -200,7 +205,7 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
   if (jumpHold_ > 0) {
     --jumpHold_;
     word |= ButtonBit(1);
-  } else if (!arrived && stuck && jumpCooldown_ == 0) {
+  } else if (((!arrived && stuck) || (jumpAtEnemy && (p.Flags() & kPlayerGrounded) != 0)) && jumpCooldown_ == 0) {
     jumpHold_ = kJumpHoldFrames;
     jumpCooldown_ = kJumpCooldownFrames;
   }
