@@ -39,6 +39,7 @@ constexpr int kWeaponSelectInputFrame = CWeaponSelect::kSlideFrames + 4;
 // Stage play. Reach of an attack ahead of the player and the height band it covers (pixels).
 constexpr float kReachAhead = 110.0f, kReachBehind = 20.0f, kReachHeight = 90.0f;
 constexpr float kJumpReachHeight = 220.0f;  // what hovers lower than this is jumped at
+constexpr float kHeadHeight = 30.0f;        // where the player's ceiling probe starts
 constexpr int kAttackEvery = 8;  // frames between two attack presses
 // Stuck: the player moved less than kStuckDistance pixels over kStuckFrames frames.
 constexpr std::size_t kStuckFrames = 20;
@@ -189,8 +190,15 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
       }
       if (dy >= kReachHeight && dy < kJumpReachHeight) jumpAtEnemy = true;
     }
-    // At the boss: turn to face it (a tap the other way turns without walking far).
-    if (arrived && (boss->x - px) * facing < 0 && frames_ % 2 == 0) word |= boss->x < px ? kLeft : kRight;
+    // Nothing to jump at from under a ledge: step out from under it first, on the way on.
+    const bool underLedge = game.CeilingProbe(px, py + kHeadHeight, p.Z(), kJumpReachHeight / 2);
+    if (underLedge && (jumpAtEnemy || arrived)) {
+      jumpAtEnemy = false;
+      word = (word & ~(kLeft | kRight)) | (map.DefaultFacing() == 1 ? kLeft : kRight);
+    } else if (arrived && (boss->x - px) * facing < 0 && frames_ % 2 == 0) {
+      // At the boss: turn to face it (a tap the other way turns without walking far).
+      word |= boss->x < px ? kLeft : kRight;
+    }
   }
 
   // Stuck at a wall or a step: jump, holding the button for the full height. A second
