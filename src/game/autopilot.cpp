@@ -40,6 +40,8 @@ constexpr int kWeaponSelectInputFrame = CWeaponSelect::kSlideFrames + 4;
 constexpr float kReachAhead = 110.0f, kReachBehind = 20.0f, kReachHeight = 90.0f;
 constexpr float kJumpReachHeight = 220.0f;  // what hovers lower than this is jumped at
 constexpr float kHeadHeight = 30.0f;        // where the player's ceiling probe starts
+constexpr float kLedgeLookAhead = 40.0f;    // how far ahead a ledge overhead is looked for
+constexpr int kBackOffFrames = 45;          // frames walked back from under a ledge
 constexpr int kAttackEvery = 8;  // frames between two attack presses
 // Stuck: the player moved less than kStuckDistance pixels over kStuckFrames frames.
 constexpr std::size_t kStuckFrames = 20;
@@ -210,9 +212,22 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
     if (stuck || std::fabs(xs_.back() - xs_[xs_.size() / 2]) < kStuckDistance / 2) word |= kUp;
     return word;
   }
+  // A ledge overhead ahead: jump up onto it before walking in under it, where a wall or
+  // step below could not be jumped. Stuck under one anyway: back off to take the run-up.
+  const bool grounded = (p.Flags() & kPlayerGrounded) != 0;
+  const float headY = py + kHeadHeight, ledgeReach = kJumpReachHeight / 2;
+  const bool ledgeOverhead = game.CeilingProbe(px, headY, p.Z(), ledgeReach);
+  const bool ledgeAhead = !ledgeOverhead && game.CeilingProbe(px + dir * kLedgeLookAhead, headY, p.Z(), ledgeReach);
+  if (stuck && ledgeOverhead && grounded && turnFrames_ == 0 && !arrived) {
+    turnFrames_ = kBackOffFrames;
+    xs_.clear();
+  }
   if (jumpHold_ > 0) {
     --jumpHold_;
     word |= ButtonBit(1);
+  } else if (ledgeAhead && grounded && turnFrames_ == 0 && !arrived && jumpCooldown_ == 0) {
+    jumpHold_ = kJumpHoldFrames;
+    jumpCooldown_ = kJumpCooldownFrames;
   } else if (((!arrived && stuck) || (jumpAtEnemy && (p.Flags() & kPlayerGrounded) != 0)) && jumpCooldown_ == 0) {
     jumpHold_ = kJumpHoldFrames;
     jumpCooldown_ = kJumpCooldownFrames;
