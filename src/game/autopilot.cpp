@@ -36,8 +36,9 @@ constexpr int kTitleCursorFrames = 60;
 // The weapon select reads input from the frame after its slide-in.
 constexpr int kWeaponSelectInputFrame = CWeaponSelect::kSlideFrames + 4;
 
-// Stage play. Reach of an attack ahead of the player and the height band it covers (pixels).
-constexpr float kReachAhead = 110.0f, kReachBehind = 20.0f, kReachHeight = 90.0f;
+// Stage play. Reach of a swing ahead of the player, and the band of heights above the
+// player's feet where an enemy's position must lie for the swing to meet it (pixels).
+constexpr float kReachAhead = 110.0f, kReachBehind = 20.0f, kReachLow = -20.0f, kReachHigh = 65.0f;
 constexpr float kJumpReachHeight = 220.0f;  // what hovers lower than this is jumped at
 constexpr float kHeadHeight = 30.0f;        // where the player's ceiling probe starts
 constexpr float kLedgeLookAhead = 40.0f;    // how far ahead a ledge overhead is looked for
@@ -179,18 +180,19 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
 
   // Attack what stands in reach ahead (the player faces the way it walks); jump at what
   // hovers above the reach, attacking on the way up.
-  bool jumpAtEnemy = false;
+  bool jumpAtEnemy = false, fighting = false;
   if (mode_ == Mode::Clear) {
     const float facing = p.Facing() == 0 ? 1.0f : -1.0f;
     for (const CObject& o : game.Objects().Objects()) {
       if (!IsEnemy(o)) continue;
       const float ahead = (o.x - px) * facing, dy = o.y - py;
       if (ahead <= -kReachBehind || ahead >= kReachAhead) continue;
-      if (std::fabs(dy) < kReachHeight) {
+      if (dy > kReachLow && dy < kReachHigh) {
         if (frames_ % kAttackEvery == 0) word |= ButtonBit(0);
+        fighting = true;
         break;
       }
-      if (dy >= kReachHeight && dy < kJumpReachHeight) jumpAtEnemy = true;
+      if (dy >= kReachHigh && dy < kJumpReachHeight) jumpAtEnemy = fighting = true;
     }
     // Nothing to jump at from under a ledge: step out from under it first, on the way on.
     const bool underLedge = game.CeilingProbe(px, py + kHeadHeight, p.Z(), kJumpReachHeight / 2);
@@ -218,7 +220,7 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
   const float headY = py + kHeadHeight, ledgeReach = kJumpReachHeight / 2;
   const bool ledgeOverhead = game.CeilingProbe(px, headY, p.Z(), ledgeReach);
   const bool ledgeAhead = !ledgeOverhead && game.CeilingProbe(px + dir * kLedgeLookAhead, headY, p.Z(), ledgeReach);
-  if (stuck && ledgeOverhead && grounded && turnFrames_ == 0 && !arrived) {
+  if (stuck && ledgeOverhead && grounded && turnFrames_ == 0 && !arrived && !fighting) {
     turnFrames_ = kBackOffFrames;
     xs_.clear();
   }
