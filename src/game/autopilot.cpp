@@ -51,6 +51,8 @@ constexpr int kJumpHoldFrames = 14;  // a held jump rises to its full height
 constexpr int kJumpCooldownFrames = 30;
 // A boss is fought from this distance rather than walked into.
 constexpr float kBossDistance = 70.0f;
+// The goal is reached by jumping once it is this close sideways.
+constexpr float kGoalDistance = 16.0f;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -152,6 +154,7 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
   if (boss != nullptr && !IsEnemy(*boss)) boss = nullptr;
   float dir = map.DefaultFacing() == 1 ? -1.0f : 1.0f;
   bool arrived = false;
+  const CObject* goal = nullptr;
   const CObject* nearest = nullptr;
   for (const CObject& o : game.Objects().Objects()) {
     if (!IsEnemy(o)) continue;
@@ -168,7 +171,11 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
     dir = centre < px ? -1.0f : 1.0f;
   } else {
     for (const CObject& o : game.Objects().Objects()) {
-      if (o.preset != nullptr && StartsWith(o.preset->name, "it_goal")) dir = o.x < px ? -1.0f : 1.0f;
+      if (o.preset == nullptr || !StartsWith(o.preset->name, "it_goal")) continue;
+      dir = o.x < px ? -1.0f : 1.0f;
+      goal = &o;
+      // Standing under the goal: stop and jump up to it.
+      arrived = std::fabs(o.x - px) < kGoalDistance;
     }
   }
   if (turnFrames_ > 0) {
@@ -199,7 +206,7 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
     if (underLedge && (jumpAtEnemy || arrived)) {
       jumpAtEnemy = false;
       word = (word & ~(kLeft | kRight)) | (map.DefaultFacing() == 1 ? kLeft : kRight);
-    } else if (arrived && (boss->x - px) * facing < 0 && frames_ % 2 == 0) {
+    } else if (boss != nullptr && arrived && (boss->x - px) * facing < 0 && frames_ % 2 == 0) {
       // At the boss: turn to face it (a tap the other way turns without walking far).
       word |= boss->x < px ? kLeft : kRight;
     }
@@ -211,6 +218,8 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
   if (xs_.size() > kStuckFrames) xs_.pop_front();
   const bool stuck = xs_.size() == kStuckFrames && std::fabs(xs_.back() - xs_.front()) < kStuckDistance;
   if ((p.Flags() & kPlayerFlying) != 0) {
+    // A boss is fought on foot: a fresh jump press ends the flight.
+    if (boss != nullptr || arrived) return frames_ % 2 == 0 ? ButtonBit(1) : 0;
     if (stuck || std::fabs(xs_.back() - xs_[xs_.size() / 2]) < kStuckDistance / 2) word |= kUp;
     return word;
   }
@@ -227,6 +236,9 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
   if (jumpHold_ > 0) {
     --jumpHold_;
     word |= ButtonBit(1);
+  } else if (goal != nullptr && arrived && goal->y > py + kReachHigh && grounded && jumpCooldown_ == 0) {
+    jumpHold_ = kJumpHoldFrames;
+    jumpCooldown_ = kJumpCooldownFrames;
   } else if (ledgeAhead && grounded && turnFrames_ == 0 && !arrived && jumpCooldown_ == 0) {
     jumpHold_ = kJumpHoldFrames;
     jumpCooldown_ = kJumpCooldownFrames;
