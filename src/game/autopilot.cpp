@@ -239,7 +239,7 @@ std::uint32_t CAutopilot::NextInGame(CGame& game) {
   } else if (goal != nullptr && arrived && goal->y > py + kReachHigh && grounded && jumpCooldown_ == 0) {
     jumpHold_ = kJumpHoldFrames;
     jumpCooldown_ = kJumpCooldownFrames;
-  } else if (ledgeAhead && grounded && turnFrames_ == 0 && !arrived && jumpCooldown_ == 0) {
+  } else if (mode_ == Mode::Clear && ledgeAhead && grounded && turnFrames_ == 0 && !arrived && jumpCooldown_ == 0) {
     jumpHold_ = kJumpHoldFrames;
     jumpCooldown_ = kJumpCooldownFrames;
   } else if (((!arrived && stuck) || (jumpAtEnemy && (p.Flags() & kPlayerGrounded) != 0)) && jumpCooldown_ == 0) {
