@@ -43,7 +43,7 @@ constexpr float kJumpReachHeight = 220.0f;  // what hovers lower than this is ju
 constexpr float kHeadHeight = 30.0f;        // where the player's ceiling probe starts
 constexpr float kLedgeLookAhead = 40.0f;    // how far ahead a ledge overhead is looked for
 constexpr int kBackOffFrames = 45;          // frames walked back from under a ledge
-constexpr int kAttackEvery = 8;  // frames between two attack presses
+constexpr int kAttackEvery = 8;             // frames between two attack presses
 // Stuck: the player moved less than kStuckDistance pixels over kStuckFrames frames.
 constexpr std::size_t kStuckFrames = 20;
 constexpr float kStuckDistance = 4.0f;
