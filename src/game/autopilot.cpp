@@ -121,7 +121,7 @@ std::uint32_t CAutopilot::NextInScreen(CScene* screen) {
   }
   if (CGame* game = dynamic_cast<CGame*>(screen)) {
     NoteScreen("game");
-    return NextInGame(*game);
+    return PlayFrame(*game);
   }
   if (dynamic_cast<const CGameOver*>(screen)) {
     NoteScreen("game over");
@@ -139,6 +139,12 @@ std::uint32_t CAutopilot::NextInScreen(CScene* screen) {
 }
 
 std::uint32_t CAutopilot::NextInGame(CGame& game) {
+  const std::uint32_t word = PlayFrame(game);
+  ++frames_;
+  return word;
+}
+
+std::uint32_t CAutopilot::PlayFrame(CGame& game) {
   NoteGame(game);
   if (game.InResultScreen()) return Decide();
   if (game.Paused()) return 0;

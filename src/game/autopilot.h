@@ -39,6 +39,7 @@ class CAutopilot {
 
  private:
   std::uint32_t NextInScreen(CScene* screen);
+  std::uint32_t PlayFrame(CGame& game);
   std::uint32_t Decide() const;  // a fresh decide press every other frame
   bool IsEnemy(const CObject& object) const;
   void NoteScreen(const char* name);
