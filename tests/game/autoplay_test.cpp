@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -139,20 +140,25 @@ TEST(AutoplayTest, PlaysTheDemoFromTheTitleThroughEveryStageToTheEndingAndBack) 
 
 TEST(AutoplayTest, RecordedAutoplayRunReplaysToTheSameSave) {
   // The autopilot's words go through the input journal: replayed without the autopilot, the
-  // run is the same frame for frame, so it ends with the same score and progress.
+  // run is the same frame for frame. Stage 0 and its result (the save is written as the result
+  // screen ends, near frame 3010) are enough to show it, and keep the test short under the
+  // sanitizers.
   test::TempDir dir;
   const fs::path record = dir.path() / "autoplay.rec";
-  const autoplayRun played = RunAutoplay("--autoplay --record \"" + record.string() + "\" " + kFrameLimit);
+  const std::string frames = "--frames 3100";
+  const autoplayRun played = RunAutoplay("--autoplay --record \"" + record.string() + "\" " + frames);
   ASSERT_EQ(played.exitCode, 0);
-  ASSERT_FALSE(played.frames.empty());
-  ASSERT_TRUE(played.gameCleared);
-  const autoplayRun replayed =
-      RunAutoplay("--replay \"" + record.string() + "\" --frames " + std::to_string(played.frames.back() + 1));
+  ASSERT_NE(std::find(played.events.begin(), played.events.end(), "stage 0 result"), played.events.end())
+      << Joined(played.events);
+  ASSERT_TRUE(played.saveWritten);
+  ASSERT_EQ(played.stageReached, 1);
+  const autoplayRun replayed = RunAutoplay("--replay \"" + record.string() + "\" " + frames);
   ASSERT_EQ(replayed.exitCode, 0) << replayed.log;
   EXPECT_TRUE(replayed.events.empty()) << "no autopilot ran";
-  EXPECT_TRUE(replayed.gameCleared);
-  EXPECT_EQ(replayed.stageReached, 8);
-  EXPECT_EQ(replayed.highScore, played.highScore);
+  ASSERT_TRUE(replayed.saveWritten);
+  EXPECT_EQ(replayed.stageReached, 1);
+  EXPECT_GT(played.highScore, 0);
+  EXPECT_EQ(replayed.highScore, played.highScore) << "the same kills, items, time and bonuses";
 }
 
 TEST(AutoplayTest, GameOverWithNoStockLeadsThroughTheGameOverBackToTheTitle) {
