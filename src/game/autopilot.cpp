@@ -53,6 +53,7 @@ constexpr int kJumpCooldownFrames = 30;
 constexpr float kBossDistance = 70.0f;
 // The goal is reached by jumping once it is this close sideways.
 constexpr float kGoalDistance = 16.0f;
+constexpr float kGoalBelow = 20.0f;  // a goal this far below the player's feet lies below its ledge
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -180,8 +181,13 @@ std::uint32_t CAutopilot::PlayFrame(CGame& game) {
       if (o.preset == nullptr || !StartsWith(o.preset->name, "it_goal")) continue;
       dir = o.x < px ? -1.0f : 1.0f;
       goal = &o;
-      // Standing under the goal: stop and jump up to it.
+      // Standing under the goal: stop and jump up to it. Standing above it (on a ledge):
+      // walk on the way the map faces, off the ledge, and come back.
       arrived = std::fabs(o.x - px) < kGoalDistance;
+      if (arrived && o.y < py - kGoalBelow) {
+        arrived = false;
+        dir = map.DefaultFacing() == 1 ? -1.0f : 1.0f;
+      }
     }
   }
   if (turnFrames_ > 0) {
