@@ -4,11 +4,15 @@
 // goes through the ordinary input path (core/input.h's pad source), so an autopiloted run
 // records and replays like any other and is the same for the same --seed.
 //
-// What it does: presses decide through the logo, the opening, the title (New game), the
-// ending and every scenario that waits for a button; takes OK at once in the weapon
-// select; in stage play it walks toward the map's exit (the jump zone that leads on, else
-// the stage goal, else the map's start facing), jumps at walls and gaps, and attacks
-// enemies and the boss in reach. It never reads the clock or a device.
+// What it does: presses decide through the logo, the opening, the title (New game, after
+// moving the cursor up to it), the ending and every scenario that takes the controls or
+// waits for a button; takes OK at once in the weapon select. In stage play it walks toward
+// the boss, else the map's first jump zone, else the stage goal, else the way the map
+// faces; swings at enemies whose position lies in the swing's height band ahead, jumps at
+// those hovering above it (stepping out from under a ledge first); jumps onto ledges ahead,
+// backs off from under one when a step below it stops the walk, jumps when stuck at a wall,
+// and rises in flight over a wall a jump does not clear. It reads the game's state only:
+// never the clock or a device, and it draws no random numbers.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -34,8 +38,6 @@ class CAutopilot {
 
   // The title has come back after an ending or a game over: the run is complete.
   bool Finished() const { return finished_; }
-  // Frames the pilot has been asked for.
-  long long Frames() const { return frames_; }
 
  private:
   std::uint32_t NextInScreen(CScene* screen);
