@@ -12,3 +12,8 @@ vq_add_test(game_stage_cli_test ${CMAKE_CURRENT_LIST_DIR}/game/stage_cli_test.cp
 target_compile_definitions(game_stage_cli_test PRIVATE VQ_GAME_EXECUTABLE="$<TARGET_FILE:quellvarinostrade>"
                                                        VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game")
 add_dependencies(game_stage_cli_test quellvarinostrade demo_content)
+# The whole demo played by the executable's autopilot: to the ending, replayed, and to a game over.
+vq_add_test(game_autoplay_test ${CMAKE_CURRENT_LIST_DIR}/game/autoplay_test.cpp)
+target_compile_definitions(game_autoplay_test PRIVATE VQ_GAME_EXECUTABLE="$<TARGET_FILE:quellvarinostrade>"
+                                                      VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game")
+add_dependencies(game_autoplay_test quellvarinostrade demo_content)

@@ -26,6 +26,9 @@ const char* LaunchOptionsHelp() {
          "  --data-dir DIR          folder holding config.ini and data/ (default: the executable's)\n"
          "  --stage N               start stage N (0..9) at once, skipping the front end\n"
          "  --trace FILE            write one CSV line per frame of stage play (player, score, objects)\n"
+         "  --autoplay              the autopilot plays from the logo to the ending; ends with exit code 0\n"
+         "                          on the title that follows the ending (or a game over)\n"
+         "  --autoplay-careless     the same, but the autopilot walks into enemies without fighting\n"
          "  --verbose               log info and debug lines\n"
          "  --help                  show this text\n";
 }
@@ -43,6 +46,11 @@ std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* arg
       options.headless = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--autoplay") {
+      options.autoplay = true;
+    } else if (arg == "--autoplay-careless") {
+      options.autoplay = true;
+      options.autoplayCareless = true;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else if (arg == "--frames") {

@@ -7,10 +7,24 @@
 
 namespace vq {
 
+namespace {
+CScene* currentScreen = nullptr;
+}  // namespace
+
+CScene* CurrentScreen() { return currentScreen; }
+
+screenScope::screenScope(CScene* screen) : previous_(currentScreen) { currentScreen = screen; }
+
+screenScope::~screenScope() { currentScreen = previous_; }
+
 void RunSceneLoop(std::unique_ptr<CScene> first) {
   std::unique_ptr<CScene> current = std::move(first);
   while (current) {
-    std::unique_ptr<CScene> next = current->Run();
+    std::unique_ptr<CScene> next;
+    {
+      screenScope scope(current.get());
+      next = current->Run();
+    }
     // Long unattended runs (the soak benchmark) go round the scenes instead of ending.
     if (!next && FrameHooks().restartAtTitle) next = MakeScene(SceneId::Title);
     current = std::move(next);

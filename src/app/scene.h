@@ -15,4 +15,20 @@ class CScene {
 // ends the process with exit code 0.
 [[noreturn]] void RunSceneLoop(std::unique_ptr<CScene> first);
 
+// The screen playing now, for development tools that watch the game (the autopilot): the
+// scene the loop runs, or a screen a scene runs inside itself (the weapon select inside
+// stage play) while a screenScope for it lives. Null before the loop starts.
+CScene* CurrentScreen();
+
+class screenScope {
+ public:
+  explicit screenScope(CScene* screen);
+  ~screenScope();
+  screenScope(const screenScope&) = delete;
+  screenScope& operator=(const screenScope&) = delete;
+
+ private:
+  CScene* previous_;
+};
+
 }  // namespace vq

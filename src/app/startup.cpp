@@ -17,6 +17,7 @@
 #include "core/sintable.h"
 #include "define/macro.h"
 #include "define/sound_lists.h"
+#include "game/autopilot.h"
 #include "game/game.h"
 #include "game/play_trace.h"
 #include "object/object_preset.h"
@@ -177,6 +178,18 @@ int RunGame(int argc, char** argv) {
   LoadSaveData();
   LogInfo("start-up: progress read (high score %d, stage %d)", highScore, stageReached);
   RegisterScenes();
+  // The autopilot answers every input poll until the title comes back after the game's end.
+  static CAutopilot autopilot(options.autoplayCareless ? CAutopilot::Mode::Careless : CAutopilot::Mode::Clear);
+  if (options.autoplay) {
+    SetPadSource([] {
+      const std::uint32_t word = autopilot.Next();
+      if (autopilot.Finished()) {
+        LogInfo("autoplay: frame %lld: back on the title after the game; ending", FrameCount());
+        ExitGame(0);
+      }
+      return word;
+    });
+  }
   LogInfo("start-up: first scene");
   // --stage skips the front end: the stage starts at once (with its weapon select).
   if (options.stage >= 0) RunSceneLoop(MakeScene(SceneId::Game, options.stage));

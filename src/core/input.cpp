@@ -34,10 +34,17 @@ struct Journal {
 
 Journal journal;
 
+padSource& PadSource() {
+  static padSource source;
+  return source;
+}
+
 std::uint32_t ReadPad() {
   std::uint32_t word = GetJoypadInputState();
   if (journal.replaying) {
     word = journal.replayPosition < journal.words.size() ? journal.words[journal.replayPosition++] : 0;
+  } else if (PadSource()) {
+    word = PadSource()();
   }
   if (journal.recording) journal.recorded.push_back(word);
   return word;
@@ -124,6 +131,8 @@ bool StartInputReplay(const std::string& path) {
   LogInfo("replaying %zu frames of input from \"%s\"", journal.words.size(), path.c_str());
   return true;
 }
+
+void SetPadSource(padSource source) { PadSource() = std::move(source); }
 
 void StopInputReplay() {
   journal.replaying = false;

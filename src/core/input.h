@@ -3,6 +3,7 @@
 // polled once per frame, with per-bit history to tell a new press from a hold.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vq {
@@ -35,5 +36,11 @@ bool StartInputReplay(const std::string& path);
 void FinishInputRecording();
 // Returns to live input.
 void StopInputReplay();
+
+// A program that plays (the autopilot): when set, it is asked for the pad word of every
+// poll instead of the devices; a replay still wins, and a recording records its words,
+// so an autopiloted run can be replayed frame for frame. Empty: the devices again.
+using padSource = std::function<std::uint32_t()>;
+void SetPadSource(padSource source);
 
 }  // namespace vq

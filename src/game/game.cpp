@@ -82,6 +82,7 @@ void CGame::RunWeaponSelectFor(int stage) {
     return;
   }
   CWeaponSelect select(player_.get(), stage);
+  screenScope scope(&select);
   select.Run();
 }
 

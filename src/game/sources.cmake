@@ -1,4 +1,5 @@
 list(APPEND VQ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pause_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_trace.cpp

@@ -94,6 +94,40 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReplaySizeTest,
                                            replaySizeCase{"OnePast", kMaxReplayFrames + 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReplayTest, PadSourceReplacesTheDevicesIsRecordedAndYieldsToAReplay) {
+  test::TempDir dir;
+  const std::string path = (dir.path() / "pilot.rec").string();
+  test::StartHeadlessPlatform();
+  ResetInput();
+  platform::HeadlessDevices().padBits = 0x8;  // a device press the pad source hides
+  std::uint32_t next = 0x10;
+  SetPadSource([&next] { return next; });
+  ASSERT_TRUE(StartInputRecording(path));
+  UpdateInput();
+  EXPECT_EQ(GetPadWord(), 0x10u);
+  EXPECT_EQ(GetButton(4), 2) << "held at start-up, as a device press would be";
+  next = 0;
+  UpdateInput();
+  next = 0x10;
+  UpdateInput();
+  EXPECT_EQ(GetButton(4), 1) << "a fresh press after a release, as from a pad";
+  FinishInputRecording();
+
+  // A replay wins over the pad source: the recorded words come back, not the source's.
+  next = 0x20;
+  ASSERT_TRUE(StartInputReplay(path));
+  for (std::uint32_t word : {0x10u, 0u, 0x10u}) {
+    UpdateInput();
+    EXPECT_EQ(GetPadWord(), word);
+  }
+  StopInputReplay();
+  UpdateInput();
+  EXPECT_EQ(GetPadWord(), 0x20u);
+  SetPadSource(nullptr);
+  UpdateInput();
+  EXPECT_EQ(GetPadWord(), 0x8u) << "the devices again once the source is removed";
+}
+
 TEST(ReplayTest, MissingReplayFileIsRefused) { EXPECT_FALSE(StartInputReplay("/nonexistent/folder/run.rec")); }
 
 }  // namespace

@@ -1,11 +1,10 @@
-// The demo's stage 0 end to end, headless: a scripted player (it reads the stage and
-// presses the pad: walks right, answers the scenarios, attacks what is ahead, jumps over
-// what blocks it) plays from the first map to the stage goal and the result screen.
+// The demo's stage 0 end to end, headless: the autopilot (it reads the stage and presses
+// the pad: walks to the exit, answers the scenarios, attacks what is ahead, jumps over what
+// blocks it) plays the stage scene by itself, from the first map to the stage goal and the
+// result screen. The whole game through the executable is tests/game/autoplay_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 
 #include "core/config.h"
@@ -16,6 +15,7 @@
 #include "core/sintable.h"
 #include "define/macro.h"
 #include "define/sound_lists.h"
+#include "game/autopilot.h"
 #include "game/game.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
@@ -34,8 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kRight = 1u << 2, kAttack = 1u << 4, kJump = 1u << 5;
-
 class CMarker final : public CScene {
  public:
   explicit CMarker(SceneId id) : id(id) {}
@@ -43,47 +41,7 @@ class CMarker final : public CScene {
   SceneId id;
 };
 
-// Reads the stage each frame and chooses the pad word of the next.
-class CStageBot {
- public:
-  std::uint32_t Next(CGame& game, int frame) {
-    const CPlayer& p = game.Player();
-    std::uint32_t word = 0;
-    if (CScenario* s = game.Scenarios().Scenario(); s != nullptr && s->ControlsOff()) {
-      // Answer the script's pauses: a fresh attack press every other frame.
-      return frame % 2 == 0 ? kAttack : 0;
-    }
-    word |= kRight;
-    // Attack whatever hostile stands close ahead.
-    for (const CObject& o : game.Objects().Objects()) {
-      if (o.friendly || o.dead || o.preset == nullptr) continue;
-      if (o.preset->name.rfind("en_", 0) != 0 && o.preset->name.rfind("boss", 0) != 0) continue;
-      const float dx = o.x - p.X(), dy = o.y - p.Y();
-      if (dx > -20 && dx < 110 && std::fabs(dy) < 90) {
-        if (frame % 8 == 0) word |= kAttack;
-      }
-    }
-    // Stuck: jump (a fresh press, held for a while for the full height).
-    xs_.push_back(p.X());
-    if (xs_.size() > 20) xs_.pop_front();
-    if (jumpHold_ > 0) {
-      --jumpHold_;
-      word |= kJump;
-    } else if (xs_.size() == 20 && std::fabs(xs_.back() - xs_.front()) < 4.0f && cooldown_ == 0) {
-      jumpHold_ = 14;
-      cooldown_ = 30;
-    }
-    if (cooldown_ > 0) --cooldown_;
-    return word;
-  }
-
- private:
-  std::deque<float> xs_;
-  int jumpHold_ = 0;
-  int cooldown_ = 0;
-};
-
-TEST(DemoStageTest, ScriptedRunClearsStage0AndReachesTheResult) {
+TEST(DemoStageTest, AutopilotClearsStage0AndReachesTheResult) {
   const fs::path game = VQ_DEMO_GAME_DIR;
   if (!fs::exists(game / "data" / "define" / "obj_common.txt")) GTEST_SKIP() << "demo content not assembled";
   // A data root of links into the demo, so the save file lands in the temporary folder.
@@ -112,7 +70,7 @@ TEST(DemoStageTest, ScriptedRunClearsStage0AndReachesTheResult) {
   std::vector<int> weaponSelects;
   CGame::SetWeaponSelectRunner([&](CPlayer&, int stage) { weaponSelects.push_back(stage); });
 
-  CStageBot bot;
+  CAutopilot pilot;
   int frame = 0, deaths = 0, lastLives = -1, resultFrames = 0;
   bool reachedSecondMap = false;
   std::string lastMap;
@@ -121,7 +79,7 @@ TEST(DemoStageTest, ScriptedRunClearsStage0AndReachesTheResult) {
     ++frame;
     if (g.InResultScreen()) {
       ++resultFrames;
-      platform::HeadlessDevices().padBits = 0;
+      platform::HeadlessDevices().padBits = pilot.NextInGame(g);
       return;
     }
     if (g.Map().Name() == "mp00002") reachedSecondMap = true;
@@ -136,7 +94,7 @@ TEST(DemoStageTest, ScriptedRunClearsStage0AndReachesTheResult) {
       ADD_FAILURE() << "no stage result after 20000 frames; map " << lastMap << ", furthest x " << furthest;
       g.LeaveToTitle();
     }
-    platform::HeadlessDevices().padBits = bot.Next(g, frame);
+    platform::HeadlessDevices().padBits = pilot.NextInGame(g);
   });
 
   std::unique_ptr<CScene> next;
