@@ -145,7 +145,8 @@ std::vector<CDefineFile::entryLine> CDefineFile::Entries() const {
       std::size_t stop = line;
       while (stop < end && !IsLineBreak(text_[stop])) ++stop;
       const std::string_view raw(text_.data() + line, stop - line);
-      if (!raw.empty() && raw[0] != ';' && raw.find_first_not_of(" \t") != std::string_view::npos) {
+      // Remarks, blank lines and header lines (a malformed one included) are no entries.
+      if (!raw.empty() && raw[0] != ';' && raw[0] != '[' && raw.find_first_not_of(" \t") != std::string_view::npos) {
         entryLine e;
         e.line = LineAt(line);
         e.section = name;

@@ -146,6 +146,7 @@ class CContentLinter {
   // --- messages
   void Add(lintLevel level, const std::string& file, int line, const std::string& key, const std::string& text) {
     messages_.push_back({Shown(file), line, key, level, text});
+    fromEngine_.push_back(inEngineMessage_);
   }
   const CDefineFile& Definition(const std::string& path) {
     auto& f = definitions_[PathKey(path)];
@@ -169,6 +170,15 @@ class CContentLinter {
   void StopObserving();
   void EngineMessage(LogLevel level, const std::string& line);
   void RunEngineLoaders();
+  void PlacePending();
+  struct pendingMessage {
+    lintLevel level;
+    std::string path;
+    lookupPlace lastLookup;
+    std::string text;
+  };
+  std::vector<pendingMessage> pending_;
+  std::set<std::string> existingFiles_;  // path keys of every file of the tree
 
   // --- references
   void Need(const std::string& path, const lookupPlace& from, const char* what = "file");
@@ -183,14 +193,31 @@ class CContentLinter {
   bool PresetKnown(int set, const std::string& name) const;
   bool TextureKnown(int set, const std::string& name) const;
   void CheckBgm(int index, const lookupPlace& at);
+  // Entry `index` of a counted list is missing: one message for the whole run of missing
+  // entries from there (the rest of the count is checked, and reported, once).
+  void Missing(const std::string& path, const std::string& section, const std::string& countKey,
+               const std::string& prefix, int index, int total) {
+    const std::string id = PathKey(path) + "\x1f" + section + "\x1f" + countKey;
+    if (!missingReported_.insert(id).second) return;
+    const bool sections = prefix[0] == '[';
+    const std::string first = prefix + std::to_string(index) + (sections ? "]" : "");
+    const std::string last = prefix + std::to_string(total - 1) + (sections ? "]" : "");
+    AddAt(lintLevel::Error, path, section, countKey,
+          std::to_string(total) + " counted, but " + first + (index + 1 < total ? " (and maybe more up to " + last + ")" : "") +
+              " is missing");
+  }
+  std::set<std::string> missingReported_;
   void CheckMotionNumber(const std::string& path, const std::string& section, const std::string& key, int target,
                          int motions);
 
   // --- keys, headers, unused files
   void CheckKeys();
+  void ListFiles();
   void UnusedFiles();
 
   std::vector<lintMessage> messages_;
+  std::vector<bool> fromEngine_;  // per message: the engine logged it
+  bool inEngineMessage_ = false;
   std::map<std::string, std::unique_ptr<CDefineFile>> definitions_;
   // What the engine and the walk looked up: file -> section -> keys.
   std::map<std::string, std::map<std::string, std::set<std::string>>> lookups_;
@@ -237,41 +264,73 @@ void CContentLinter::StopObserving() {
 
 // Places a line the engine logged at the file, line and key it names. The engine writes
 // "path:line: ..." (scripts), "path: [section] key ..." or "path [section] key: ..."
-// (definition files), "path: ..." (other files); a message naming no file (a missing
-// texture, voice or object, a model that does not load) belongs to the key read last.
+// (definition files), "path: ..." (other files). A line that quotes a content path
+// ("image \"data\\tex\\a.png\" not found") belongs to the key that named that file, known
+// once the walk is done; a line naming no file (a missing texture, voice or object) to the
+// definition key read last.
 void CContentLinter::EngineMessage(LogLevel level, const std::string& line) {
   if (level > LogLevel::Warning) return;
+  // A name missing from an archive: the walk reports the missing file where it is named.
+  std::string_view archiveMissing = kArchiveMissingNameMessage;
+  while (!archiveMissing.empty() && archiveMissing.back() == '\n') archiveMissing.remove_suffix(1);
+  if (line.find(archiveMissing) != std::string::npos) return;
   if (!engineMessages_.insert(line).second) return;  // a set loaded again says it again
+  struct scope {
+    bool& flag;
+    explicit scope(bool& f) : flag(f) { flag = true; }
+    ~scope() { flag = false; }
+  } inEngine(inEngineMessage_);
   const lintLevel lint = level == LogLevel::Error ? lintLevel::Error : lintLevel::Warning;
   static const std::regex withLine(R"(^(data[\\/][^:\s]+):(\d+): (?:([A-Za-z0-9_]+): )?(.*)$)");
   static const std::regex withKey(R"(^(data[\\/][^:\s]+):? \[([^\]]+)\] ([A-Za-z0-9_]+)[: ]\s*(.*)$)");
   static const std::regex withFile(R"(^(data[\\/][^:\s]+): (.*)$)");
+  static const std::regex quoted(R"re("(data[\\/][^"]*)")re");
+  std::string text = line;
+  const std::string caption = "エラー: ";
+  if (text.rfind(caption, 0) == 0) text = text.substr(caption.size());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   std::smatch m;
-  if (std::regex_match(line, m, withLine)) {
+  if (std::regex_match(text, m, withLine)) {
     Add(lint, m[1], std::stoi(m[2]), m[3], m[4]);
-  } else if (std::regex_match(line, m, withKey)) {
+  } else if (std::regex_match(text, m, withKey)) {
     AddAt(lint, m[1], m[2], m[3], m[4]);
-  } else if (std::regex_match(line, m, withFile)) {
-    // A file of a list names its line itself ("line 3 ...").
+  } else if (std::regex_match(text, m, withFile)) {
+    // A line list names its line itself ("line 3 ...").
     static const std::regex listLine(R"(line (\d+))");
     std::smatch l;
     const std::string rest = m[2];
-    const int at = std::regex_search(rest, l, listLine) ? std::stoi(l[1]) : 0;
-    auto req = requester_.find(PathKey(m[1].str()));
-    if (at == 0 && req != requester_.end()) {
-      AddAt(lint, req->second, Shown(m[1]) + ": " + rest);
-    } else {
-      Add(lint, m[1], at, "", rest);
-    }
+    Add(lint, m[1], std::regex_search(rest, l, listLine) ? std::stoi(l[1]) : 0, "", rest);
+  } else if (std::regex_search(text, m, quoted)) {
+    pending_.push_back({lint, m[1], lastLookup_, text});
   } else if (!lastLookup_.file.empty()) {
-    std::string text = line;
-    const std::string caption = "エラー: ";
-    if (text.rfind(caption, 0) == 0) text = text.substr(caption.size());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // Reading a definition file that does not exist: the walk reports the missing file.
+    if (!existingFiles_.count(PathKey(lastLookup_.file))) return;
     AddAt(lint, lastLookup_, text);
   } else {
-    Add(lint, "", 0, "", line);
+    Add(lint, "", 0, "", text);
   }
+}
+
+// Lines that quote a file go to the key that named it.
+void CContentLinter::PlacePending() {
+  inEngineMessage_ = true;
+  for (const pendingMessage& p : pending_) {
+    auto req = requester_.find(PathKey(p.path));
+    const lookupPlace* at = req != requester_.end() ? &req->second : nullptr;
+    if (!at && !p.lastLookup.file.empty()) {
+      // Read for a definition file that does not exist: the walk reports that file.
+      if (!existingFiles_.count(PathKey(p.lastLookup.file))) continue;
+      at = &p.lastLookup;
+    }
+    if (!at || at->file.empty()) {
+      Add(p.level, "", 0, "", p.text);
+    } else if (at->section.empty()) {
+      Add(p.level, at->file, std::atoi(at->key.c_str()), "", p.text);
+    } else {
+      AddAt(p.level, *at, p.text);
+    }
+  }
+  inEngineMessage_ = false;
 }
 
 void CContentLinter::RunEngineLoaders() {
@@ -362,7 +421,7 @@ void CContentLinter::SoundLists() {
   for (int i = 0; i < bgmTotal_; ++i) {
     const std::string key = "bgm_" + std::to_string(i);
     if (b.GetValue("bgm", key).empty()) {
-      AddAt(lintLevel::Error, bgm, "bgm", "bgm_total", key + " is missing");
+      Missing(bgm, "bgm", "bgm_total", "bgm_", i, bgmTotal_);
       continue;
     }
     Need("data\\bgm\\" + SplitFields(b.GetString("bgm", key), 3)[0], {bgm, "bgm", key});
@@ -373,7 +432,7 @@ void CContentLinter::SoundLists() {
   for (int i = 0; i < seTotal_; ++i) {
     const std::string key = "se_" + std::to_string(i);
     if (s.GetValue("se", key).empty()) {
-      AddAt(lintLevel::Error, se, "se", "se_total", key + " is missing");
+      Missing(se, "se", "se_total", "se_", i, seTotal_);
       continue;
     }
     Need("data\\se\\" + First(s.GetString("se", key)), {se, "se", key});
@@ -407,7 +466,7 @@ void CContentLinter::Macros() {
     const int seqs = std::clamp(f.GetInt("setting", "seq_total"), 0, kMaxMacroSequences);
     for (int q = 0; q < seqs; ++q) {
       const std::string section = "seq_" + std::to_string(q);
-      if (!f.HasSection(section)) AddAt(lintLevel::Error, path, "setting", "seq_total", "no section [" + section + "]");
+      if (!f.HasSection(section)) Missing(path, "setting", "seq_total", "[seq_", q, seqs);
       const auto frame = SplitFields(f.GetString(section, "seq_frame"), 3);
       const int action = ParseInt(frame[1]);
       const int next = action == 0 ? q + 1 : (action == 2 ? ParseInt(frame[2]) : 0);
@@ -526,7 +585,7 @@ void CContentLinter::Object(int set, const std::string& name) {
   for (int m = 0; m < motions; ++m) {
     const std::string section = "motion_" + std::to_string(m);
     if (!f.HasSection(section)) {
-      AddAt(lintLevel::Error, path, "setting", "motion_total", "no section [" + section + "]");
+      Missing(path, "setting", "motion_total", "[motion_", m, motions);
       continue;
     }
     if (flat) {
@@ -552,7 +611,7 @@ void CContentLinter::Object(int set, const std::string& name) {
     for (int k = 0; k < calls; ++k) {
       const std::string key = "callobject_" + std::to_string(k);
       if (f.GetValue(section, key).empty()) {
-        AddAt(lintLevel::Error, path, section, "callobject_total", key + " is missing");
+        Missing(path, section, "callobject_total", "callobject_", k, calls);
         continue;
       }
       const auto fields = SplitFields(f.GetString(section, key), 11);
@@ -673,7 +732,7 @@ void CContentLinter::Map(const std::string& name, const lookupPlace& from) {
     for (int i = 0; i < total; ++i) {
       const std::string key = "object_" + std::to_string(i);
       if (f.GetValue(section, key).empty()) {
-        AddAt(lintLevel::Error, path, section, "object_total", key + " is missing");
+        Missing(path, section, "object_total", "object_", i, total);
         continue;
       }
       const auto fields = SplitFields(f.GetString(section, key), 7);
@@ -855,8 +914,8 @@ void CContentLinter::CheckKeys() {
   }
 }
 
-void CContentLinter::UnusedFiles() {
-  std::set<std::string> files;  // path keys
+void CContentLinter::ListFiles() {
+  std::set<std::string>& files = existingFiles_;
   const fs::path root = GetDataRoot();
   std::error_code ec;
   if (fs::is_directory(root / "data", ec)) {
@@ -876,6 +935,10 @@ void CContentLinter::UnusedFiles() {
       }
     }
   }
+}
+
+void CContentLinter::UnusedFiles() {
+  const std::set<std::string>& files = existingFiles_;
   for (const std::string& f : files) {
     if (opened_.count(f) || checked_.count(f)) continue;
     Add(lintLevel::Note, f, 0, "", "no list, object, map or script uses this file");
@@ -883,6 +946,9 @@ void CContentLinter::UnusedFiles() {
 }
 
 std::vector<lintMessage> CContentLinter::Run() {
+  // Registries of an earlier check in this process go.
+  ClearObjectDefinitions();
+  ListFiles();
   Observe();
   RunEngineLoaders();
   for (const char* p : kFixedPaths) Need(p, {});
@@ -918,15 +984,40 @@ std::vector<lintMessage> CContentLinter::Run() {
     }
   }
   StopObserving();
+  PlacePending();
   CheckKeys();
   UnusedFiles();
 
-  // One message per problem: a check of ours that repeats what the engine said at the
-  // same place goes.
-  std::set<std::tuple<std::string, int, std::string>> places;
+  // One message per problem: where the engine said something about a key, a check of
+  // ours about the same key adds its explanation to it instead of a line of its own.
+  std::map<std::tuple<std::string, int, std::string>, std::size_t> engineAt;
   std::vector<lintMessage> out;
-  for (const lintMessage& m : messages_) {
-    if (!places.insert({m.file, m.line, m.key + "\x1f" + m.text}).second) continue;
+  std::set<std::tuple<std::string, int, std::string, std::string>> seen;
+  for (std::size_t i = 0; i < messages_.size(); ++i) {
+    if (!fromEngine_[i] || messages_[i].line == 0) continue;
+    engineAt.emplace(std::make_tuple(messages_[i].file, messages_[i].line, messages_[i].key), i);
+  }
+  std::map<std::size_t, std::size_t> outIndex;  // engine message -> its place in out
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < messages_.size(); ++i)
+    if (fromEngine_[i]) order.push_back(i);
+  for (std::size_t i = 0; i < messages_.size(); ++i)
+    if (!fromEngine_[i]) order.push_back(i);
+  for (std::size_t i : order) {
+    const lintMessage& m = messages_[i];
+    // An object listed in several sets is checked once per set: its first report stands.
+    if (!seen.insert({m.file, m.line, m.key, fromEngine_[i] || m.key.empty() ? m.text : std::string()}).second) continue;
+    auto at = engineAt.find({m.file, m.line, m.key});
+    if (!fromEngine_[i] && at != engineAt.end() && !m.key.empty()) {
+      auto placed = outIndex.find(at->second);
+      if (placed != outIndex.end()) {
+        lintMessage& merged = out[placed->second];
+        if (merged.text.find(m.text) == std::string::npos) merged.text += " (" + m.text + ")";
+        merged.level = std::min(merged.level, m.level);
+        continue;
+      }
+    }
+    if (fromEngine_[i]) outIndex[i] = out.size();
     out.push_back(m);
   }
   std::stable_sort(out.begin(), out.end(), [](const lintMessage& a, const lintMessage& b) {
