@@ -107,7 +107,8 @@ int CDefineFile::LineAt(std::size_t offset) const {
   const std::size_t end = std::min(offset, text_.size());
   for (std::size_t k = 0; k < end; ++k) {
     // CR LF is one line break.
-    if (text_[k] == '\n' || text_[k] == '\f' || (text_[k] == '\r' && (k + 1 >= text_.size() || text_[k + 1] != '\n'))) ++line;
+    if (text_[k] == '\n' || text_[k] == '\f' || (text_[k] == '\r' && (k + 1 >= text_.size() || text_[k + 1] != '\n')))
+      ++line;
   }
   return line;
 }
@@ -151,10 +152,11 @@ std::vector<CDefineFile::entryLine> CDefineFile::Entries() const {
         e.line = LineAt(line);
         e.section = name;
         e.text = std::string(raw);
-        const std::size_t keyEnd = raw.find_first_of(" =");
+        // A tab before "=" breaks the match: such a line is no entry.
+        const std::size_t keyEnd = raw.find_first_of(" =\t");
         std::size_t p = keyEnd;
         while (p < raw.size() && raw[p] == ' ') ++p;
-        if (keyEnd != std::string_view::npos && keyEnd > 0 && p < raw.size() && raw[p] == '=') {
+        if (keyEnd != std::string_view::npos && raw[keyEnd] != '\t' && keyEnd > 0 && p < raw.size() && raw[p] == '=') {
           e.key = std::string(raw.substr(0, keyEnd));
         }
         out.push_back(std::move(e));
@@ -271,12 +273,18 @@ float ParseFloat(const std::string& text) { return ParseFloat(text.c_str()); }
 
 int MapEffectBlend(int kind) {
   switch (kind) {
-    case 0: return DX_BLENDMODE_ALPHA;
-    case 1: return DX_BLENDMODE_ADD;
-    case 2: return DX_BLENDMODE_SUB;
-    case 3: return DX_BLENDMODE_SCREEN;
-    case 4: return DX_BLENDMODE_MUL;
-    default: return kind;
+    case 0:
+      return DX_BLENDMODE_ALPHA;
+    case 1:
+      return DX_BLENDMODE_ADD;
+    case 2:
+      return DX_BLENDMODE_SUB;
+    case 3:
+      return DX_BLENDMODE_SCREEN;
+    case 4:
+      return DX_BLENDMODE_MUL;
+    default:
+      return kind;
   }
 }
 

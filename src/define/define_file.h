@@ -98,7 +98,8 @@ class CDefineFile {
 // Called with the file's path, section and key on every lookup (key empty for
 // HasSection), so the content checker learns which keys the engine reads. One observer;
 // an empty function removes it.
-using DefineLookupObserver = std::function<void(const std::string& path, std::string_view section, std::string_view key)>;
+using DefineLookupObserver =
+    std::function<void(const std::string& path, std::string_view section, std::string_view key)>;
 void SetDefineLookupObserver(DefineLookupObserver observer);
 
 // Leading spaces (not tabs), an optional sign, decimal digits up to the first other byte;

@@ -203,8 +203,8 @@ class CContentLinter {
     const std::string first = prefix + std::to_string(index) + (sections ? "]" : "");
     const std::string last = prefix + std::to_string(total - 1) + (sections ? "]" : "");
     AddAt(lintLevel::Error, path, section, countKey,
-          std::to_string(total) + " counted, but " + first + (index + 1 < total ? " (and maybe more up to " + last + ")" : "") +
-              " is missing");
+          std::to_string(total) + " counted, but " + first +
+              (index + 1 < total ? " (and maybe more up to " + last + ")" : "") + " is missing");
   }
   std::set<std::string> missingReported_;
   void CheckMotionNumber(const std::string& path, const std::string& section, const std::string& key, int target,
@@ -223,7 +223,7 @@ class CContentLinter {
   std::map<std::string, std::map<std::string, std::set<std::string>>> lookups_;
   std::map<std::string, std::string> lookupPaths_;  // path key -> path as written
   lookupPlace lastLookup_;
-  std::set<std::string> opened_;  // path keys of every content file looked up
+  std::set<std::string> opened_;                  // path keys of every content file looked up
   std::map<std::string, lookupPlace> requester_;  // path key -> the key that named the file
   std::set<std::string> engineMessages_;
 
@@ -591,7 +591,8 @@ void CContentLinter::Object(int set, const std::string& name) {
     if (flat) {
       const int cells = f.GetInt(section, "anime_total");
       if (cells < 1) AddAt(lintLevel::Error, path, section, "anime_total", "a 2D motion needs at least one cell");
-      const auto list = SplitFields(f.GetString(section, "anime"), static_cast<std::size_t>(std::clamp(cells, 0, kMaxAnimeCells)));
+      const auto list =
+          SplitFields(f.GetString(section, "anime"), static_cast<std::size_t>(std::clamp(cells, 0, kMaxAnimeCells)));
       for (const std::string& c : list) {
         const int cell = ParseInt(c);
         if (cell < 0 || cell >= cellCount) {
@@ -601,7 +602,8 @@ void CContentLinter::Object(int set, const std::string& name) {
         }
       }
     }
-    if (f.GetInt(section, "loopstate") == 0) CheckMotionNumber(path, section, "motionjump", f.GetInt(section, "motionjump"), motions);
+    if (f.GetInt(section, "loopstate") == 0)
+      CheckMotionNumber(path, section, "motionjump", f.GetInt(section, "motionjump"), motions);
     for (const char* key : {"motionjump_on_ground", "motionjump_on_top", "motionjump_on_side", "atk_hitjump",
                             "damage_hitjump", "item_hitjump"}) {
       const auto fields = SplitFields(f.GetString(section, key), 2);
@@ -632,7 +634,8 @@ void CContentLinter::Object(int set, const std::string& name) {
         AddAt(lintLevel::Error, path, section, key,
               "sound effect " + std::to_string(se) + " is not in selist.txt (0.." + std::to_string(seTotal_ - 1) + ")");
       const int volume = ParseInt(fields[1]);
-      if (volume < 0 || volume > 255) AddAt(lintLevel::Warning, path, section, key, "volume " + fields[1] + " is outside 0..255");
+      if (volume < 0 || volume > 255)
+        AddAt(lintLevel::Warning, path, section, key, "volume " + fields[1] + " is outside 0..255");
     }
     const std::string item = f.GetString(section, "detection_itemget");
     if (!item.empty()) {
@@ -692,7 +695,9 @@ void CContentLinter::Map(const std::string& name, const lookupPlace& from) {
           "texture animation \"" + visible[1] + "\" is not in uv_" + std::to_string(stage) + ".txt");
   }
   const int facing = ParseInt(SplitFields(f.GetString("setting", "default_point"), 4)[3]);
-  if (facing < 0 || facing > 2) AddAt(lintLevel::Warning, path, "setting", "default_point", "facing " + std::to_string(facing) + " is not 0, 1 or 2");
+  if (facing < 0 || facing > 2)
+    AddAt(lintLevel::Warning, path, "setting", "default_point",
+          "facing " + std::to_string(facing) + " is not 0, 1 or 2");
   const auto scenario = SplitFields(f.GetString("setting", "call_scenario"), 2);
   const int number = ParseInt(scenario[0]);
   if (number < 0) {
@@ -702,12 +707,14 @@ void CContentLinter::Map(const std::string& name, const lookupPlace& from) {
   }
   const int boss = f.GetInt("setting", "boss_map");
   if (boss < 0 || boss > kMaxBossMap)
-    AddAt(lintLevel::Warning, path, "setting", "boss_map", std::to_string(boss) + " is outside 0.." + std::to_string(kMaxBossMap));
+    AddAt(lintLevel::Warning, path, "setting", "boss_map",
+          std::to_string(boss) + " is outside 0.." + std::to_string(kMaxBossMap));
   const auto bgm = SplitFields(f.GetString("setting", "playbgm"), 2);
   CheckBgm(ParseInt(bgm[0]), {path, "setting", "playbgm"});
   const int level = ParseInt(bgm[1]);
   if (level < 0 || level > kMaxBGMLevel)
-    AddAt(lintLevel::Warning, path, "setting", "playbgm", "volume " + bgm[1] + " is outside 0.." + std::to_string(kMaxBGMLevel));
+    AddAt(lintLevel::Warning, path, "setting", "playbgm",
+          "volume " + bgm[1] + " is outside 0.." + std::to_string(kMaxBGMLevel));
   const int jumps = std::clamp(f.GetInt("arrangement", "jump_map_point_total"), 0, kMaxJumpPoints);
   for (int i = 0; i < jumps; ++i) {
     const std::string key = "jump_map_point_" + std::to_string(i);
@@ -716,7 +723,8 @@ void CContentLinter::Map(const std::string& name, const lookupPlace& from) {
   }
   const int zones = f.GetInt("arrangement", "detection_camera_total");
   if (zones < 1)
-    AddAt(lintLevel::Warning, path, "arrangement", "detection_camera_total", "no camera zone: the camera will not follow the player");
+    AddAt(lintLevel::Warning, path, "arrangement", "detection_camera_total",
+          "no camera zone: the camera will not follow the player");
   for (int i = 0; i < std::min(zones, kMaxCameraZones); ++i) {
     const std::string key = "detection_camera_" + std::to_string(i);
     const auto fields = SplitFields(f.GetString("arrangement", key), 7);
@@ -728,7 +736,8 @@ void CContentLinter::Map(const std::string& name, const lookupPlace& from) {
   const bool bossMap = boss > 0;
   for (const char* section : {"object_normal", "object_hard"}) {
     const int total = std::clamp(f.GetInt(section, "object_total"), 0, kMaxAppearPoints);
-    if (bossMap && total < 1) AddAt(lintLevel::Error, path, section, "object_total", "a boss map needs its boss in slot 0");
+    if (bossMap && total < 1)
+      AddAt(lintLevel::Error, path, section, "object_total", "a boss map needs its boss in slot 0");
     for (int i = 0; i < total; ++i) {
       const std::string key = "object_" + std::to_string(i);
       if (f.GetValue(section, key).empty()) {
@@ -762,7 +771,8 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
       }
     };
     auto macro = [&](const std::string& name) {
-      if (!macros_.count(name)) Add(lintLevel::Error, path, line.number, word, "unknown macro \"" + name + "\" (not in scmlist.txt)");
+      if (!macros_.count(name))
+        Add(lintLevel::Error, path, line.number, word, "unknown macro \"" + name + "\" (not in scmlist.txt)");
     };
     auto mapSlot = [&](int field) {
       const int s = ParseInt(line.fields[field]);
@@ -777,10 +787,27 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
     switch (cmd) {
       case scenarioCommand::Unknown: {
         // Closest command word, for a misspelling.
-        static const char* const kWords[] = {"m", "wait", "pause", "end", "img", "imgdelete", "imgdelete_all", "mcr",
-                                             "playbgm", "stopbgm", "playsound", "play_scnvoice", "motionjump_target",
-                                             "player_control_on", "player_control_off", "text_offset", "text_style",
-                                             "camerafocus", "player_invisible", "interface_invisible", "skip_enable",
+        static const char* const kWords[] = {"m",
+                                             "wait",
+                                             "pause",
+                                             "end",
+                                             "img",
+                                             "imgdelete",
+                                             "imgdelete_all",
+                                             "mcr",
+                                             "playbgm",
+                                             "stopbgm",
+                                             "playsound",
+                                             "play_scnvoice",
+                                             "motionjump_target",
+                                             "player_control_on",
+                                             "player_control_off",
+                                             "text_offset",
+                                             "text_style",
+                                             "camerafocus",
+                                             "player_invisible",
+                                             "interface_invisible",
+                                             "skip_enable",
                                              "jump_map"};
         std::string best;
         std::size_t bestDistance = 3;
@@ -794,7 +821,8 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
       }
       case scenarioCommand::Img:
         slot(1);
-        for (const char* lang : kLanguages) file(std::string("data\\language\\") + lang + "\\scn_pict\\", line.fields[2]);
+        for (const char* lang : kLanguages)
+          file(std::string("data\\language\\") + lang + "\\scn_pict\\", line.fields[2]);
         if (ParseInt(line.fields[6]) != 0) macro(line.fields[8]);
         break;
       case scenarioCommand::ImgDelete:
@@ -876,7 +904,8 @@ void CContentLinter::CheckKeys() {
     f.Open(path);
     for (const CDefineFile::headerProblem& h : f.HeaderProblems()) {
       if (h.duplicate) {
-        Add(lintLevel::Error, path, h.line, "[" + h.name + "]", "duplicate section: a later [" + h.name + "] hides this one");
+        Add(lintLevel::Error, path, h.line, "[" + h.name + "]",
+            "duplicate section: a later [" + h.name + "] hides this one");
       } else {
         Add(lintLevel::Error, path, h.line, "[" + h.name, "malformed section header: no \"]\" on this line");
       }
@@ -928,7 +957,8 @@ void CContentLinter::ListFiles() {
   }
   if (fs::exists(root / "data.dat", ec)) {
     std::string error;
-    auto archive = CArchive::OpenFile((root / "data.dat").string(), MakeArchiveKey(MakeArchiveKeyString().c_str()), &error);
+    auto archive =
+        CArchive::OpenFile((root / "data.dat").string(), MakeArchiveKey(MakeArchiveKeyString().c_str()), &error);
     if (archive) {
       for (const archiveListing& l : archive->List()) {
         if (!l.directory) files.insert(PathKey("data/" + l.path));
@@ -961,7 +991,12 @@ std::vector<lintMessage> CContentLinter::Run() {
   }
   SoundLists();
   Macros();
-  cameraTypes_ = std::min(Definition("data\\define\\camtype.prs").GetInt("cameratype", "cameratype_total"), kMaxCameraTypes);
+  const std::string camtype = "data\\define\\camtype.prs";
+  cameraTypes_ = std::min(Definition(camtype).GetInt("cameratype", "cameratype_total"), kMaxCameraTypes);
+  for (int n = 0; n < cameraTypes_; ++n) {
+    if (Definition(camtype).GetValue("cameratype", "cameratype_" + std::to_string(n)).empty())
+      Missing(camtype, "cameratype", "cameratype_total", "cameratype_", n, cameraTypes_);
+  }
   for (int set = -1; set < kLintStages; ++set) ObjectSet(set);
   for (int n : kFrontEndScenarios) scenarioQueue_.push_back({n, {}});
   for (int stage = 1; stage < kLintStages; ++stage) scenarioQueue_.push_back({100 + stage, {}});
@@ -1006,7 +1041,8 @@ std::vector<lintMessage> CContentLinter::Run() {
   for (std::size_t i : order) {
     const lintMessage& m = messages_[i];
     // An object listed in several sets is checked once per set: its first report stands.
-    if (!seen.insert({m.file, m.line, m.key, fromEngine_[i] || m.key.empty() ? m.text : std::string()}).second) continue;
+    if (!seen.insert({m.file, m.line, m.key, fromEngine_[i] || m.key.empty() ? m.text : std::string()}).second)
+      continue;
     auto at = engineAt.find({m.file, m.line, m.key});
     if (!fromEngine_[i] && at != engineAt.end() && !m.key.empty()) {
       auto placed = outIndex.find(at->second);

@@ -116,7 +116,9 @@ std::function<void(const char*)>& LookupObserver() {
 
 }  // namespace
 
-void SetContentLookupObserver(std::function<void(const char* path)> observer) { LookupObserver() = std::move(observer); }
+void SetContentLookupObserver(std::function<void(const char* path)> observer) {
+  LookupObserver() = std::move(observer);
+}
 
 void SetDataRoot(const std::string& dir) {
   dataRoot = dir.empty() ? std::string(".") : dir;

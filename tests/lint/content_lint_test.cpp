@@ -1,0 +1,153 @@
+// The content checker on the assembled demo: clean as shipped, and exactly the expected
+// messages for an object, a list entry and a script broken on purpose.
+#include "lint/content_lint.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/rc4.h"
+#include "define/define_file.h"
+#include "platform/file.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::vector<vq::lintMessage>& messages) {
+  std::vector<std::string> out;
+  for (const vq::lintMessage& m : messages) out.push_back(vq::FormatLintMessage(m));
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += "  " + l + "\n";
+  return s;
+}
+
+void Append(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::app | std::ios::binary) << text;
+}
+
+class ContentLint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vq::test::StartHeadlessPlatform();
+    vq::SetArchiveExtension("dat");
+    vq::SetArchiveKeyString(vq::MakeArchiveKeyString().c_str());
+    ASSERT_TRUE(fs::is_directory(fs::path(VQ_DEMO_GAME_DIR) / "data")) << "build the demo_content target first";
+  }
+  void TearDown() override { vq::SetDataRoot("."); }
+
+  // A plain copy of the demo's data folder, to break.
+  void CopyDemo() {
+    fs::copy(fs::path(VQ_DEMO_GAME_DIR) / "data", root_.path() / "data", fs::copy_options::recursive);
+    vq::SetDataRoot(root_.path().string());
+  }
+  fs::path Data() const { return root_.path() / "data"; }
+
+  vq::test::TempDir root_;
+};
+
+TEST_F(ContentLint, DemoIsClean) {
+  CopyDemo();
+  const auto lines = Lines(vq::LintContent());
+  EXPECT_TRUE(lines.empty()) << Join(lines);
+}
+
+// One object (listed in stage 1) and the script its pick-up starts hold one fault each.
+TEST_F(ContentLint, BrokenContentGivesExactlyTheExpectedMessages) {
+  CopyDemo();
+  Append(Data() / "define" / "obj_1.txt", "en_probe\nen_nothing\n");
+  vq::test::WriteFile(Data() / "object" / "en_probe.srb",
+                      "; a probe with one fault per line\n"             // 1
+                      "[setting]\n"                                     // 2
+                      "HP = 10\n"                                       // 3
+                      "3D_model = 0\n"                                  // 4
+                      "tex = enemies.png,8,8,64,64\n"                   // 5
+                      "collision = gone.gltf\n"                         // 6  missing file
+                      "motion_total = 2\n"                              // 7
+                      "\n"                                              // 8
+                      "[motion_0]\n"                                    // 9
+                      "loopstate = 1\n"                                 // 10
+                      "anime_total = 2\n"                               // 11
+                      "anime = 0,1\n"                                   // 12
+                      "anime_intervall = 6\n"                           // 13 misspelt key
+                      "callobject_total = 1\n"                          // 14
+                      "callobject_0 = 0,en_ghost,0,1,0,0,0,0,0,0,0\n"   // 15 unknown object
+                      "callobject_state_0 = 1,0,700,0,0,0,0,0,0,0,0\n"  // 16 out of range
+                      "detection_itemget = 0,0,10,10,10\n"              // 17
+                      "detection_itemget_state = 4242,0,0\n"            // 18 starts 4242.sce
+                      "\n"                                              // 19
+                      "[motion_1\n"                                     // 20 broken header
+                      "loopstate = 9\n");                               // 21
+  vq::test::WriteFile(Data() / "scenario" / "4242.sce",
+                      "m,Hello\n"                             // 1
+                      "img,120,moon_red.png,0,0,0,0,0,0,0\n"  // 2 no such slot
+                      "waitt,10\n"                            // 3 misspelt command
+                      "end\n");                               // 4
+  const std::vector<std::string> expected = {
+      "data/define/obj_1.txt:10: en_nothing: error: no object file data/object/en_nothing.srb",
+      "data/object/en_probe.srb:6: collision: error: model \"data\\model\\object\\gone.gltf\" not found "
+      "(missing model data/model/object/gone.gltf)",
+      "data/object/en_probe.srb:7: motion_total: error: 2 counted, but [motion_1] is missing",
+      "data/object/en_probe.srb:13: anime_intervall: warning: unknown key; it is never read (did you mean "
+      "anime_interval?)",
+      "data/object/en_probe.srb:15: callobject_0: error: en_ghostのオブジェクト定義が見つかりません。 (spawns unknown "
+      "object \"en_ghost\")",
+      "data/object/en_probe.srb:16: callobject_state_0: warning: 700 is past the limit of 600; 600 is used",
+      "data/object/en_probe.srb:20: [motion_1: error: malformed section header: no \"]\" on this line",
+      "data/scenario/4242.sce:2: img: error: picture slot 120 is outside 0-99",
+      "data/scenario/4242.sce:3: waitt: warning: unknown command; the line is skipped (did you mean wait?)",
+  };
+  const auto lines = Lines(vq::LintContent());
+  EXPECT_EQ(lines, expected) << "got:\n" << Join(lines);
+}
+
+// Files nothing names are notes; a duplicate section and a line that is no entry are found
+// in any definition file the engine reads.
+TEST_F(ContentLint, UnusedFilesDuplicateSectionsAndStrayLines) {
+  CopyDemo();
+  vq::test::WriteFile(Data() / "tex" / "spare.png", "\x89PNG");
+  vq::test::WriteFile(Data() / "define" / "camtype.prs",
+                      "[cameratype]\ncameratype_total = 1\n"  // 1-2: hidden by line 3
+                      "[cameratype]\ncameratype_total = 5\n"  // 3-4
+                      "cameratype_0 = 1,0.1,0,0,70,-520,0,10,6000,60\n"
+                      "cameratype_1 = 1,0.06,0,0,110,-760,0,10,8000,60\n"
+                      "cameratype_2 = 1,0.14,0,0,60,-440,0,10,5000,58\n"
+                      "cameratype_3 = 0,0,0,0,0,-520,0,10,6000,60\n"
+                      "cameratype_4 = 1,0.1,0,120,70,-520,0,10,6000,60\n"  // 9
+                      "cameratype_5\t= 1\n");                              // 10: a tab
+  const auto lines = Lines(vq::LintContent());
+  const std::vector<std::string> expected = {
+      "data/define/camtype.prs:1: [cameratype]: error: duplicate section: a later [cameratype] hides this one",
+      "data/define/camtype.prs:10: warning: not a \"key = value\" line (a tab, or no \"=\"): it is never read; start "
+      "remarks with \";\"",
+      "data/tex/spare.png: note: no list, object, map or script uses this file",
+  };
+  EXPECT_EQ(lines, expected) << "got:\n" << Join(lines);
+}
+
+// Line numbers and lookups of the definition reader that the checker relies on.
+TEST(DefineFileLines, LineOfEntriesAndHeaderProblems) {
+  vq::CDefineFile f;
+  f.SetText("remark\r\n[a]\r\nx = 1\r\n; y = 2\r\ny = 3\n[b]\nz = 4\n[a\nw = 5\n[a]\nq = 6\n");
+  EXPECT_EQ(f.LineOf("b", "z"), 7);
+  EXPECT_EQ(f.LineOf("b", "missing"), 6);  // the header
+  EXPECT_EQ(f.LineOf("nowhere", "z"), 0);
+  ASSERT_EQ(f.HeaderProblems().size(), 1u);
+  EXPECT_EQ(f.HeaderProblems()[0].line, 8);
+  EXPECT_FALSE(f.HeaderProblems()[0].duplicate);
+  EXPECT_EQ(f.HeaderProblems()[0].name, "a");
+  // [a] is the one that runs on from line 8 to "]" of line 10: "a\nw = 5\n[a" is its name.
+  std::vector<std::string> keys;
+  for (const auto& e : f.Entries()) keys.push_back(e.section.substr(0, 1) + ":" + e.key + "@" + std::to_string(e.line));
+  EXPECT_EQ(keys, (std::vector<std::string>{"a:x@3", "a:y@5", "b:z@7", "a:q@11"}));
+}
+
+}  // namespace
