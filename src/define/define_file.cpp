@@ -273,18 +273,12 @@ float ParseFloat(const std::string& text) { return ParseFloat(text.c_str()); }
 
 int MapEffectBlend(int kind) {
   switch (kind) {
-    case 0:
-      return DX_BLENDMODE_ALPHA;
-    case 1:
-      return DX_BLENDMODE_ADD;
-    case 2:
-      return DX_BLENDMODE_SUB;
-    case 3:
-      return DX_BLENDMODE_SCREEN;
-    case 4:
-      return DX_BLENDMODE_MUL;
-    default:
-      return kind;
+    case 0: return DX_BLENDMODE_ALPHA;
+    case 1: return DX_BLENDMODE_ADD;
+    case 2: return DX_BLENDMODE_SUB;
+    case 3: return DX_BLENDMODE_SCREEN;
+    case 4: return DX_BLENDMODE_MUL;
+    default: return kind;
   }
 }
 
