@@ -524,8 +524,7 @@ void CContentLinter::ObjectSet(int set) {
     }
     const std::string path = "data\\object\\" + name + ".srb";
     if (FileRead_size(path.c_str()) < 0) {
-      Add(lintLevel::Error, obj, static_cast<int>(i + 1), name, "no object file " + Shown(path));
-      checked_.insert(PathKey(path));
+      checked_.insert(PathKey(path));  // the engine names the list line
       continue;
     }
     Need(path, {obj, "", std::to_string(i + 1)});

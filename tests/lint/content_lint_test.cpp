@@ -92,7 +92,8 @@ TEST_F(ContentLint, BrokenContentGivesExactlyTheExpectedMessages) {
                       "waitt,10\n"                            // 3 misspelt command
                       "end\n");                               // 4
   const std::vector<std::string> expected = {
-      "data/define/obj_1.txt:10: en_nothing: error: no object file data/object/en_nothing.srb",
+      "data/define/obj_1.txt:10: en_nothing: error: no object file \"data\\object\\en_nothing.srb\"; the object is "
+      "empty",
       "data/object/en_probe.srb:6: collision: error: model \"data\\model\\object\\gone.gltf\" not found "
       "(missing model data/model/object/gone.gltf)",
       "data/object/en_probe.srb:7: motion_total: error: 2 counted, but [motion_1] is missing",
