@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "archive/rc4.h"
 #include "define/define_file.h"
+#include "object/object_preset.h"
 #include "platform/file.h"
+#include "platform/log.h"
 #include "support/test_support.h"
 
 namespace {
@@ -152,3 +155,32 @@ TEST(DefineFileLines, LineOfEntriesAndHeaderProblems) {
 }
 
 }  // namespace
+
+// The game's own load messages point at the line that caused them, once per asking line.
+TEST(GameLoadMessages, NameFileLineAndKey) {
+  vq::test::StartHeadlessPlatform();
+  vq::test::TempDir root;
+  const fs::path d = root.path() / "data";
+  vq::test::WriteFile(d / "define" / "obj_common.txt", "walker\nghost\n");
+  vq::test::WriteFile(d / "define" / "tex_common.txt", "");
+  vq::test::WriteFile(d / "object" / "walker.srb",
+                      "[setting]\n3D_model = 0\ntex = gone.png,1,1,64,64\nmotion_total = 1\n"
+                      "[motion_0]\nloopstate = 1\ncallobject_total = 1\n"
+                      "callobject_0 = 0,nobody,0,1,0,0,0,0,0,0,0\n");
+  vq::SetDataRoot(root.path().string());
+  std::vector<std::string> log;
+  vq::SetLogSink([&](vq::LogLevel, const std::string& line) { log.push_back(line); });
+  vq::ClearObjectDefinitions();
+  vq::LoadObjectDefinitions(-1);
+  vq::SetLogSink({});
+  vq::SetDataRoot(".");
+  auto count = [&](const std::string& text) {
+    return std::count_if(log.begin(), log.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(count("data\\object\\walker.srb:3: tex: gone.pngの画像定義が見つかりません。"), 1) << Join(log);
+  EXPECT_EQ(count("data\\object\\walker.srb:8: callobject_0: nobodyのオブジェクト定義が見つかりません。"), 1)
+      << Join(log);
+  EXPECT_EQ(count("data\\define\\obj_common.txt:2: ghost: no object file \"data\\object\\ghost.srb\""), 1) << Join(log);
+  EXPECT_EQ(count("data\\model\\object\\"), 0) << "no model error for a missing object file\n" << Join(log);
+}
