@@ -290,7 +290,10 @@ void CContentLinter::EngineMessage(LogLevel level, const std::string& line) {
   if (text.rfind(caption, 0) == 0) text = text.substr(caption.size());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   std::smatch m;
-  if (std::regex_match(text, m, withLine)) {
+  static const std::regex withLineAndKey(R"(^(data[\\/][^:\s]+):(\d+): \[[^\]]+\] ([A-Za-z0-9_]+):? (.*)$)");
+  if (std::regex_match(text, m, withLineAndKey)) {
+    Add(lint, m[1], std::stoi(m[2]), m[3], m[4]);
+  } else if (std::regex_match(text, m, withLine)) {
     Add(lint, m[1], std::stoi(m[2]), m[3], m[4]);
   } else if (std::regex_match(text, m, withKey)) {
     AddAt(lint, m[1], m[2], m[3], m[4]);

@@ -15,6 +15,8 @@
 #include "object/object_preset.h"
 #include "platform/file.h"
 #include "platform/log.h"
+#include "stage/appear_point.h"
+#include "stage/jump_point.h"
 #include "support/test_support.h"
 
 namespace {
@@ -183,4 +185,28 @@ TEST(GameLoadMessages, NameFileLineAndKey) {
       << Join(log);
   EXPECT_EQ(count("data\\define\\obj_common.txt:2: ghost: no object file \"data\\object\\ghost.srb\""), 1) << Join(log);
   EXPECT_EQ(count("data\\model\\object\\"), 0) << "no model error for a missing object file\n" << Join(log);
+}
+
+TEST(GameLoadMessages, MapArrangementNamesTheLine) {
+  vq::test::StartHeadlessPlatform();
+  vq::test::TempDir root;
+  vq::test::WriteFile(root.path() / "data" / "map" / "mp01009.srm",
+                      "[setting]\n[arrangement]\n; zones\njump_map_point_total = 300\n[object_normal]\nobject_total = "
+                      "1\nobject_0 = walker,0,0,0,0,7,1\n");
+  vq::SetDataRoot(root.path().string());
+  std::vector<std::string> log;
+  vq::SetLogSink([&](vq::LogLevel, const std::string& line) { log.push_back(line); });
+  vq::CDefineFile file;
+  file.Open("data\\map\\mp01009.srm");
+  vq::CJumpPoint jumps(file);
+  vq::CAppearPoint spawns(file, "object_normal");
+  vq::SetLogSink({});
+  vq::SetDataRoot(".");
+  const std::string all = Join(log);
+  EXPECT_NE(all.find("data\\map\\mp01009.srm:4: [arrangement] jump_map_point_total 300 is outside 0..256"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("data\\map\\mp01009.srm:7: [object_normal] object_0: facing 7 is not 0, 1 or 2"),
+            std::string::npos)
+      << all;
 }
