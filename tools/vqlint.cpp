@@ -3,7 +3,7 @@
 //   vqlint [--strict] DATA_DIR_OR_ARCHIVE...
 // A folder may be the game folder (holding "data" and/or "data.dat") or the "data" folder
 // itself; an archive is read as the game reads "data.dat". A folder and an archive given
-// together are checked as one tree, the archive found first as in the game.
+// together are checked as the game sees them: every path from the archive.
 // Exit status: 0 clean, 1 errors (or warnings with --strict), 2 bad command line.
 #include <cstdio>
 #include <cstring>
