@@ -1,5 +1,6 @@
 #include "define/define_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -12,13 +13,21 @@ namespace {
 
 inline bool IsLineBreak(char c) { return c == '\n' || c == '\r' || c == '\f'; }
 
+DefineLookupObserver& Observer() {
+  static DefineLookupObserver observer;
+  return observer;
+}
+
 }  // namespace
+
+void SetDefineLookupObserver(DefineLookupObserver observer) { Observer() = std::move(observer); }
 
 void CDefineFile::Open(const std::string& path) {
   if (path == path_) return;
   path_ = path;
   text_.clear();
   sections_.clear();
+  headerProblems_.clear();
   if (path.size() > kMaxDefinePathBytes) {
     LogWarning("%s: definition path longer than %zu bytes", path.c_str(), kMaxDefinePathBytes);
     return;
@@ -40,6 +49,7 @@ void CDefineFile::SetText(std::string text) {
   if (nul != std::string::npos) text.resize(nul);
   text_ = std::move(text);
   sections_.clear();
+  headerProblems_.clear();
   BuildSections(declared);
 }
 
@@ -57,6 +67,9 @@ void CDefineFile::BuildSections(std::size_t declaredSize) {
       const std::size_t j = static_cast<const char*>(close) - t;
       if (j > i + 1) {
         if (havePending) sections_[pendingName] = {pendingStart, i - pendingStart};
+        const char* lineEnd = t + i + 1;
+        while (lineEnd < t + j && !IsLineBreak(*lineEnd)) ++lineEnd;
+        if (lineEnd != t + j) headerProblems_.push_back({LineAt(i), std::string(t + i + 1, lineEnd), false});
         pendingName.assign(t + i + 1, j - i - 1);
         pendingStart = j + 1;
         havePending = true;
@@ -71,11 +84,100 @@ void CDefineFile::BuildSections(std::size_t declaredSize) {
   }
   // The last section runs to the end of the file (clipped to the text when it is read).
   if (havePending) sections_[pendingName] = {pendingStart, declaredSize - pendingStart};
+  // Headers hidden by a later one of the same name.
+  for (std::size_t k = 0; k < n; ++k) {
+    if (t[k] != '[' || (k > 0 && !IsLineBreak(t[k - 1]))) continue;
+    const std::size_t close = text_.find(']', k + 1);
+    if (close == std::string::npos) {
+      std::size_t end = k + 1;
+      while (end < n && !IsLineBreak(t[end])) ++end;
+      headerProblems_.push_back({LineAt(k), std::string(t + k + 1, end - k - 1), false});
+      break;
+    }
+    if (close == k + 1) continue;
+    const std::string name(t + k + 1, close - k - 1);
+    auto it = sections_.find(name);
+    if (it != sections_.end() && it->second.start != close + 1) headerProblems_.push_back({LineAt(k), name, true});
+    k = close;
+  }
 }
 
-bool CDefineFile::HasSection(std::string_view section) const { return sections_.find(section) != sections_.end(); }
+int CDefineFile::LineAt(std::size_t offset) const {
+  int line = 1;
+  const std::size_t end = std::min(offset, text_.size());
+  for (std::size_t k = 0; k < end; ++k) {
+    // CR LF is one line break.
+    if (text_[k] == '\n' || text_[k] == '\f' || (text_[k] == '\r' && (k + 1 >= text_.size() || text_[k + 1] != '\n')))
+      ++line;
+  }
+  return line;
+}
+
+int CDefineFile::SectionLine(std::string_view section) const {
+  auto it = sections_.find(section);
+  if (it == sections_.end()) return 0;
+  // The header starts at the "[" before the name, which ends just before the body.
+  const std::size_t headerStart = it->second.start >= section.size() + 2 ? it->second.start - section.size() - 2 : 0;
+  return LineAt(headerStart);
+}
+
+int CDefineFile::LineOf(std::string_view section, std::string_view key) const {
+  auto it = sections_.find(section);
+  if (it == sections_.end()) return 0;
+  const std::string_view value = GetValueUnobserved(section, key);
+  if (value.empty()) return SectionLine(section);
+  return LineAt(static_cast<std::size_t>(value.data() - text_.data()));
+}
+
+std::vector<CDefineFile::entryLine> CDefineFile::Entries() const {
+  std::vector<std::pair<std::size_t, std::string>> order;
+  for (const auto& [name, span] : sections_) order.emplace_back(span.start, name);
+  std::sort(order.begin(), order.end());
+  std::vector<entryLine> out;
+  for (const auto& [start0, name] : order) {
+    const sectionSpan& span = sections_.find(name)->second;
+    const std::size_t start = std::min(span.start, text_.size());
+    const std::size_t end = start + std::min(span.length, text_.size() - start);
+    // The body starts after "]": the rest of the header line is no entry.
+    std::size_t line = start;
+    while (line < end && !IsLineBreak(text_[line])) ++line;
+    while (line < end) {
+      ++line;  // past the break
+      std::size_t stop = line;
+      while (stop < end && !IsLineBreak(text_[stop])) ++stop;
+      const std::string_view raw(text_.data() + line, stop - line);
+      // Remarks, blank lines and header lines (a malformed one included) are no entries.
+      if (!raw.empty() && raw[0] != ';' && raw[0] != '[' && raw.find_first_not_of(" \t") != std::string_view::npos) {
+        entryLine e;
+        e.line = LineAt(line);
+        e.section = name;
+        e.text = std::string(raw);
+        // A tab before "=" breaks the match: such a line is no entry.
+        const std::size_t keyEnd = raw.find_first_of(" =\t");
+        std::size_t p = keyEnd;
+        while (p < raw.size() && raw[p] == ' ') ++p;
+        if (keyEnd != std::string_view::npos && raw[keyEnd] != '\t' && keyEnd > 0 && p < raw.size() && raw[p] == '=') {
+          e.key = std::string(raw.substr(0, keyEnd));
+        }
+        out.push_back(std::move(e));
+      }
+      line = stop;
+    }
+  }
+  return out;
+}
+
+bool CDefineFile::HasSection(std::string_view section) const {
+  if (Observer()) Observer()(path_, section, {});
+  return sections_.find(section) != sections_.end();
+}
 
 std::string_view CDefineFile::GetValue(std::string_view section, std::string_view key) const {
+  if (Observer()) Observer()(path_, section, key);
+  return GetValueUnobserved(section, key);
+}
+
+std::string_view CDefineFile::GetValueUnobserved(std::string_view section, std::string_view key) const {
   auto it = sections_.find(section);
   if (it == sections_.end()) return {};
   const std::size_t start = std::min(it->second.start, text_.size());

@@ -12,6 +12,7 @@
 //    trailing spaces belong to the value; a value of spaces only is one space; a line with
 //    nothing after "=" does not match. The first matching line wins. Case-sensitive.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +49,33 @@ class CDefineFile {
   // Replaces the contents with text as if read from a file (tests, fuzzing).
   void SetText(std::string text);
 
+  // Where things are, for messages that point at a line (1-based; 0 = nowhere).
+  // The line of the entry GetValue would match; without one, the line of the section
+  // header; 0 when the section does not exist.
+  int LineOf(std::string_view section, std::string_view key) const;
+  int SectionLine(std::string_view section) const;
+
+  // Every line of the visible sections that could be an entry ("key" up to a space or
+  // "="), in file order, for the content checker: remark lines (";") and empty lines are
+  // left out; a line that is no entry at all has an empty key.
+  struct entryLine {
+    int line = 0;
+    std::string section;
+    std::string key;
+    std::string text;  // the line as written
+  };
+  std::vector<entryLine> Entries() const;
+
+  // Headers that do not do what they look like, found while the sections were built:
+  // a later section of the same name hides this one, or a "[" at a line start whose "]"
+  // is missing on that line (the name then runs on to the next "]" of the file).
+  struct headerProblem {
+    int line = 0;
+    std::string name;  // as far as the line goes
+    bool duplicate = false;
+  };
+  const std::vector<headerProblem>& HeaderProblems() const { return headerProblems_; }
+
  private:
   struct sectionSpan {
     std::size_t start = 0;
@@ -58,11 +86,21 @@ class CDefineFile {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   void BuildSections(std::size_t declaredSize);
+  int LineAt(std::size_t offset) const;
+  std::string_view GetValueUnobserved(std::string_view section, std::string_view key) const;
 
   std::string path_;
   std::string text_;
   std::unordered_map<std::string, sectionSpan, NameHash, std::equal_to<>> sections_;
+  std::vector<headerProblem> headerProblems_;
 };
+
+// Called with the file's path, section and key on every lookup (key empty for
+// HasSection), so the content checker learns which keys the engine reads. One observer;
+// an empty function removes it.
+using DefineLookupObserver =
+    std::function<void(const std::string& path, std::string_view section, std::string_view key)>;
+void SetDefineLookupObserver(DefineLookupObserver observer);
 
 // Leading spaces (not tabs), an optional sign, decimal digits up to the first other byte;
 // no digits gives 0. 32-bit arithmetic that wraps on overflow.

@@ -71,6 +71,10 @@ class CPresetReader {
     return std::max(n, 0);
   }
   const std::string& Path() const { return path_; }
+  // "path:line: key: " of the entry (or its section), for messages that point at it.
+  std::string Where(const std::string& section, const std::string& key) const {
+    return path_ + ":" + std::to_string(file_.LineOf(section, key)) + ": " + key + ": ";
+  }
 
  private:
   std::string path_;
@@ -103,8 +107,10 @@ void ReadBox(CPresetReader& r, const std::string& section, const char* key, cons
 
 // Fields from the object name on: name, motion, position mode, offsets, lifetime,
 // facing mode, keep-alive, angle (offset into f given by `first`).
-void ReadSpawnFields(const std::vector<std::string>& f, int first, spawnEntry& e) {
-  e.preset = FindPreset(f[first]);
+// `where` names the entry in messages.
+void ReadSpawnFields(const std::vector<std::string>& f, int first, spawnEntry& e, const std::string& where) {
+  e.preset = LookupPreset(f[first]);
+  if (e.preset == nullptr) ShowMessageBox(kErrorCaption, where + f[first] + "のオブジェクト定義が見つかりません。");
   e.motion = I(f[first + 1]);
   e.positionMode = I(f[first + 2]);
   e.offsetX = F(f[first + 3]);
@@ -119,7 +125,7 @@ void ReadSpawnFields(const std::vector<std::string>& f, int first, spawnEntry& e
 void ReadHitCall(CPresetReader& r, const std::string& section, const std::string& key, spawnEntry& e) {
   auto f = r.Fields(section, key, 11);
   e.enabled = I(f[0]) != 0;
-  if (e.enabled) ReadSpawnFields(f, 1, e);
+  if (e.enabled) ReadSpawnFields(f, 1, e, r.Where(section, key));
 }
 
 void ReadJump(CPresetReader& r, const std::string& section, const std::string& key, bool& enabled, int& motion) {
@@ -268,7 +274,7 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     auto f = r.Fields(s, "callobject_" + ks, 11);
     c.entry.enabled = true;
     c.entry.frame = I(f[0]);
-    ReadSpawnFields(f, 1, c.entry);
+    ReadSpawnFields(f, 1, c.entry, r.Where(s, "callobject_" + ks));
     const std::string stateKey = "callobject_state_" + ks;
     auto st = r.Fields(s, stateKey, 11);
     c.link.linked = I(st[0]) != 0;
@@ -320,7 +326,7 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
       const int handle = FindVoiceHandle(number, &found);
       if (!found) {
         // A missing voice is reported and left out of the choice.
-        ShowMessageBox(kErrorCaption, v[i] + "のボイス定義が見つかりません。");
+        ShowMessageBox(kErrorCaption, r.Where(s, "playvoice") + v[i] + "のボイス定義が見つかりません。");
         continue;
       }
       m.voices[m.voiceCount++] = handle;
@@ -375,7 +381,7 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
       const int texture = FindTextureHandle(tex[0], &found);
       if (!found) {
         // Reported once; the cells stay empty and draw nothing.
-        ShowMessageBox(kErrorCaption, tex[0] + "の画像定義が見つかりません。");
+        ShowMessageBox(kErrorCaption, r.Where(set, "tex") + tex[0] + "の画像定義が見つかりません。");
       } else {
         bool clipped = false;
         for (int row = 0; row < p.rows; ++row) {
@@ -463,7 +469,17 @@ void LoadObjectDefinitions(int set) {
   // The old array may still be referred to by spawn entries of the other set.
   if (!array->empty()) st.retired.push_back(array);
   array = std::make_shared<presetArray>(names.size());
-  for (size_t i = 0; i < names.size(); ++i) ReadObjectPreset(names[i], (*array)[i]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    // A listed name without its file: said once, at the list line, and left empty.
+    const std::string path = "data\\object\\" + names[i] + ".srb";
+    if (FileRead_size(path.c_str()) < 0) {
+      LogError("%s:%zu: %s: no object file \"%s\"; the object is empty", listPath.c_str(), i + 1, names[i].c_str(),
+               path.c_str());
+      (*array)[i].name = names[i];
+      continue;
+    }
+    ReadObjectPreset(names[i], (*array)[i]);
+  }
 }
 
 const objectPreset* LookupPreset(const std::string& name) {

@@ -109,7 +109,16 @@ std::unique_ptr<OpenFile> OpenPlain(const std::string& path) {
   return f;
 }
 
+std::function<void(const char*)>& LookupObserver() {
+  static std::function<void(const char*)> observer;
+  return observer;
+}
+
 }  // namespace
+
+void SetContentLookupObserver(std::function<void(const char* path)> observer) {
+  LookupObserver() = std::move(observer);
+}
 
 void SetDataRoot(const std::string& dir) {
   dataRoot = dir.empty() ? std::string(".") : dir;
@@ -120,6 +129,7 @@ const std::string& GetDataRoot() { return dataRoot; }
 
 std::int64_t FileRead_size(const char* path) {
   if (!path) return -1;
+  if (LookupObserver()) LookupObserver()(path);
   ContentLocation loc;
   if (!LocateContentFile(path, loc, false)) return -1;
   if (loc.inArchive) return loc.entry.size;
@@ -131,6 +141,7 @@ std::int64_t FileRead_size(const char* path) {
 
 int FileRead_open(const char* path) {
   if (!path) return 0;
+  if (LookupObserver()) LookupObserver()(path);
   ContentLocation loc;
   if (!LocateContentFile(path, loc, true)) return 0;
   std::unique_ptr<OpenFile> f;

@@ -4,6 +4,7 @@
 // keyed archives. Paths are written as the content writes them ("data\tex\a.png");
 // backslashes and slashes are both separators. A path can never leave the data root.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ void SetArchiveExtension(std::string_view extension);
 // Zero-terminated key string (at most its first 12 bytes count). Null or empty selects
 // the fill-byte key. Until this is called the start-up key of the game is used.
 void SetArchiveKeyString(const char* key);
+
+// Called with every content path looked up by FileRead_size and FileRead_open (the content
+// checker learns which files are used). One observer; an empty function removes it.
+void SetContentLookupObserver(std::function<void(const char* path)> observer);
 
 // Size in bytes of a content file, or -1 when it does not exist.
 std::int64_t FileRead_size(const char* path);

@@ -17,8 +17,8 @@ CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) 
   if (section.empty()) return;
   int total = file.GetInt(section, "object_total");
   if (total < 0 || total > kMaxAppearPoints) {
-    LogWarning("%s: [%s] object_total %d is outside 0..%d; clamped", file.Path().c_str(), section.c_str(), total,
-               kMaxAppearPoints);
+    LogWarning("%s:%d: [%s] object_total %d is outside 0..%d; clamped", file.Path().c_str(),
+               file.LineOf(section, "object_total"), section.c_str(), total, kMaxAppearPoints);
     total = std::clamp(total, 0, kMaxAppearPoints);
   }
   for (int k = 0; k < total; ++k) {
@@ -36,8 +36,8 @@ CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) 
     e.zoneUpper = e.y + 400.0f;
     const int facing = ParseInt(f[5]);
     if (facing < 0 || facing > 2) {
-      LogWarning("%s: [%s] object_%d: facing %d is not 0, 1 or 2; the object faces the player", file.Path().c_str(),
-                 section.c_str(), k, facing);
+      LogWarning("%s:%d: [%s] object_%d: facing %d is not 0, 1 or 2; the object faces the player", file.Path().c_str(),
+                 file.LineOf(section, "object_" + std::to_string(k)), section.c_str(), k, facing);
       e.facing = -1;
     } else {
       e.facing = facing - 1;
@@ -61,8 +61,8 @@ bool CAppearPoint::FindAppearingEntry(float px, float py, appearEntry* out) {
 CEffectPoint::CEffectPoint(const CDefineFile& file) {
   int total = file.GetInt("arrangement", "effect_total");
   if (total < 0 || total > kMaxEffectZones) {
-    LogWarning("%s: [arrangement] effect_total %d is outside 0..%d; clamped", file.Path().c_str(), total,
-               kMaxEffectZones);
+    LogWarning("%s:%d: [arrangement] effect_total %d is outside 0..%d; clamped", file.Path().c_str(),
+               file.LineOf("arrangement", "effect_total"), total, kMaxEffectZones);
     total = std::clamp(total, 0, kMaxEffectZones);
   }
   for (int k = 0; k < total; ++k) {

@@ -144,8 +144,8 @@ void LoadCameraZones(const std::vector<std::string>& entries, const std::string&
 void LoadCameraZones(const CDefineFile& mapFile) {
   int total = std::max(0, mapFile.GetInt("arrangement", "detection_camera_total"));
   if (total > kMaxCameraZones) {
-    LogWarning("%s: [arrangement] detection_camera_total %d; the table holds %d, the rest are ignored",
-               mapFile.Path().c_str(), total, kMaxCameraZones);
+    LogWarning("%s:%d: [arrangement] detection_camera_total %d; the table holds %d, the rest are ignored",
+               mapFile.Path().c_str(), mapFile.LineOf("arrangement", "detection_camera_total"), total, kMaxCameraZones);
     total = kMaxCameraZones;
   }
   std::vector<std::string> entries;

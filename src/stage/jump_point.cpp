@@ -21,20 +21,22 @@ CJumpPoint::CJumpPoint(const CDefineFile& file) {
   const char* path = file.Path().c_str();
   int total = file.GetInt("arrangement", "jump_map_point_total");
   if (total < 0 || total > kMaxJumpPoints) {
-    LogWarning("%s: [arrangement] jump_map_point_total %d is outside 0..%d; clamped", path, total, kMaxJumpPoints);
+    LogWarning("%s:%d: [arrangement] jump_map_point_total %d is outside 0..%d; clamped", path,
+               file.LineOf("arrangement", "jump_map_point_total"), total, kMaxJumpPoints);
     total = std::clamp(total, 0, kMaxJumpPoints);
   }
   for (int i = 0; i < total; ++i) {
     const std::string key = "jump_map_point_" + std::to_string(i);
     const std::string_view value = file.GetValue("arrangement", key);
     if (value.empty()) {
-      LogWarning("%s: [arrangement] %s is missing (jump_map_point_total %d); no jump zone", path, key.c_str(), total);
+      LogWarning("%s:%d: [arrangement] %s is missing (jump_map_point_total %d); no jump zone", path,
+                 file.LineOf("arrangement", "jump_map_point_total"), key.c_str(), total);
       continue;
     }
     const std::vector<std::string> f = SplitFields(value, 14);
     if (!CMap::IsValidMapName(f[0])) {
-      LogWarning("%s: [arrangement] %s: target map \"%s\" is not a map name; no jump zone", path, key.c_str(),
-                 f[0].c_str());
+      LogWarning("%s:%d: [arrangement] %s: target map \"%s\" is not a map name; no jump zone", path,
+                 file.LineOf("arrangement", key), key.c_str(), f[0].c_str());
       continue;
     }
     jumpRecord r;
@@ -51,8 +53,8 @@ CJumpPoint::CJumpPoint(const CDefineFile& file) {
     r.cameraZ = ParseFloat(f[12]);
     const int facing = ParseInt(f[13]);
     if (!FacingFromField(facing, &r.arrivalFacing)) {
-      LogWarning("%s: [arrangement] %s: arrival facing %d is not 0, 1 or 2; the facing is kept", path, key.c_str(),
-                 facing);
+      LogWarning("%s:%d: [arrangement] %s: arrival facing %d is not 0, 1 or 2; the facing is kept", path,
+                 file.LineOf("arrangement", key), key.c_str(), facing);
     }
     records_.push_back(std::move(r));
   }

@@ -21,8 +21,8 @@ std::vector<float> Reals(std::string_view value, std::size_t count) {
 std::vector<std::vector<float>> PointLightFields(const CDefineFile& mapFile) {
   int total = std::max(0, mapFile.GetInt("arrangement", "pointlight_total"));
   if (total > kMaxMapPointLights) {
-    LogWarning("%s: [arrangement] pointlight_total %d; only the first %d lights are made", mapFile.Path().c_str(),
-               total, kMaxMapPointLights);
+    LogWarning("%s:%d: [arrangement] pointlight_total %d; only the first %d lights are made", mapFile.Path().c_str(),
+               mapFile.LineOf("arrangement", "pointlight_total"), total, kMaxMapPointLights);
     total = kMaxMapPointLights;
   }
   std::vector<std::vector<float>> lights;

@@ -66,7 +66,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   defaultZ_ = ParseFloat(start[2]);
   const int facingField = ParseInt(start[3]);
   if (!FacingFromField(facingField, &defaultFacing_)) {
-    LogWarning("%s: [setting] default_point: facing %d is not 0, 1 or 2; the facing is kept", path, facingField);
+    LogWarning("%s:%d: [setting] default_point: facing %d is not 0, 1 or 2; the facing is kept", path,
+               file.LineOf("setting", "default_point"), facingField);
   }
   const std::vector<std::string> camera = SplitFields(file.GetValue("setting", "default_camerapoint"), 3);
   defaultCameraX_ = ParseFloat(camera[0]);
@@ -117,7 +118,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   const std::vector<std::string> scenario = SplitFields(file.GetValue("setting", "call_scenario"), 2);
   const int scenarioNumber = ParseInt(scenario[0]);
   if (scenarioNumber < 0) {
-    LogWarning("%s: [setting] call_scenario: scenario %d is negative; none is started", path, scenarioNumber);
+    LogWarning("%s:%d: [setting] call_scenario: scenario %d is negative; none is started", path,
+               file.LineOf("setting", "call_scenario"), scenarioNumber);
   } else {
     host_.CallScenario(scenarioNumber, ParseInt(scenario[1]) != 0);
   }
@@ -125,7 +127,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   // Boss map.
   const int bossMap = file.GetInt("setting", "boss_map");
   if (bossMap < 0 || bossMap > kMaxBossMap) {
-    LogWarning("%s: [setting] boss_map %d is outside 0..%d; not a boss map", path, bossMap, kMaxBossMap);
+    LogWarning("%s:%d: [setting] boss_map %d is outside 0..%d; not a boss map", path,
+               file.LineOf("setting", "boss_map"), bossMap, kMaxBossMap);
     bossIndex_ = -1;
   } else {
     bossIndex_ = bossMap - 1;
@@ -137,7 +140,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   const std::vector<std::string> bgm = SplitFields(file.GetValue("setting", "playbgm"), 2);
   int level = ParseInt(bgm[1]);
   if (level < 0 || level > kMaxBGMLevel) {
-    LogWarning("%s: [setting] playbgm: volume %d is outside 0..%d; clamped", path, level, kMaxBGMLevel);
+    LogWarning("%s:%d: [setting] playbgm: volume %d is outside 0..%d; clamped", path, file.LineOf("setting", "playbgm"),
+               level, kMaxBGMLevel);
     level = std::clamp(level, 0, kMaxBGMLevel);
   }
   SetBGMLevel(level);

@@ -1,0 +1,28 @@
+#pragma once
+// The content checker behind vqlint: loads a content tree with the engine's own loaders
+// (collecting what they log), follows every reference the content makes, and reports each
+// problem at the file and line that caused it.
+#include <string>
+#include <vector>
+
+namespace vq {
+
+enum class lintLevel { Error = 0, Warning = 1, Note = 2 };
+
+struct lintMessage {
+  std::string file;  // content path with "/" ("data/object/en_bat.srb"); empty when no file
+  int line = 0;      // 1-based; 0 when the whole file is meant
+  std::string key;   // key, section or command the problem is about; may be empty
+  lintLevel level = lintLevel::Warning;
+  std::string text;
+};
+
+// "file:line: key: level: problem" (parts that are empty are left out).
+std::string FormatLintMessage(const lintMessage& message);
+
+// Checks the content under the current data root (plain "data" folder, "data" archive, or
+// both, found as the game finds them). Starts the headless platform when none runs.
+// Messages come sorted by file and line.
+std::vector<lintMessage> LintContent();
+
+}  // namespace vq

@@ -1,0 +1,1 @@
+list(APPEND VQ_SOURCES ${CMAKE_CURRENT_LIST_DIR}/content_lint.cpp)
