@@ -4,3 +4,4 @@ target_compile_definitions(game_e2e_test PRIVATE VQ_GAME_EXECUTABLE="$<TARGET_FI
                                                  VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game")
 add_dependencies(game_e2e_test quellvarinostrade)
 add_dependencies(game_e2e_test demo_content)
+vq_add_test(app_options_test app/options_test.cpp)

@@ -121,20 +121,17 @@ int RunGame(int argc, char** argv) {
     std::fputs(LaunchOptionsHelp(), stdout);
     return 0;
   }
+  // Ctrl+C and a kill end the game the way closing the window does.
+  CatchTerminationSignals();
   if (options.verbose) SetLogLevel(LogLevel::Debug);
   if (options.seed) SRand(*options.seed);
   SetBackendKind(options.headless ? BackendKind::Headless : BackendKind::Sdl);
   FrameHooks().exitAfterFrames = options.frames;
-  FrameHooks().screenshotAtFrame = options.screenshotFrame;
-  FrameHooks().screenshotPath = options.screenshotPath.empty() ? nullptr : options.screenshotPath.c_str();
+  for (const screenshotRequest& shot : options.screenshots) FrameHooks().screenshots.push_back({shot.frame, shot.path});
 
   SetExitHandler(OnExit);
-  // A relative trace path names a file in the folder the game was started from.
-  if (!options.tracePath.empty()) {
-    std::error_code error;
-    const std::filesystem::path trace = std::filesystem::absolute(options.tracePath, error);
-    if (error || !OpenPlayTrace(trace.string())) ExitGame(-1);
-  }
+  // Paths of the options are absolute already, taken from the folder the game was started in.
+  if (!options.tracePath.empty() && !OpenPlayTrace(options.tracePath)) ExitGame(-1);
   if (!EnterDirectory(options.dataDir)) ExitGame(-1);
   if (!options.recordPath.empty() && !StartInputRecording(options.recordPath)) ExitGame(-1);
   if (!options.replayPath.empty() && !StartInputReplay(options.replayPath)) ExitGame(-1);
