@@ -39,7 +39,7 @@ game="$build/game"
 play="$build/play"
 mkdir -p "$play/data"
 cp -u "$game/quellvarinostrade" "$play/"
-cp -u "$game/data.dat" "$play/"
+cp -u "$game/data.dat" "$game/vqarc" "$play/"
 
 case " $* " in
   *" --help "* | *" -h "*) ;;
