@@ -135,6 +135,9 @@ class CSdlBackend final : public CBackend {
   }
 
   int ProcessMessage() override {
+    // Key and button presses of this pump count as down until the next one (see GetKeys).
+    std::memset(keyPresses_, 0, sizeof keyPresses_);
+    pad_.ClearPresses();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     return quit_ ? -1 : 0;
@@ -158,6 +161,8 @@ class CSdlBackend final : public CBackend {
     const Uint8* state = SDL_GetKeyboardState(&count);
     std::memset(keys, 0, 256);
     if (state) std::memcpy(keys, state, static_cast<std::size_t>(std::min(count, 256)));
+    // A key pressed and released between two pumps is down for the frame that follows.
+    for (int i = 0; i < 256; ++i) keys[i] |= keyPresses_[i];
   }
   std::uint32_t GetPadBits() override { return pad_.Bits(); }
   int GetPadCount() override { return controllersUp_ ? CPadDevice::Count() : 0; }
@@ -298,11 +303,15 @@ class CSdlBackend final : public CBackend {
         break;
       case SDL_KEYDOWN:
         if (event.key.repeat) break;
+        if (event.key.keysym.scancode < 256) keyPresses_[event.key.keysym.scancode] = 1;
         if (event.key.keysym.scancode == SDL_SCANCODE_F12) WriteScreenshot();
         if ((event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
             (event.key.keysym.mod & KMOD_ALT)) {
           ToggleFullScreen();
         }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        pad_.OnButtonDown(event.cbutton.which, event.cbutton.button);
         break;
       case SDL_CONTROLLERDEVICEADDED:
         pad_.OnDeviceAdded(event.cdevice.which);
@@ -348,6 +357,7 @@ class CSdlBackend final : public CBackend {
   CPictureTarget picture_;
   CQuadBatch batch_;
   CPadDevice pad_;
+  std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
   // The 3D renderer (see CreateGlRenderer3D in gl_context.h); made once GL is up.
   Renderer3DPtr renderer3d_;
 };
