@@ -55,6 +55,14 @@ bool SplitContentPath(std::string_view path, std::vector<std::string>& component
 // the game writes: each existing component is matched without regard to ASCII case when
 // the exact name does not exist; missing components are kept as written. False when the
 // path is refused.
+// When a user data folder is set (an installed game whose folder may not be written),
+// plain paths resolve under it instead of the data root.
 bool ResolvePlainPath(std::string_view path, std::string& out);
+
+// The folder of the files the game writes (config.ini, the save file, screenshots): empty
+// for the data root (the game's folder), else an absolute folder such as
+// ~/.local/share/quellvarinostrade.
+void SetUserDataFolder(const std::string& folder);
+const std::string& GetUserDataFolder();
 
 }  // namespace vq

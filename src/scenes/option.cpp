@@ -185,7 +185,8 @@ std::unique_ptr<CScene> COption::Run() {
       SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     }
     if (const char* notice = AssignRowNotice(row, GetJoypadNum())) {
-      DrawString(202, 404, notice, GetColor(255, 255, 255), GetColor(0, 0, 0));
+      const int width = GetDrawStringWidth(notice, static_cast<int>(std::string(notice).size()));
+      DrawString(400 - width / 2, 418, notice, GetColor(255, 255, 255), GetColor(0, 0, 0));
     }
     if (assigning >= 0) {
       DrawFadeBox(128);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/backend.h"
+#include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/renderer3d.h"
@@ -335,10 +336,12 @@ class CSdlBackend final : public CBackend {
     for (; nextScreenshot_ < kMaxScreenshots; ++nextScreenshot_) {
       char name[32];
       std::snprintf(name, sizeof name, "screenshot-%04d.png", nextScreenshot_);
+      // Beside config.ini: the user data folder of an installed game, else the working directory.
+      const std::string path = GetUserDataFolder().empty() ? std::string(name) : GetUserDataFolder() + "/" + name;
       std::error_code error;
-      if (std::filesystem::exists(name, error)) continue;
+      if (std::filesystem::exists(path, error)) continue;
       ++nextScreenshot_;
-      SaveScreenPng(name);
+      SaveScreenPng(path);
       return;
     }
     LogWarning("no free screenshot name left in the working directory");
