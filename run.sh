@@ -1,26 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game in Release, assembles the demo content
-# beside the executable (plain data/ and the packed data.dat) and starts the game.
-# Extra arguments go to the game (see --help).
+# Installs what is missing, builds the game in Release, assembles the demo content and starts
+# the game from build-release/play/. Extra arguments go to the game (./run.sh --help lists them).
+# A second run with nothing changed only checks: configure, compiling and packing are skipped.
 set -euo pipefail
+here=$(pwd)
 cd "$(dirname "$0")"
+root=$(pwd)
 
 ./scripts/install-deps.sh
 
+build=build-release
+log="$build/build.log"
+mkdir -p "$build"
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVQ_TESTS=OFF -DVQ_BENCH=OFF
-cmake --build build-release -j"$jobs"
 
-game=build-release/game
-# Play from the archive: a folder without the plain data/ so every content path goes
-# through data.dat (the save file and config.ini are written beside it).
-play=build-release/play
-mkdir -p "$play/data"
-cp -f "$game/quellvarinostrade" "$play/"
-[ -f "$game/data.dat" ] && cp -f "$game/data.dat" "$play/"
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
-  echo "No display found: running off-screen (SDL_VIDEODRIVER=offscreen)." >&2
-  export SDL_VIDEODRIVER=offscreen
+# The build's own output goes to a log; it is shown only when something fails.
+step() {
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "run.sh: the build failed; the whole output is in $root/$log" >&2
+    exit 1
+  fi
+}
+: >"$log"
+# Configured once; later builds re-run configure by themselves when a CMake file changed.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "Configuring and building the game (the first time takes a few minutes) ..." >&2
+  # Ninja checks an unchanged build in a fraction of the time make needs.
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  step cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVQ_TESTS=OFF -DVQ_BENCH=OFF
 fi
-exec "$play/quellvarinostrade" "$@"
+step cmake --build "$build" -j"$jobs" --target quellvarinostrade demo_content
+
+game="$build/game"
+# Play from the archive: a folder without the plain data/ so every content path goes
+# through data.dat. config.ini, data/savedata.dat and screenshots are written there.
+play="$build/play"
+mkdir -p "$play/data"
+cp -u "$game/quellvarinostrade" "$play/"
+cp -u "$game/data.dat" "$game/vqarc" "$play/"
+
+case " $* " in
+  *" --help "* | *" -h "*) ;;
+  *)
+    echo "The game lives in $root/$play (config.ini, data/savedata.dat and screenshots are written there)." >&2
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+      echo "No display found: running off-screen. Stop it with Ctrl+C, or give --frames N to end after N frames." >&2
+      export SDL_VIDEODRIVER=offscreen
+    fi
+    ;;
+esac
+# The game takes relative paths of its options from the folder ./run.sh was started in.
+cd "$here"
+exec "$root/$play/quellvarinostrade" "$@"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libepoxy-dev libegl1-mesa-dev libgl1-mesa-dri mesa-utils
   libassimp-dev libglm-dev libstb-dev libboost-dev libfreetype-dev fonts-vlgothic
   libvorbis-dev libogg-dev
@@ -13,11 +13,11 @@ packages=(
   xvfb xauth python3 imagemagick sox ffmpeg espeak-ng
 )
 
+# One query for every package: installed ones print "name install ok installed".
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  grep -qx "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

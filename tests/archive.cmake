@@ -5,3 +5,6 @@ target_compile_definitions(archive_demo_test PRIVATE VQ_DEMO_CONTENT="${CMAKE_BI
                                                      VQ_ARCHIVE_TOOL="$<TARGET_FILE:vqarc>")
 # demo_content is defined later (demo/ is added after tests/); dependencies resolve at generate time.
 add_dependencies(archive_demo_test vqarc demo_content)
+vq_add_test(vqarc_tool_test archive/vqarc_tool_test.cpp)
+target_compile_definitions(vqarc_tool_test PRIVATE VQ_ARCHIVE_TOOL="$<TARGET_FILE:vqarc>")
+add_dependencies(vqarc_tool_test vqarc)

@@ -1,7 +1,4 @@
-// vqarc: packs a folder into a keyed archive, unpacks one, lists one.
-//   vqarc pack DIR ARCHIVE [--version N] [--store] [--key STRING]
-//   vqarc unpack ARCHIVE DIR [--key STRING]
-//   vqarc list ARCHIVE [--key STRING]
+// vqarc: packs a folder into a keyed archive, unpacks one, lists one (vqarc --help).
 // The key defaults to the game's start-up key, so the game reads what this writes.
 #include <chrono>
 #include <cstdio>
@@ -16,11 +13,37 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vqarc pack DIR ARCHIVE [--version 1..4] [--store] [--key STRING]\n"
-               "       vqarc unpack ARCHIVE DIR [--key STRING]\n"
-               "       vqarc list ARCHIVE [--key STRING]\n");
+#define VQARC_USAGE                                                        \
+  "usage: vqarc pack DIR ARCHIVE [--version N] [--store] [--key STRING]\n" \
+  "       vqarc unpack ARCHIVE DIR [--key STRING]\n"                       \
+  "       vqarc list ARCHIVE [--key STRING]\n"                             \
+  "       vqarc --help\n"
+
+const char kHelp[] = VQARC_USAGE
+    "\n"
+    "Packs, unpacks and lists the keyed data archives the game reads (data.dat beside the game\n"
+    "holds what would otherwise be the folder data/).\n"
+    "\n"
+    "commands:\n"
+    "  pack DIR ARCHIVE    pack every file and empty folder under DIR into ARCHIVE; the\n"
+    "                      archive is written to ARCHIVE.tmp and renamed when complete\n"
+    "  unpack ARCHIVE DIR  extract every entry of ARCHIVE into DIR (created when missing)\n"
+    "  list ARCHIVE        print the format version, code page and every entry with its\n"
+    "                      size and stored size in bytes\n"
+    "\n"
+    "options:\n"
+    "  --version N         archive format version 1 to 4 written by pack (default 4, the\n"
+    "                      newest, which also records the code page of the names);\n"
+    "                      version 1 cannot compress, so its entries are stored\n"
+    "  --store             pack without compression (entries stored as they are)\n"
+    "  --key STRING        the key text the archive is enciphered with (default: the\n"
+    "                      game's own key, so the game reads what vqarc writes)\n"
+    "  --help, -h          show this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong command line.\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "vqarc: %s\n" VQARC_USAGE "(vqarc --help explains every command and option)\n", problem.c_str());
   return 2;
 }
 
@@ -33,23 +56,29 @@ int main(int argc, char** argv) {
   std::string key = vq::MakeArchiveKeyString();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--version" && i + 1 < argc) {
-      version = std::atoi(argv[++i]);
-      if (version < 1 || version > vq::kArchiveMaxVersion) {
-        std::fprintf(stderr, "vqarc: --version must be 1 to %d\n", vq::kArchiveMaxVersion);
-        return 2;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      if (i + 1 >= argc) return Usage("--version needs a number");
+      char* end = nullptr;
+      version = static_cast<int>(std::strtol(argv[++i], &end, 10));
+      if (*argv[i] == '\0' || *end != '\0' || version < 1 || version > vq::kArchiveMaxVersion) {
+        return Usage("--version must be 1 to " + std::to_string(vq::kArchiveMaxVersion) + ", not \"" + argv[i] + "\"");
       }
     } else if (arg == "--store") {
       compress = false;
-    } else if (arg == "--key" && i + 1 < argc) {
+    } else if (arg == "--key") {
+      if (i + 1 >= argc) return Usage("--key needs a key text");
       key = argv[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage();
+      return Usage("unknown option \"" + arg + "\"");
     } else {
       positional.push_back(arg);
     }
   }
-  if (positional.size() < 2) return Usage();
+  if (positional.empty()) return Usage("no command given");
   const std::string& command = positional[0];
   const vq::ArchiveKey archiveKey = vq::MakeArchiveKey(key.c_str());
   std::string error;
@@ -98,5 +127,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return Usage();
+  if (command == "pack" || command == "unpack" || command == "list") {
+    return Usage("wrong number of arguments for " + command);
+  }
+  return Usage("unknown command \"" + command + "\"");
 }

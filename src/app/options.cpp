@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 namespace vq {
 namespace {
@@ -13,6 +14,22 @@ bool ParseNumber(const char* text, T& value) {
   return ec == std::errc() && ptr == end;
 }
 
+// A relative path names a file in the folder the command was run in.
+bool TakePath(const char* option, const char* text, std::string& path, std::string& error) {
+  if (*text == '\0') {
+    error = std::string(option) + " needs a path, not an empty text";
+    return false;
+  }
+  std::error_code code;
+  const std::filesystem::path absolute = std::filesystem::absolute(text, code);
+  if (code) {
+    error = std::string(option) + ": cannot resolve \"" + text + "\": " + code.message();
+    return false;
+  }
+  path = absolute.lexically_normal().string();
+  return true;
+}
+
 }  // namespace
 
 const char* LaunchOptionsHelp() {
@@ -22,15 +39,16 @@ const char* LaunchOptionsHelp() {
          "  --record FILE           record the pad word of every frame\n"
          "  --replay FILE           play back a recorded pad word per frame\n"
          "  --seed N                seed the random-number generator\n"
-         "  --screenshot-at N FILE  write frame N as a PNG picture\n"
-         "  --data-dir DIR          folder holding config.ini and data/ (default: the executable's)\n"
+         "  --screenshot-at N FILE  write frame N (counted from 0) as a PNG picture; may be repeated\n"
+         "  --data-dir DIR          folder holding data/ or data.dat (default: the executable's)\n"
          "  --stage N               start stage N (0..9) at once, skipping the front end\n"
          "  --trace FILE            write one CSV line per frame of stage play (player, score, objects)\n"
          "  --autoplay              the autopilot plays from the logo to the ending; ends with exit code 0\n"
          "                          on the title that follows the ending (or a game over)\n"
          "  --autoplay-careless     the same, but the autopilot walks into enemies without fighting\n"
          "  --verbose               log info and debug lines\n"
-         "  --help                  show this text\n";
+         "  --help                  show this text\n"
+         "Relative paths are taken from the folder the command is run in.\n";
 }
 
 std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error) {
@@ -69,10 +87,12 @@ std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* arg
       options.seed = seed;
     } else if (arg == "--record") {
       if (!needs(1)) return std::nullopt;
-      options.recordPath = argv[++i];
+      if (!TakePath(argv[i], argv[i + 1], options.recordPath, error)) return std::nullopt;
+      ++i;
     } else if (arg == "--replay") {
       if (!needs(1)) return std::nullopt;
-      options.replayPath = argv[++i];
+      if (!TakePath(argv[i], argv[i + 1], options.replayPath, error)) return std::nullopt;
+      ++i;
     } else if (arg == "--stage") {
       if (!needs(1)) return std::nullopt;
       if (!ParseNumber(argv[++i], options.stage) || options.stage < 0 || options.stage > 9) {
@@ -81,19 +101,33 @@ std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* arg
       }
     } else if (arg == "--trace") {
       if (!needs(1)) return std::nullopt;
-      options.tracePath = argv[++i];
+      if (!TakePath(argv[i], argv[i + 1], options.tracePath, error)) return std::nullopt;
+      ++i;
     } else if (arg == "--data-dir") {
       if (!needs(1)) return std::nullopt;
-      options.dataDir = argv[++i];
+      if (!TakePath(argv[i], argv[i + 1], options.dataDir, error)) return std::nullopt;
+      ++i;
     } else if (arg == "--screenshot-at") {
       if (!needs(2)) return std::nullopt;
-      if (!ParseNumber(argv[++i], options.screenshotFrame) || options.screenshotFrame < 0) {
+      screenshotRequest shot;
+      if (!ParseNumber(argv[++i], shot.frame) || shot.frame < 0) {
         error = "--screenshot-at needs a frame number, not \"" + std::string(argv[i]) + "\"";
         return std::nullopt;
       }
-      options.screenshotPath = argv[++i];
+      if (!TakePath("--screenshot-at", argv[i + 1], shot.path, error)) return std::nullopt;
+      ++i;
+      options.screenshots.push_back(std::move(shot));
     } else {
       error = "unknown option \"" + arg + "\"";
+      return std::nullopt;
+    }
+  }
+  // Frame N is written at the end of frame N, so a run of --frames F shows frames 0..F-1.
+  for (const screenshotRequest& shot : options.screenshots) {
+    if (options.frames >= 0 && shot.frame >= options.frames) {
+      error = "--screenshot-at " + std::to_string(shot.frame) + " \"" + shot.path +
+              "\": the run ends before that frame (--frames " + std::to_string(options.frames) + " shows frames 0 to " +
+              std::to_string(options.frames - 1) + ")";
       return std::nullopt;
     }
   }

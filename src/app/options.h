@@ -3,17 +3,25 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vq {
 
+// One --screenshot-at request: the picture of frame `frame` (counted from 0) into `path`.
+struct screenshotRequest {
+  long long frame = 0;
+  std::string path;
+};
+
+// Paths are absolute: a relative one is taken from the folder the game was started in,
+// before start-up changes the working directory to the game's folder.
 struct launchOptions {
   bool headless = false;
   long long frames = -1;   // end with exit code 0 after this many frames
   std::string recordPath;  // write the pad word of every frame
   std::string replayPath;  // read the pad word of every frame
   std::optional<std::uint32_t> seed;
-  long long screenshotFrame = -1;
-  std::string screenshotPath;
+  std::vector<screenshotRequest> screenshots;
   std::string dataDir;    // folder holding config.ini and data/ (default: the executable's)
   int stage = -1;         // start this stage (0..9) directly, skipping the front end
   std::string tracePath;  // one CSV line per frame of stage play

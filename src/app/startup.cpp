@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/config.h"
@@ -62,6 +64,59 @@ bool EnterDirectory(const std::string& dataDir) {
     return false;
   }
   return true;
+}
+
+// Beside an installed game: the game keeps its settings, save and screenshots in the
+// user's data folder even when it could write its own folder (run by root, say).
+constexpr const char* kInstalledMarker = "installed-game.txt";
+
+std::string UserDataFolderPath() {
+  // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/quellvarinostrade";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/quellvarinostrade";
+  return {};
+}
+
+// Writable for this user and by its mode (a folder made read-only stays so for root too).
+bool GameFolderWritable() {
+  struct stat status {};
+  return access(".", W_OK) == 0 && stat(".", &status) == 0 && (status.st_mode & 0222) != 0;
+}
+
+// config.ini, the save file and screenshots go to the game's folder when it may be written,
+// else (an installed game) to the user's data folder, which is seeded once with the game
+// folder's config.ini and save file so that they are read from there first.
+void ChooseUserDataFolder() {
+  std::error_code error;
+  const std::string gameFolder = std::filesystem::current_path(error).string();
+  const bool installed = std::filesystem::exists(kInstalledMarker, error);
+  if (!installed && GameFolderWritable()) {
+    LogInfo("settings, save and screenshots are kept in the game's folder \"%s\"", gameFolder.c_str());
+    return;
+  }
+  const std::string folder = UserDataFolderPath();
+  if (folder.empty()) {
+    LogWarning("neither XDG_DATA_HOME nor HOME is set: settings and progress are kept in \"%s\" if it may be written",
+               gameFolder.c_str());
+    return;
+  }
+  std::filesystem::create_directories(std::filesystem::path(folder) / "data", error);
+  if (error) {
+    LogError("cannot create the folder \"%s\" for settings and progress: %s", folder.c_str(), error.message().c_str());
+    return;
+  }
+  for (const char* file : {"config.ini", "data/savedata.dat"}) {
+    const std::filesystem::path mine = std::filesystem::path(folder) / file;
+    if (!std::filesystem::exists(mine, error) && std::filesystem::is_regular_file(file, error)) {
+      std::filesystem::copy_file(file, mine, error);
+      if (error) LogWarning("cannot copy \"%s\" to \"%s\": %s", file, mine.c_str(), error.message().c_str());
+    }
+  }
+  SetUserDataFolder(folder);
+  LogInfo("settings, save and screenshots are kept in the user's folder \"%s\" (%s)", folder.c_str(),
+          installed ? "an installed game" : "the game's folder may not be written");
 }
 
 void RegisterScenes() {
@@ -130,21 +185,19 @@ int RunGame(int argc, char** argv) {
     std::fputs(LaunchOptionsHelp(), stdout);
     return 0;
   }
+  // Ctrl+C and a kill end the game the way closing the window does.
+  CatchTerminationSignals();
   if (options.verbose) SetLogLevel(LogLevel::Debug);
   if (options.seed) SRand(*options.seed);
   SetBackendKind(options.headless ? BackendKind::Headless : BackendKind::Sdl);
   FrameHooks().exitAfterFrames = options.frames;
-  FrameHooks().screenshotAtFrame = options.screenshotFrame;
-  FrameHooks().screenshotPath = options.screenshotPath.empty() ? nullptr : options.screenshotPath.c_str();
+  for (const screenshotRequest& shot : options.screenshots) FrameHooks().screenshots.push_back({shot.frame, shot.path});
 
   SetExitHandler(OnExit);
-  // A relative trace path names a file in the folder the game was started from.
-  if (!options.tracePath.empty()) {
-    std::error_code error;
-    const std::filesystem::path trace = std::filesystem::absolute(options.tracePath, error);
-    if (error || !OpenPlayTrace(trace.string())) ExitGame(-1);
-  }
+  // Paths of the options are absolute already, taken from the folder the game was started in.
+  if (!options.tracePath.empty() && !OpenPlayTrace(options.tracePath)) ExitGame(-1);
   if (!EnterDirectory(options.dataDir)) ExitGame(-1);
+  ChooseUserDataFolder();
   // Temporaries of writes a crash interrupted hold nothing the real files lack.
   for (const char* path : {kConfigPath, kSavePath}) {
     std::string fsPath;

@@ -1,6 +1,7 @@
 #include "archive/archive_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -38,14 +39,15 @@ std::shared_ptr<CArchive> CArchive::OpenFile(const std::string& path, const Arch
   archive->key_ = key;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    if (error) *error = "cannot open the file";
+    if (error) *error = std::string("cannot open the file: ") + std::strerror(errno);
     return nullptr;
   }
   bool sized = fseeko(f, 0, SEEK_END) == 0;
   off_t end = sized ? ftello(f) : -1;
+  const int sizeError = errno;
   std::fclose(f);
   if (end < 0) {
-    if (error) *error = "cannot size the file";
+    if (error) *error = std::string("cannot size the file: ") + std::strerror(sizeError);
     return nullptr;
   }
   archive->fileSize_ = static_cast<std::uint64_t>(end);

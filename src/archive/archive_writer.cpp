@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -48,18 +50,38 @@ bool ValidComponent(const std::string& c) {
   return !c.empty() && c != "." && c != ".." && c.find('\\') == std::string::npos && c.find('\0') == std::string::npos;
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+// On failure `why` holds the system's reason.
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
   const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
   std::error_code ec;
+  {
+    errno = 0;
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      why = std::strerror(errno);
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      why = std::strerror(errno);
+      out.close();
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
   fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
+  if (ec) {
+    why = ec.message();
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+  }
   return !ec;
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::string why;
+  return WriteWholeFile(path, bytes, why);
 }
 
 }  // namespace
@@ -215,7 +237,7 @@ bool PackFolder(const std::string& folder, const std::string& archivePath, const
                 std::string* error, archiveWriteStats* stats) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    if (error) *error = "not a folder: " + folder;
+    if (error) *error = folder + ": not a folder" + (ec ? ": " + ec.message() : std::string());
     return false;
   }
   std::vector<archiveInputFile> files;
@@ -233,10 +255,11 @@ bool PackFolder(const std::string& folder, const std::string& archivePath, const
       continue;
     }
     if (!fs::is_regular_file(status)) continue;
+    errno = 0;
     std::ifstream in(it->path(), std::ios::binary);
     file.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-      if (error) *error = "cannot read " + it->path().string();
+    if (!in.is_open() || (!in.good() && !in.eof())) {
+      if (error) *error = "cannot read " + it->path().string() + ": " + std::strerror(errno);
       return false;
     }
     files.push_back(std::move(file));
@@ -247,8 +270,9 @@ bool PackFolder(const std::string& folder, const std::string& archivePath, const
   }
   std::vector<std::uint8_t> bytes;
   if (!BuildArchive(files, options, bytes, error, stats)) return false;
-  if (!WriteWholeFile(archivePath, bytes)) {
-    if (error) *error = "cannot write " + archivePath;
+  std::string why;
+  if (!WriteWholeFile(archivePath, bytes, why)) {
+    if (error) *error = "cannot write " + archivePath + ": " + why;
     return false;
   }
   return true;

@@ -24,9 +24,9 @@ FrameTiming timing;
 frameHooks hooks;
 
 void RunFrameHooks() {
-  if (hooks.screenshotAtFrame >= 0 && timing.frames == hooks.screenshotAtFrame + 1 && hooks.screenshotPath) {
+  for (const frameScreenshot& shot : hooks.screenshots) {
     // The frame just flipped is still in the back buffer of both backends.
-    SaveScreenPng(hooks.screenshotPath);
+    if (timing.frames == shot.frame + 1 && SaveScreenPng(shot.path) != 0) ExitGame(1);
   }
   if (hooks.afterFrame) hooks.afterFrame(timing.frames);
   if (hooks.exitAfterFrames >= 0 && timing.frames >= hooks.exitAfterFrames) {

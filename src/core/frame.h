@@ -1,5 +1,7 @@
 #pragma once
 // Frame pacing and the services every scene frame uses.
+#include <string>
+#include <vector>
 
 namespace vq {
 
@@ -30,10 +32,14 @@ bool DrawMenuFade(bool& fadingIn, bool leaving, int step);
 void EndFrame();
 
 // Development options applied at the end of every frame.
+struct frameScreenshot {
+  long long frame = 0;  // frames counted from 0; written at the end of that frame
+  std::string path;
+};
 struct frameHooks {
-  long long exitAfterFrames = -1;    // end with exit code 0 after this many frames (-1: never)
-  long long screenshotAtFrame = -1;  // write a screenshot of this frame
-  const char* screenshotPath = nullptr;
+  long long exitAfterFrames = -1;  // end with exit code 0 after this many frames (-1: never)
+  // A screenshot that cannot be written ends the run with exit code 1.
+  std::vector<frameScreenshot> screenshots;
   void (*afterFrame)(long long frame) = nullptr;  // called after every frame, before the exit check (benchmarks)
   bool restartAtTitle = false;                    // a scene with no successor leads to the title instead of the end
 };

@@ -1,6 +1,8 @@
 #include "core/input.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -91,9 +93,10 @@ std::uint32_t GetPadWord() { return input.padWord; }
 std::uint32_t GetPadOnlyWord() { return journal.replaying ? input.padWord : GetJoypadPadOnlyState(); }
 
 bool StartInputRecording(const std::string& path) {
+  errno = 0;
   std::ofstream probe(path, std::ios::app);
   if (!probe) {
-    LogError("cannot write the input recording \"%s\"", path.c_str());
+    LogError("cannot write the input recording \"%s\": %s", path.c_str(), std::strerror(errno));
     return false;
   }
   journal.recording = true;
@@ -103,9 +106,10 @@ bool StartInputRecording(const std::string& path) {
 }
 
 bool StartInputReplay(const std::string& path) {
+  errno = 0;
   std::ifstream file(path);
   if (!file) {
-    LogError("cannot read the input replay \"%s\"", path.c_str());
+    LogError("cannot read the input replay \"%s\": %s", path.c_str(), std::strerror(errno));
     return false;
   }
   std::vector<std::uint32_t> words;
@@ -144,6 +148,7 @@ void FinishInputRecording() {
   journal.recording = false;
   const std::string temporary = journal.recordPath + ".tmp";
   {
+    errno = 0;
     std::ofstream out(temporary, std::ios::trunc);
     out << "# pad word of every input poll\n";
     char buffer[16];
@@ -152,12 +157,12 @@ void FinishInputRecording() {
       out << buffer;
     }
     if (!out) {
-      LogError("could not write the input recording \"%s\"", temporary.c_str());
+      LogError("could not write the input recording \"%s\": %s", temporary.c_str(), std::strerror(errno));
       return;
     }
   }
   if (std::rename(temporary.c_str(), journal.recordPath.c_str()) != 0) {
-    LogError("could not write the input recording \"%s\"", journal.recordPath.c_str());
+    LogError("could not write the input recording \"%s\": %s", journal.recordPath.c_str(), std::strerror(errno));
   }
 }
 

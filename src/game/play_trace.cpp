@@ -1,5 +1,8 @@
 #include "game/play_trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/log.h"
 
 namespace vq {
@@ -13,7 +16,7 @@ bool OpenPlayTrace(const std::string& path) {
   ClosePlayTrace();
   traceFile = std::fopen(path.c_str(), "w");
   if (traceFile == nullptr) {
-    LogError("cannot create the trace file \"%s\"", path.c_str());
+    LogError("cannot create the trace file \"%s\": %s", path.c_str(), std::strerror(errno));
     return false;
   }
   std::fprintf(traceFile, "%s\n", kTraceHeader);

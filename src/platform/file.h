@@ -60,10 +60,18 @@ bool SplitContentPath(std::string_view path, std::vector<std::string>& component
 // the game writes: each existing component is matched without regard to ASCII case when
 // the exact name does not exist; missing components are kept as written. False when the
 // path is refused.
+// When a user data folder is set (an installed game whose folder may not be written),
+// plain paths resolve under it instead of the data root.
 bool ResolvePlainPath(std::string_view path, std::string& out);
 // Whether a top content folder ("data") can be read: as a plain folder holding folders, or else as its
 // archive beside it (opened and checked with the current key and extension). False with the
 // reason in why when neither is there or the archive is damaged.
 bool CheckContentFolder(std::string_view folder, std::string& why);
+
+// The folder of the files the game writes (config.ini, the save file, screenshots): empty
+// for the data root (the game's folder), else an absolute folder such as
+// ~/.local/share/quellvarinostrade.
+void SetUserDataFolder(const std::string& folder);
+const std::string& GetUserDataFolder();
 
 }  // namespace vq

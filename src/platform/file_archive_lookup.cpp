@@ -238,9 +238,21 @@ bool SplitContentPath(std::string_view path, std::vector<std::string>& component
   return true;
 }
 
+namespace {
+std::string userDataFolder;
+}  // namespace
+
+void SetUserDataFolder(const std::string& folder) { userDataFolder = folder; }
+const std::string& GetUserDataFolder() { return userDataFolder; }
+
 bool ResolvePlainPath(std::string_view path, std::string& out) {
   std::vector<std::string> components;
   if (!SplitContentPath(path, components)) return false;
+  if (!userDataFolder.empty()) {
+    out = userDataFolder;
+    for (const std::string& component : components) out += "/" + component;
+    return true;
+  }
   bool allExist = false;
   out = ResolveComponents(components, components.size(), allExist);
   return true;

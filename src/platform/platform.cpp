@@ -2,6 +2,10 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 #include "platform/backend.h"
 #include "platform/file.h"
 #include "platform/image_table.h"
@@ -23,6 +27,10 @@ struct PlatformState {
   int generation = 0;
   std::uint8_t clearR = 0, clearG = 0, clearB = 0;
 };
+
+volatile std::sig_atomic_t terminationSignal = 0;
+
+extern "C" void OnTerminationSignal(int signal) { terminationSignal = signal; }
 
 PlatformState& State() {
   static PlatformState state;
@@ -128,11 +136,19 @@ int ScreenFlip() {
 }
 
 int ProcessMessage() {
-  if (platform::Backend().ProcessMessage() == -1) State().quitRequested = true;
+  if (platform::Backend().ProcessMessage() == -1 || terminationSignal != 0) State().quitRequested = true;
   return State().quitRequested ? -1 : 0;
 }
 
 void RequestQuit() { State().quitRequested = true; }
+
+void CatchTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 void SetBackgroundColor(int r, int g, int b) {
   PlatformState& state = State();
@@ -178,9 +194,14 @@ bool CaptureScreen(std::vector<std::uint8_t>& rgba, int& width, int& height) {
 int SaveScreenPng(const std::string& path) {
   std::vector<std::uint8_t> rgba;
   int width = 0, height = 0;
-  if (!CaptureScreen(rgba, width, height)) return -1;
+  if (!CaptureScreen(rgba, width, height)) {
+    LogError("could not write the screenshot \"%s\": the picture could not be read back", path.c_str());
+    return -1;
+  }
+  errno = 0;
   if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    LogError("could not write the screenshot \"%s\"", path.c_str());
+    LogError("could not write the screenshot \"%s\": %s", path.c_str(),
+             errno != 0 ? std::strerror(errno) : "the picture could not be encoded");
     return -1;
   }
   LogInfo("screenshot written to \"%s\"", path.c_str());

@@ -41,6 +41,9 @@ int ScreenFlip();
 // Pumps window events; -1 once the window was closed or a quit was requested.
 int ProcessMessage();
 void RequestQuit();
+// From now on SIGINT and SIGTERM ask the game to quit as closing the window does: the next
+// ProcessMessage returns -1.
+void CatchTerminationSignals();
 void SetBackgroundColor(int r, int g, int b);
 // Clips all drawing to the rectangle (screen pixels, x2/y2 exclusive).
 int SetDrawArea(int x1, int y1, int x2, int y2);

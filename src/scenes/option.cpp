@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 #include "scenes/scene_links.h"
 #include "scenes/title.h"
 
@@ -55,6 +56,11 @@ COption::~COption() {
   DeleteSoundMem(cursorSound_);
   DeleteSoundMem(decideSound_);
   DeleteSoundMem(cancelSound_);
+}
+
+const char* COption::AssignRowNotice(int row, int padCount) {
+  if (row != kRowAssign || padCount != 0) return nullptr;
+  return "No game controller connected: connect one to assign its buttons.";
 }
 
 std::unique_ptr<CScene> COption::Run() {
@@ -177,6 +183,10 @@ std::unique_ptr<CScene> COption::Run() {
         DrawGraphF(446, y, digits_[values[r] % 10], true);
       }
       SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    }
+    if (const char* notice = AssignRowNotice(row, GetJoypadNum())) {
+      const int width = GetDrawStringWidth(notice, static_cast<int>(std::string(notice).size()));
+      DrawString(400 - width / 2, 418, notice, GetColor(255, 255, 255), GetColor(0, 0, 0));
     }
     if (assigning >= 0) {
       DrawFadeBox(128);

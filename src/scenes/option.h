@@ -12,6 +12,10 @@ class COption final : public CScene {
   ~COption() override;
   std::unique_ptr<CScene> Run() override;
 
+  // The line shown under the menu while the cursor is on the BUTTONS row with no game
+  // controller connected (the row assigns pad buttons, so it needs one); nullptr otherwise.
+  static const char* AssignRowNotice(int row, int padCount);
+
  private:
   static constexpr int kRows = 8;
   static constexpr int kValueRows = 5;

@@ -4,6 +4,7 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +18,13 @@ namespace vq {
 namespace {
 
 // Runs the game on the demo content; its log (standard error) goes to *log when given.
-int RunGame(const std::string& arguments, std::string* log = nullptr) {
+// A non-empty `folder` is the working directory of the command.
+int RunGame(const std::string& arguments, std::string* log = nullptr, const std::filesystem::path& folder = {}) {
   test::TempDir dir;
   const std::filesystem::path logFile = dir.path() / "log.txt";
-  const std::string command = std::string("\"") + VQ_GAME_EXECUTABLE + "\" --data-dir \"" + VQ_GAME_DIR + "\" " +
-                              arguments + " > /dev/null 2> \"" + logFile.string() + "\"";
+  const std::string enter = folder.empty() ? std::string() : "cd \"" + folder.string() + "\" && ";
+  const std::string command = enter + "\"" + VQ_GAME_EXECUTABLE + "\" --data-dir \"" + VQ_GAME_DIR + "\" " + arguments +
+                              " > /dev/null 2> \"" + logFile.string() + "\"";
   const int status = std::system(command.c_str());
   if (log) {
     std::ifstream in(logFile);
@@ -91,6 +94,59 @@ TEST(GameEndToEnd, StartUpLoadsEveryRegistryBeforeTheFirstScene) {
 }
 
 TEST(GameEndToEnd, BadOptionIsRefused) { EXPECT_NE(RunGame("--frames lots"), 0); }
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(GameEndToEnd, RelativePathsAreTakenFromTheFolderTheCommandRunsIn) {
+  test::TempDir here;
+  std::string log;
+  ASSERT_EQ(RunGame("--headless --frames 30 --record run.rec --screenshot-at 3 a.png --screenshot-at 7 b.png", &log,
+                    here.path()),
+            0)
+      << log;
+  EXPECT_TRUE(std::filesystem::exists(here.path() / "run.rec"));
+  EXPECT_TRUE(std::filesystem::exists(here.path() / "a.png"));
+  EXPECT_TRUE(std::filesystem::exists(here.path() / "b.png"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(VQ_GAME_DIR) / "run.rec"));
+  // The recording made above replays from the same folder.
+  ASSERT_EQ(RunGame("--headless --frames 30 --replay run.rec", &log, here.path()), 0) << log;
+}
+
+TEST(GameEndToEnd, UnreadableReplayNamesThePathAndTheReason) {
+  test::TempDir here;
+  std::string log;
+  EXPECT_NE(RunGame("--headless --frames 5 --replay missing.rec", &log, here.path()), 0);
+  const std::string expected =
+      "\"" + (std::filesystem::canonical(here.path()) / "missing.rec").string() + "\": No such file or directory";
+  EXPECT_NE(log.find(expected), std::string::npos) << log;
+}
+
+TEST(GameEndToEnd, ScreenshotThatCannotBeWrittenEndsTheRunWithItsReason) {
+  test::TempDir here;
+  std::string log;
+  EXPECT_EQ(RunGame("--headless --frames 20 --screenshot-at 2 no-such-folder/a.png", &log, here.path()), 1);
+  EXPECT_NE(log.find("no-such-folder/a.png\": No such file or directory"), std::string::npos) << log;
+}
+
+TEST(GameEndToEnd, TerminationSignalEndsTheGameAsClosingTheWindow) {
+  test::TempDir here;
+  const std::filesystem::path logFile = here.path() / "log.txt";
+  // No frame limit: only the signal ends the run; the recording is written on the way out.
+  const std::string command = "cd \"" + here.path().string() + "\" && (\"" + VQ_GAME_EXECUTABLE + "\" --data-dir \"" +
+                              VQ_GAME_DIR + "\" --headless --record run.rec 2> log.txt & " +
+                              "pid=$!; sleep 1; kill -TERM $pid; wait $pid)";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255) << "the exit status of a closed window (-1)";
+  EXPECT_EQ(ReadText(logFile).find("[error]"), std::string::npos) << ReadText(logFile);
+  const std::string recording = ReadText(here.path() / "run.rec");
+  EXPECT_GT(std::count(recording.begin(), recording.end(), '\n'), 2) << "the recording was written at the end";
+}
 
 TEST(GameEndToEnd, RealWindowShowsTheLogo) {
   test::TempDir dir;

@@ -412,6 +412,37 @@ TEST_F(SdlBackendTest, QuitRequestMakesProcessMessageReturnMinusOneFromThenOn) {
   EXPECT_EQ(ProcessMessage(), -1);
 }
 
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = code;
+  return event;
+}
+
+TEST_F(SdlBackendTest, KeyTappedBetweenTwoPollsCountsAsDownForOneFrame) {
+  ResetJoypadKeyMapping();
+  ProcessMessage();
+  ASSERT_EQ(GetJoypadInputState() & PAD_INPUT_1, 0u);
+  // Down and up again before the game polls: both events arrive in one pump.
+  PushEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Z));
+  PushEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_Z));
+  ProcessMessage();
+  EXPECT_EQ(CheckHitKey(KEY_INPUT_Z), 1) << "the tap is seen by the frame after the pump";
+  EXPECT_NE(GetJoypadInputState() & PAD_INPUT_1, 0u) << "Z drives game button 0's bit";
+  EXPECT_EQ(CheckHitKey(KEY_INPUT_X), 0) << "only the tapped key";
+  EXPECT_NE(GetJoypadInputState() & PAD_INPUT_1, 0u) << "every read of that frame sees it";
+  ProcessMessage();
+  EXPECT_EQ(CheckHitKey(KEY_INPUT_Z), 0) << "one frame only: the key is up";
+  EXPECT_EQ(GetJoypadInputState() & PAD_INPUT_1, 0u);
+  // A repeat of a held key is not a new press.
+  SDL_Event repeat = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_X);
+  repeat.key.repeat = 1;
+  PushEvent(repeat);
+  ProcessMessage();
+  EXPECT_EQ(CheckHitKey(KEY_INPUT_X), 0);
+}
+
 std::vector<int> activeCalls;
 int RecordActive(int active, void*) {
   activeCalls.push_back(active);

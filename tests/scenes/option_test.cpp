@@ -136,6 +136,14 @@ TEST_F(OptionTest, AssigningNeedsAPadAndTakesFiveDistinctButtons) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(settings.keyConfig[i], expected[i]) << "button " << i;
 }
 
+TEST_F(OptionTest, ButtonsRowWithoutAControllerSaysSo) {
+  const char* notice = COption::AssignRowNotice(6, 0);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_NE(std::string(notice).find("No game controller"), std::string::npos);
+  EXPECT_EQ(COption::AssignRowNotice(6, 1), nullptr) << "with a controller the row works";
+  for (int row : {0, 1, 5, 7}) EXPECT_EQ(COption::AssignRowNotice(row, 0), nullptr) << "row " << row;
+}
+
 TEST_F(OptionTest, LeavingWritesBothGroupsAndKeepsOtherSections) {
   test::WriteFile(dir_.path() / "config.ini", "[Window_Config]\nFullScreen=1\n[Game_Config]\nStock=7\n");
   Run({kRight, 0});

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/backend.h"
+#include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/renderer3d.h"
@@ -135,6 +136,9 @@ class CSdlBackend final : public CBackend {
   }
 
   int ProcessMessage() override {
+    // Key and button presses of this pump count as down until the next one (see GetKeys).
+    std::memset(keyPresses_, 0, sizeof keyPresses_);
+    pad_.ClearPresses();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     return quit_ ? -1 : 0;
@@ -158,6 +162,8 @@ class CSdlBackend final : public CBackend {
     const Uint8* state = SDL_GetKeyboardState(&count);
     std::memset(keys, 0, 256);
     if (state) std::memcpy(keys, state, static_cast<std::size_t>(std::min(count, 256)));
+    // A key pressed and released between two pumps is down for the frame that follows.
+    for (int i = 0; i < 256; ++i) keys[i] |= keyPresses_[i];
   }
   std::uint32_t GetPadBits() override { return pad_.Bits(); }
   int GetPadCount() override { return controllersUp_ ? CPadDevice::Count() : 0; }
@@ -298,11 +304,15 @@ class CSdlBackend final : public CBackend {
         break;
       case SDL_KEYDOWN:
         if (event.key.repeat) break;
+        if (event.key.keysym.scancode < 256) keyPresses_[event.key.keysym.scancode] = 1;
         if (event.key.keysym.scancode == SDL_SCANCODE_F12) WriteScreenshot();
         if ((event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
             (event.key.keysym.mod & KMOD_ALT)) {
           ToggleFullScreen();
         }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        pad_.OnButtonDown(event.cbutton.which, event.cbutton.button);
         break;
       case SDL_CONTROLLERDEVICEADDED:
         pad_.OnDeviceAdded(event.cdevice.which);
@@ -326,10 +336,12 @@ class CSdlBackend final : public CBackend {
     for (; nextScreenshot_ < kMaxScreenshots; ++nextScreenshot_) {
       char name[32];
       std::snprintf(name, sizeof name, "screenshot-%04d.png", nextScreenshot_);
+      // Beside config.ini: the user data folder of an installed game, else the working directory.
+      const std::string path = GetUserDataFolder().empty() ? std::string(name) : GetUserDataFolder() + "/" + name;
       std::error_code error;
-      if (std::filesystem::exists(name, error)) continue;
+      if (std::filesystem::exists(path, error)) continue;
       ++nextScreenshot_;
-      SaveScreenPng(name);
+      SaveScreenPng(path);
       return;
     }
     LogWarning("no free screenshot name left in the working directory");
@@ -348,6 +360,7 @@ class CSdlBackend final : public CBackend {
   CPictureTarget picture_;
   CQuadBatch batch_;
   CPadDevice pad_;
+  std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
   // The 3D renderer (see CreateGlRenderer3D in gl_context.h); made once GL is up.
   Renderer3DPtr renderer3d_;
 };

@@ -79,6 +79,13 @@ void CPadDevice::OnDeviceRemoved(int instanceId) {
   OpenFirst();
 }
 
+void CPadDevice::OnButtonDown(int instanceId, int button) {
+  if (!controller_ || instanceId != instanceId_) return;
+  for (const buttonBit& entry : kButtonBits) {
+    if (entry.button == button) presses_ |= entry.bit;
+  }
+}
+
 std::uint32_t CPadDevice::Bits() const {
   if (!controller_) return 0;
   controllerSnapshot snapshot;
@@ -88,7 +95,7 @@ std::uint32_t CPadDevice::Bits() const {
   for (int a = 0; a < controllerSnapshot::kAxes; ++a) {
     snapshot.axes[a] = SDL_GameControllerGetAxis(controller_, static_cast<SDL_GameControllerAxis>(a));
   }
-  return PadBitsFromSnapshot(snapshot);
+  return PadBitsFromSnapshot(snapshot) | presses_;
 }
 
 int CPadDevice::Count() {

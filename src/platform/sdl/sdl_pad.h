@@ -38,6 +38,14 @@ class CPadDevice {
   void OnDeviceAdded(int deviceIndex);
   void OnDeviceRemoved(int instanceId);
 
+  // A button press seen while pumping events counts until the next pump, so a press that
+  // begins and ends between two polls (within one frame) is still seen by one poll.
+  // SDL_CONTROLLERBUTTONDOWN carries the instance id and the SDL_GameControllerButton.
+  void OnButtonDown(int instanceId, int button);
+  // Called before each event pump: presses of the previous pump are forgotten.
+  void ClearPresses() { presses_ = 0; }
+
+  // The controller's held buttons and stick, with the presses of the last pump.
   std::uint32_t Bits() const;
   bool IsOpen() const { return controller_ != nullptr; }
   // Controllers connected (pad 1 and the others).
@@ -46,6 +54,7 @@ class CPadDevice {
  private:
   _SDL_GameController* controller_ = nullptr;
   int instanceId_ = -1;
+  std::uint32_t presses_ = 0;
 };
 
 }  // namespace vq::platform
