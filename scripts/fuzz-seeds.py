@@ -38,6 +38,10 @@ for i in range(min(12, max(len(objects), 1))):
              b"t\r\n", read(txas[i % len(txas)]) if txas else b"", demo_or_empty("define/camtype.prs")]
     put("content", "demo%02d" % i, b"\n====\n".join(parts))
 
+# Maps: every demo map.
+for path in sorted(glob.glob(os.path.join(demo, "map", "*.srm"))):
+    put("map", os.path.basename(path), read(path))
+
 put("config", "seed1", "[Window_Config]\nFullScreen=false\nCinemaScope=true\n[Game_Config]\nDifficulty=1\n"
     "[Key_Config]\n0=4\n1=5\n2=6\n3=7\n4=12\n")
 put("replay", "seed1", "# pad word of every input poll\n00000000\n00000010\n00001004\nzz\n")
