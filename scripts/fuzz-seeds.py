@@ -79,6 +79,19 @@ if shutil.which("ffmpeg"):
         put("audio", "tone.ogg", read(tmp))
         os.remove(tmp)
 
+# Movies: tiny clips in the demo opening's formats (wmv2 picture, wmav2 sound in ASF), one
+# with sound and one without (the demo's own movie is far past the target's input limit).
+if shutil.which("ffmpeg"):
+    tmp = os.path.join(out, "clip.wmv")
+    for name, sound in (("av.wmv", True), ("video.wmv", False)):
+        args = ["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x24:rate=10:duration=0.4"]
+        if sound:
+            args += ["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=22050:duration=0.4", "-c:a", "wmav2", "-b:a", "32k"]
+        args += ["-c:v", "wmv2", "-b:v", "64k", "-shortest", tmp]
+        if subprocess.run(args).returncode == 0:
+            put("movie", name, read(tmp))
+            os.remove(tmp)
+
 # Models: the first byte picks the kind (0 .gltf, 1 .glb, 2 .x).
 xfile = ("xof 0303txt 0032\nFrame Root {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
          " Frame Child {\n  Mesh {\n  3;\n  0.0;0.0;5.0;,\n  10.0;0.0;5.0;,\n  0.0;10.0;5.0;;\n  1;\n  3;0,1,2;;\n"
