@@ -38,6 +38,10 @@ for i in range(min(12, max(len(objects), 1))):
              b"t\r\n", read(txas[i % len(txas)]) if txas else b"", demo_or_empty("define/camtype.prs")]
     put("content", "demo%02d" % i, b"\n====\n".join(parts))
 
+# Maps: every demo map.
+for path in sorted(glob.glob(os.path.join(demo, "map", "*.srm"))):
+    put("map", os.path.basename(path), read(path))
+
 put("config", "seed1", "[Window_Config]\nFullScreen=false\nCinemaScope=true\n[Game_Config]\nDifficulty=1\n"
     "[Key_Config]\n0=4\n1=5\n2=6\n3=7\n4=12\n")
 put("replay", "seed1", "# pad word of every input poll\n00000000\n00000010\n00001004\nzz\n")
@@ -74,6 +78,19 @@ if shutil.which("ffmpeg"):
                        "-c:a", "libvorbis", tmp]).returncode == 0:
         put("audio", "tone.ogg", read(tmp))
         os.remove(tmp)
+
+# Movies: tiny clips in the demo opening's formats (wmv2 picture, wmav2 sound in ASF), one
+# with sound and one without (the demo's own movie is far past the target's input limit).
+if shutil.which("ffmpeg"):
+    tmp = os.path.join(out, "clip.wmv")
+    for name, sound in (("av.wmv", True), ("video.wmv", False)):
+        args = ["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x24:rate=10:duration=0.4"]
+        if sound:
+            args += ["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=22050:duration=0.4", "-c:a", "wmav2", "-b:a", "32k"]
+        args += ["-c:v", "wmv2", "-b:v", "64k", "-shortest", tmp]
+        if subprocess.run(args).returncode == 0:
+            put("movie", name, read(tmp))
+            os.remove(tmp)
 
 # Models: the first byte picks the kind (0 .gltf, 1 .glb, 2 .x).
 xfile = ("xof 0303txt 0032\nFrame Root {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"

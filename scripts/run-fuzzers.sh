@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # libFuzzer runs of every reader that takes outside input: definition files and their
 # consumers, archives (in memory and opened from a file), the save file, config.ini,
-# pictures, WAV/Ogg sounds, models (through our loader) and input replays.
+# pictures, WAV/Ogg sounds, models (through our loader), input replays, scenario scripts,
+# maps (loaded and updated over the demo definitions) and movie opening.
 #
 #   ./scripts/run-fuzzers.sh                 # every target briefly (VQ_FUZZ_SECONDS, default 20 s each: about 3.5 minutes)
 #   VQ_FUZZ_SECONDS=3600 ./scripts/run-fuzzers.sh model audio   # chosen targets for longer
@@ -18,7 +19,7 @@ if ! command -v clang++ > /dev/null 2>&1; then
   exit 0
 fi
 seconds=${VQ_FUZZ_SECONDS:-20}
-all=(define content archive archive_file save config image audio model replay scenario)
+all=(define content archive archive_file save config image audio model replay scenario map movie)
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 build=build-fuzz
 mkdir -p "$build"

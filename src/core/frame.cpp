@@ -1,6 +1,7 @@
 #include "core/frame.h"
 
 #include "core/exit.h"
+#include "core/write_notice.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -94,6 +95,7 @@ bool DrawMenuFade(bool& fadingIn, bool leaving, int step) {
 }
 
 void EndFrame() {
+  DrawWriteNotice();  // a failed save or config write, over whatever this frame shows
   ScreenFlip();
   WaitFrame();
   if (ProcessMessage() == -1) ExitGame(-1);

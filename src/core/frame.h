@@ -27,7 +27,8 @@ void DrawFadeBox(int alpha);
 // when the fade-out has reached full black: the black frame is then drawn and flipped,
 // and the scene leaves its loop without ending the frame.
 bool DrawMenuFade(bool& fadingIn, bool leaving, int step);
-// The end of a standard scene frame: ScreenFlip, WaitFrame, ProcessMessage; ends the
+// The end of a standard scene frame: the notice of a failed save or config write (see
+// core/write_notice.h), ScreenFlip, WaitFrame, ProcessMessage; ends the
 // process with exit code -1 when the platform asks to quit.
 void EndFrame();
 

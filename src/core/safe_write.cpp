@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <set>
 
@@ -30,14 +32,23 @@ std::set<std::string>& FailedPaths() {
   return paths;
 }
 
+// Newly failed files not yet shown to the player (oldest first; at most one entry per file).
+std::deque<std::string>& UnshownFailures() {
+  static std::deque<std::string> paths;
+  return paths;
+}
+
 void ReportFailure(const std::string& path, const std::string& why) {
-  if (FailedPaths().insert(path).second) LogWarning("%s: %s", path.c_str(), why.c_str());
+  if (!FailedPaths().insert(path).second) return;
+  LogWarning("%s: %s", path.c_str(), why.c_str());
+  std::deque<std::string>& unshown = UnshownFailures();
+  if (std::find(unshown.begin(), unshown.end(), path) == unshown.end()) unshown.push_back(path);
 }
 
 // Makes the rename itself durable: the folder's entry is flushed as the file's data was.
 void SyncFolder(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = std::filesystem::path(".");
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -45,6 +56,14 @@ void SyncFolder(const std::string& path) {
 }
 
 }  // namespace
+
+bool TakeWriteFailure(std::string& path) {
+  std::deque<std::string>& unshown = UnshownFailures();
+  if (unshown.empty()) return false;
+  path = std::move(unshown.front());
+  unshown.pop_front();
+  return true;
+}
 
 void RemoveStaleTemporary(const std::string& path) {
   const std::string temp = path + ".tmp";

@@ -14,6 +14,11 @@ namespace vq {
 // is logged once per file until a write of that file succeeds again.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
+// The next file whose write has newly failed (the path given to WriteFileReplacing), for
+// the on-screen notice; false when none is waiting. Each failure is handed out once: a file
+// that keeps failing is not handed out again until a write of it has succeeded.
+bool TakeWriteFailure(std::string& path);
+
 // Removes path + ".tmp" when a write was interrupted before its rename (start-up).
 void RemoveStaleTemporary(const std::string& path);
 

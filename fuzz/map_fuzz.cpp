@@ -1,0 +1,142 @@
+// Map files: fuzzed .srm text loaded as a stage-1 map over the demo's common and stage-1
+// object definitions, then a few frames of map and object updates with the player moved
+// through the map so jump zones, spawn points, effect zones and camera zones all run.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/sintable.h"
+#include "define/macro.h"
+#include "define/texture_registry.h"
+#include "fuzz_support.h"
+#include "object/object_manager.h"
+#include "object/object_preset.h"
+#include "object/object_world.h"
+#include "object/player_link.h"
+#include "platform/model.h"
+#include "platform/random.h"
+#include "stage/camera.h"
+#include "stage/jump_point.h"
+#include "stage/map.h"
+#include "stage/map_host.h"
+
+namespace {
+
+class Player : public vq::CPlayerLink {
+ public:
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float PlayerX() const override { return x; }
+  float PlayerY() const override { return y; }
+  float PlayerZ() const override { return z; }
+  void SetPlayerPosition(float nx, float ny, float nz) override { x = nx, y = ny, z = nz; }
+  vq::playerBox HitBox() const override { return {-7, 47, 7, 0}; }
+  vq::playerBox AttackBox() const override { return {}; }
+  int AttackType() const override { return -1; }
+  int AttackPower() const override { return 0; }
+  int AttackSerial() const override { return 0; }
+  int Invincibility() const override { return 0; }
+  int Health() const override { return 100; }
+  const vq::objectPreset* HitEffectPreset() const override { return nullptr; }
+  bool AddHealth(int) override { return true; }
+  void Damage(int, int, int, float, float, float, float, bool) override {}
+  void PlayVoice(int) override {}
+  void Bounce() override {}
+  bool AddLives(int) override { return false; }
+  void AddMagic(int) override {}
+  void AddAmmo(int) override {}
+};
+
+// No collision of its own: objects fall through, the map's frames are not consulted here.
+class World : public vq::CObjectWorld {
+ public:
+  vq::floorHit FloorProbe(float, float, float, float) override { return {}; }
+  bool CeilingProbe(float, float, float, float) override { return false; }
+  bool SideProbe(float, float, float, float, float) override { return false; }
+  void CameraPoint(float* x, float* y, float* z) const override { vq::CMap::CameraPoint(x, y, z); }
+  void ShakeCamera(int, int, int) override {}
+  void AddScore(int) override {}
+  void ClearStage() override {}
+  void StartScenario(int, bool) override {}
+  float SeVolumeFactor() const override { return 1.0f; }
+  float VoiceVolumeFactor() const override { return 1.0f; }
+};
+
+class Host : public vq::CMapHost {
+ public:
+  Host() : manager(&player, &world) {}
+  Player player;
+  World world;
+  vq::CObjectManager manager;
+  int jumps = 0;
+
+  void PlayerPosition(float* x, float* y, float* z) const override { *x = player.x, *y = player.y, *z = player.z; }
+  void SetPlayerPosition(float x, float y, float z) override { player.SetPlayerPosition(x, y, z); }
+  void SetPlayerFacing(int) override {}
+  void SetWater(int) override {}
+  void CallScenario(int, bool) override {}
+  void RunWeaponSelect(int) override {}
+  void StartBossGauge(int, vq::objectRef boss) override { (void)vq::Resolve(boss); }
+  void RollBossHealth(int) override {}
+  void SetBossHealth(int) override {}
+  void HideBossGauge() override {}
+  void RequestMapJump(const vq::jumpRecord& record) override {
+    ++jumps;
+    (void)vq::CMap::IsValidMapName(record.targetMap);
+  }
+  vq::CObjectManager& Objects() override { return manager; }
+  int Difficulty() const override { return 1; }
+};
+
+// The demo content (definitions, objects, macros, animations) copied into the data root
+// once, and its common and stage-1 definitions loaded.
+void LoadDemoContent() {
+  static const bool loaded = [] {
+    const std::filesystem::path root = vq::fuzz::DataRoot();
+    std::error_code ignored;
+    for (const char* folder : {"define", "object", "macro", "txa"}) {
+      std::filesystem::copy(std::filesystem::path(VQ_DEMO_DATA) / folder, root / "data" / folder,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
+                            ignored);
+    }
+    vq::BuildSinTable();
+    vq::SRand(1);
+    vq::LoadCameraTypes("data\\define\\camtype.prs");
+    vq::ApplyCameraType(0);
+    vq::LoadTextures(-1);
+    vq::LoadTextures(1);
+    vq::LoadTextureAnimations(1);
+    vq::LoadMacros();
+    vq::LoadObjectDefinitions(-1);
+    vq::LoadObjectDefinitions(1);
+    return true;
+  }();
+  (void)loaded;
+}
+
+constexpr int kFrames = 8;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 16384) return -1;  // a map is a few kilobytes; longer inputs only slow the run
+  LoadDemoContent();
+  vq::fuzz::WriteDataFile("data/map/mp01001.srm", std::string_view(reinterpret_cast<const char*>(data), size));
+  vq::ResetCamera();
+  vq::ApplyCameraType(0);
+  {
+    Host host;
+    vq::CMap map(host, "mp01001", nullptr);
+    for (int frame = 0; frame < kFrames; ++frame) {
+      // Walk the player across the map's area: a different place each frame.
+      host.player.x += 250.0f * static_cast<float>(frame % 4) - 300.0f;
+      host.player.y += 40.0f * static_cast<float>(frame % 3) - 40.0f;
+      map.Update();
+      host.manager.UpdateObjects();
+    }
+  }
+  vq::MV1InitModel();
+  return 0;
+}

@@ -1,0 +1,59 @@
+#include "core/write_notice.h"
+
+#include <filesystem>
+
+#include "core/safe_write.h"
+#include "platform/graphics.h"
+#include "platform/text.h"
+
+namespace vq {
+namespace {
+
+constexpr int kNoticeFontSize = 16;  // pixels
+
+struct noticeState {
+  std::string text;
+  int framesLeft = 0;
+};
+
+noticeState& Notice() {
+  static noticeState state;
+  return state;
+}
+
+}  // namespace
+
+std::string WriteNoticeText(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty()) name = path;
+  return "Could not write " + name + " - changes are not kept (see the log)";
+}
+
+void DrawWriteNotice() {
+  noticeState& notice = Notice();
+  if (notice.framesLeft <= 0) {
+    std::string path;
+    if (!TakeWriteFailure(path)) return;
+    notice.text = WriteNoticeText(path);
+    notice.framesLeft = kWriteNoticeFrames;
+  }
+  --notice.framesLeft;
+
+  int blendMode = 0, blendValue = 255;
+  GetDrawBlendMode(&blendMode, &blendValue);
+  const int fontSize = GetFontSize();
+  SetDrawBlendMode(DX_BLENDMODE_ALPHA, 208);
+  DrawBox(0, kWriteNoticeTop, 800, kWriteNoticeBottom, GetColor(40, 0, 0), true);
+  SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+  SetFontSize(kNoticeFontSize);
+  const int width = GetDrawStringWidth(notice.text.c_str(), static_cast<int>(notice.text.size()));
+  const int x = width < 800 ? (800 - width) / 2 : 4;
+  const int y = kWriteNoticeTop + (kWriteNoticeBottom - kWriteNoticeTop - kNoticeFontSize) / 2;
+  DrawString(x, y, notice.text.c_str(), GetColor(255, 230, 120));
+  SetFontSize(fontSize);
+  SetDrawBlendMode(blendMode, blendValue);
+}
+
+void ResetWriteNotice() { Notice() = noticeState{}; }
+
+}  // namespace vq

@@ -1,0 +1,22 @@
+#pragma once
+// A failed save or config write shown to the player: a dark band at the foot of the screen
+// naming the file, drawn by EndFrame over whatever screen comes next, for
+// kWriteNoticeFrames frames. Each failure is shown once (see TakeWriteFailure); several
+// waiting failures are shown one after another.
+#include <string>
+
+namespace vq {
+
+constexpr int kWriteNoticeFrames = 240;  // 4 s at 60 frames per second
+// The band: the bottom 28 pixels of the 800 x 480 picture.
+constexpr int kWriteNoticeTop = 452;
+constexpr int kWriteNoticeBottom = 480;
+
+// The text shown for a file that could not be written (its name without folders).
+std::string WriteNoticeText(const std::string& path);
+// Draws the notice of this frame, if any, and counts its frame (EndFrame, before the flip).
+void DrawWriteNotice();
+// Forgets the notice being shown (tests; failures not yet shown stay waiting).
+void ResetWriteNotice();
+
+}  // namespace vq
