@@ -33,6 +33,7 @@
 #include "stage/camera.h"
 #include "stage/map.h"
 #include "stage/map_host.h"
+#include "support/null_world.h"
 #include "stage/model.h"
 
 namespace {
@@ -65,16 +66,10 @@ class BenchPlayer : public vq::CPlayerLink {
   void AddAmmo(int) override {}
 };
 
-class BenchWorld : public vq::CObjectWorld {
+// The map's camera and silence; everything else does nothing.
+class BenchWorld : public vq::test::nullWorld {
  public:
-  vq::floorHit FloorProbe(float, float, float, float) override { return {}; }
-  bool CeilingProbe(float, float, float, float) override { return false; }
-  bool SideProbe(float, float, float, float, float) override { return false; }
   void CameraPoint(float* x, float* y, float* z) const override { vq::CMap::CameraPoint(x, y, z); }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
   float SeVolumeFactor() const override { return 0.0f; }
   float VoiceVolumeFactor() const override { return 0.0f; }
 };

@@ -23,6 +23,7 @@
 #include "platform/model.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "support/null_world.h"
 
 // Every heap allocation of the program is counted.
 static std::atomic<long long> gAllocations{0};
@@ -125,19 +126,13 @@ class BenchPlayer : public vq::CPlayerLink {
   void AddAmmo(int) override {}
 };
 
-class BenchWorld : public vq::CObjectWorld {
+// The map's collision model; everything else does nothing.
+class BenchWorld : public vq::test::nullWorld {
  public:
   int map = -1;
   vq::floorHit FloorProbe(float x, float y, float z, float dy) override { return vq::FloorProbe(map, x, y, z, dy); }
   bool CeilingProbe(float x, float y, float z, float l) override { return vq::CeilingProbe(map, x, y, z, l); }
   bool SideProbe(float x, float y1, float y2, float z, float r) override { return vq::SideProbe(map, x, y1, y2, z, r); }
-  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
-  float SeVolumeFactor() const override { return 1.0f; }
-  float VoiceVolumeFactor() const override { return 1.0f; }
 };
 
 const char* kWalker =

@@ -10,12 +10,11 @@
 #include "core/frame.h"
 #include "platform/file.h"
 #include "object/object_manager.h"
-#include "object/object_world.h"
 #include "platform/graphics.h"
 #include "player/player.h"
-#include "player/player_host.h"
 #include "scene_test_support.h"
 #include "scenes/weapon_select.h"
+#include "support/null_world.h"
 #include "support/test_support.h"
 
 namespace vq {
@@ -154,28 +153,8 @@ TEST_F(WeaponSelectTest, FramesAndFadeOut) {
   EXPECT_EQ(screenFade, 255);
 }
 
-// The stage around a player that only receives weapons: flat nothing everywhere.
-class EmptyStage final : public CObjectWorld, public CPlayerHost {
- public:
-  floorHit FloorProbe(float, float, float, float) override { return {}; }
-  bool CeilingProbe(float, float, float, float) override { return false; }
-  bool SideProbe(float, float, float, float, float) override { return false; }
-  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
-  float SeVolumeFactor() const override { return 1.0f; }
-  float VoiceVolumeFactor() const override { return 1.0f; }
-  CObjectWorld& World() override { return *this; }
-  CObjectManager& Objects() override { return *objects; }
-  bool HudHidden() const override { return false; }
-  void SetHudHidden(bool) override {}
-  std::unique_ptr<CObjectManager> objects;
-};
-
 TEST_F(WeaponSelectTest, HandsTheSlotsToThePlayer) {
-  EmptyStage stage;
+  test::nullStage stage;  // the player only receives weapons: no map, nothing to stand on
   CPlayer player(stage);
   stage.objects = std::make_unique<CObjectManager>(&player, &stage);
   // Weapons of an earlier stage, a cool-down running and the wheel turned to slot 1.
