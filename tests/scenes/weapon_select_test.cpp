@@ -29,19 +29,8 @@ using Slots = std::array<int, CWeaponSelect::kSlots>;
 constexpr int kEmpty = CWeaponSelect::kNoWeapon;
 constexpr std::uint32_t D = kPadDecide, C = kPadCancel, L = kPadLeft, R = kPadRight;
 
-class WeaponSelectTest : public ::testing::Test {
+class WeaponSelectTest : public test::SceneTest {
  protected:
-  void SetUp() override {
-    SetDataRoot(dir_.path().string());
-    test::StartHeadlessPlatform();
-    settings = gameSettings{};
-    ResetInput();
-  }
-  void TearDown() override {
-    StopInputReplay();
-    SetDataRoot(".");
-  }
-
   // Plays the screen for stage with these pad words from frame 211 on (the first frame that
   // takes input); gives the slots handed over.
   Slots Choose(int stage, std::vector<std::uint32_t> input) {
@@ -55,8 +44,6 @@ class WeaponSelectTest : public ::testing::Test {
     EXPECT_EQ(select.Run(), nullptr) << "the weapon select leads nowhere; the play scene goes on";
     return select.Chosen();
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(WeaponSelectTest, EachStageOffersItsWeaponsInOrder) {
