@@ -789,31 +789,9 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
     switch (cmd) {
       case scenarioCommand::Unknown: {
         // Closest command word, for a misspelling.
-        static const char* const kWords[] = {"m",
-                                             "wait",
-                                             "pause",
-                                             "end",
-                                             "img",
-                                             "imgdelete",
-                                             "imgdelete_all",
-                                             "mcr",
-                                             "playbgm",
-                                             "stopbgm",
-                                             "playsound",
-                                             "play_scnvoice",
-                                             "motionjump_target",
-                                             "player_control_on",
-                                             "player_control_off",
-                                             "text_offset",
-                                             "text_style",
-                                             "camerafocus",
-                                             "player_invisible",
-                                             "interface_invisible",
-                                             "skip_enable",
-                                             "jump_map"};
         std::string best;
         std::size_t bestDistance = 3;
-        for (const char* w : kWords) {
+        for (std::string_view w : ScenarioCommandWords()) {
           const std::size_t d = Distance(word, w);
           if (d < bestDistance) bestDistance = d, best = w;
         }
