@@ -42,28 +42,10 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-class BenchPlayer : public vq::CPlayerLink {
+// A player the objects cannot hurt.
+class BenchPlayer : public vq::test::nullPlayer {
  public:
-  float x = 0, y = 0, z = 0;
-  float PlayerX() const override { return x; }
-  float PlayerY() const override { return y; }
-  float PlayerZ() const override { return z; }
-  void SetPlayerPosition(float nx, float ny, float nz) override { x = nx, y = ny, z = nz; }
-  vq::playerBox HitBox() const override { return {-7, 47, 7, 0}; }
-  vq::playerBox AttackBox() const override { return {}; }
-  int AttackType() const override { return -1; }
-  int AttackPower() const override { return 0; }
-  int AttackSerial() const override { return 0; }
-  int Invincibility() const override { return 1; }
-  int Health() const override { return 100; }
-  const vq::objectPreset* HitEffectPreset() const override { return nullptr; }
-  bool AddHealth(int) override { return true; }
-  void Damage(int, int, int, float, float, float, float, bool) override {}
-  void PlayVoice(int) override {}
-  void Bounce() override {}
-  bool AddLives(int) override { return false; }
-  void AddMagic(int) override {}
-  void AddAmmo(int) override {}
+  BenchPlayer() { invincibility = 1; }
 };
 
 // The map's camera and silence; everything else does nothing.
