@@ -33,6 +33,7 @@
 #include "stage/camera.h"
 #include "stage/map.h"
 #include "stage/map_host.h"
+#include "support/null_world.h"
 #include "stage/model.h"
 
 namespace {
@@ -41,40 +42,16 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-class BenchPlayer : public vq::CPlayerLink {
+// A player the objects cannot hurt.
+class BenchPlayer : public vq::test::nullPlayer {
  public:
-  float x = 0, y = 0, z = 0;
-  float PlayerX() const override { return x; }
-  float PlayerY() const override { return y; }
-  float PlayerZ() const override { return z; }
-  void SetPlayerPosition(float nx, float ny, float nz) override { x = nx, y = ny, z = nz; }
-  vq::playerBox HitBox() const override { return {-7, 47, 7, 0}; }
-  vq::playerBox AttackBox() const override { return {}; }
-  int AttackType() const override { return -1; }
-  int AttackPower() const override { return 0; }
-  int AttackSerial() const override { return 0; }
-  int Invincibility() const override { return 1; }
-  int Health() const override { return 100; }
-  const vq::objectPreset* HitEffectPreset() const override { return nullptr; }
-  bool AddHealth(int) override { return true; }
-  void Damage(int, int, int, float, float, float, float, bool) override {}
-  void PlayVoice(int) override {}
-  void Bounce() override {}
-  bool AddLives(int) override { return false; }
-  void AddMagic(int) override {}
-  void AddAmmo(int) override {}
+  BenchPlayer() { invincibility = 1; }
 };
 
-class BenchWorld : public vq::CObjectWorld {
+// The map's camera and silence; everything else does nothing.
+class BenchWorld : public vq::test::nullWorld {
  public:
-  vq::floorHit FloorProbe(float, float, float, float) override { return {}; }
-  bool CeilingProbe(float, float, float, float) override { return false; }
-  bool SideProbe(float, float, float, float, float) override { return false; }
   void CameraPoint(float* x, float* y, float* z) const override { vq::CMap::CameraPoint(x, y, z); }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
   float SeVolumeFactor() const override { return 0.0f; }
   float VoiceVolumeFactor() const override { return 0.0f; }
 };

@@ -23,6 +23,7 @@
 #include "platform/model.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "support/null_world.h"
 
 // Every heap allocation of the program is counted.
 static std::atomic<long long> gAllocations{0};
@@ -100,44 +101,26 @@ void WriteMapModel(const fs::path& dir) {
   Write(dir / "data/model/map.gltf", gltf);
 }
 
-class BenchPlayer : public vq::CPlayerLink {
+// A player at the origin that stays there, swinging a 160 pixel wide attack box.
+class BenchPlayer : public vq::test::nullPlayer {
  public:
+  BenchPlayer() {
+    attackBox = {-80, 50, 80, 0};
+    attackType = 0;
+    attackPower = -1;
+  }
   int frame = 0;
-  const vq::objectPreset* spark = nullptr;
-  float PlayerX() const override { return 0.0f; }
-  float PlayerY() const override { return 0.0f; }
-  float PlayerZ() const override { return 0.0f; }
   void SetPlayerPosition(float, float, float) override {}
-  vq::playerBox HitBox() const override { return {-7, 47, 7, 0}; }
-  vq::playerBox AttackBox() const override { return {-80, 50, 80, 0}; }
-  int AttackType() const override { return 0; }
-  int AttackPower() const override { return -1; }
   int AttackSerial() const override { return frame / 30; }  // a new swing every 30 frames
-  int Invincibility() const override { return 0; }
-  int Health() const override { return 100; }
-  const vq::objectPreset* HitEffectPreset() const override { return spark; }
-  bool AddHealth(int) override { return true; }
-  void Damage(int, int, int, float, float, float, float, bool) override {}
-  void PlayVoice(int) override {}
-  void Bounce() override {}
-  bool AddLives(int) override { return false; }
-  void AddMagic(int) override {}
-  void AddAmmo(int) override {}
 };
 
-class BenchWorld : public vq::CObjectWorld {
+// The map's collision model; everything else does nothing.
+class BenchWorld : public vq::test::nullWorld {
  public:
   int map = -1;
   vq::floorHit FloorProbe(float x, float y, float z, float dy) override { return vq::FloorProbe(map, x, y, z, dy); }
   bool CeilingProbe(float x, float y, float z, float l) override { return vq::CeilingProbe(map, x, y, z, l); }
   bool SideProbe(float x, float y1, float y2, float z, float r) override { return vq::SideProbe(map, x, y1, y2, z, r); }
-  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
-  float SeVolumeFactor() const override { return 1.0f; }
-  float VoiceVolumeFactor() const override { return 1.0f; }
 };
 
 const char* kWalker =
@@ -243,7 +226,7 @@ int main() {
   vq::LoadObjectDefinitions(-1);
 
   BenchPlayer player;
-  player.spark = vq::LookupPreset("spark");
+  player.effect = vq::LookupPreset("spark");
   BenchWorld world;
   world.map = vq::MV1LoadModel("data\\model\\map.gltf");
   vq::MV1SetupCollInfo(world.map, -1, 32, 8, 32);

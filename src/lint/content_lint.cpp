@@ -35,29 +35,6 @@ namespace fs = std::filesystem;
 
 // Stage sets 0..9 have lists of their own; the first map of stage N is mp0N001.
 constexpr int kLintStages = 10;
-const char* const kLanguages[] = {"Japanese", "English", "French"};
-
-// The voice files of the player character (data\voice\ryn_NAME.ogg).
-const char* const kPlayerVoices[] = {
-    "A001",   "A001_B", "A003",   "A003_B", "A003_C", "A003_D", "A005", "A005_B", "A007",   "A007_B",
-    "A007_C", "A007_D", "A009",   "A011",   "A013",   "A080",   "A081", "A082",   "A083_C", "A093_B",
-    "A093_C", "A093_D", "A084_B", "A085_B", "A086",   "A086_B", "A087", "A087_B", "A088_B", "A089_B",
-    "A090_B", "A091_B", "A021",   "A021_B", "A023",   "A023_B", "A025", "A025_D", "A027",   "A029",
-    "A031",   "A031_B", "A033",   "A035",   "A037",   "A039",   "A041", "A043",   "A045",   "A047_B",
-    "A049_B", "A051",   "A053",   "A055",   "A063_B", "A065",   "A067"};
-
-// Paths the engine opens by fixed name.
-const char* const kFixedPaths[] = {
-    "data\\system\\teamlogo.png", "data\\system\\menu.png",          "data\\system\\select01.png",
-    "data\\system\\select02.png", "data\\system\\option.png",        "data\\system\\option_m.png",
-    "data\\system\\result_n.png", "data\\system\\number.png",        "data\\system\\gauge.png",
-    "data\\system\\gameover.png", "data\\movie\\Vellmora2_op_j.wmv", "data\\tex\\pl00000.png",
-    "data\\se_sys\\atk_sw.wav",   "data\\se_sys\\damage.wav",        "data\\se_sys\\pl_down.wav",
-    "data\\se_sys\\kick.wav",     "data\\se_sys\\kick_land.wav",     "data\\se_sys\\select.wav",
-    "data\\se_sys\\cursor.wav",   "data\\se_sys\\decide.wav",        "data\\se_sys\\cancel.wav",
-    "data\\define\\bgmlist.txt",  "data\\define\\selist.txt",        "data\\define\\voicelist.txt",
-    "data\\define\\scmlist.txt",  "data\\define\\tex_common.txt",    "data\\define\\obj_common.txt",
-    "data\\define\\camtype.prs",  "data\\system\\icon.png"};
 
 // Scenarios the front end starts by number: stage result, ending, extras.
 const int kFrontEndScenarios[] = {97, 99, 10001, 10002, 10003, 10004};
@@ -122,14 +99,6 @@ std::string KeyShape(const std::string& key) {
 std::string Extension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   return dot == std::string::npos ? std::string() : path.substr(dot);
-}
-
-bool PngSize(const std::vector<std::uint8_t>& b, int& width, int& height) {
-  static const std::uint8_t kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || !std::equal(kMagic, kMagic + 8, b.begin())) return false;
-  width = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
-  height = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
-  return true;
 }
 
 struct lookupPlace {
@@ -368,19 +337,7 @@ void CContentLinter::Need(const std::string& path, const lookupPlace& from, cons
     return;
   }
   if (EndsWith(path, ".gltf")) Gltf(path);
-  const char* magic = EndsWith(path, ".png")   ? "\x89PNG"
-                      : EndsWith(path, ".ogg") ? "OggS"
-                      : EndsWith(path, ".wav") ? "RIFF"
-                      : EndsWith(path, ".wmv") ? "\x30\x26\xb2\x75"
-                                               : nullptr;
-  if (magic) {
-    std::vector<std::uint8_t> bytes;
-    ReadContentFile(path, bytes);
-    const std::size_t n = std::strlen(magic);
-    if (bytes.size() < n || !std::equal(magic, magic + n, reinterpret_cast<const char*>(bytes.data()))) {
-      Add(lintLevel::Error, path, 0, "", "not the kind of file its name says");
-    }
-  }
+  if (!StartsAsItsKind(path)) Add(lintLevel::Error, path, 0, "", "not the kind of file its name says");
 }
 
 void CContentLinter::NeedSize(const std::string& path, int width, int height) {
@@ -789,31 +746,9 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
     switch (cmd) {
       case scenarioCommand::Unknown: {
         // Closest command word, for a misspelling.
-        static const char* const kWords[] = {"m",
-                                             "wait",
-                                             "pause",
-                                             "end",
-                                             "img",
-                                             "imgdelete",
-                                             "imgdelete_all",
-                                             "mcr",
-                                             "playbgm",
-                                             "stopbgm",
-                                             "playsound",
-                                             "play_scnvoice",
-                                             "motionjump_target",
-                                             "player_control_on",
-                                             "player_control_off",
-                                             "text_offset",
-                                             "text_style",
-                                             "camerafocus",
-                                             "player_invisible",
-                                             "interface_invisible",
-                                             "skip_enable",
-                                             "jump_map"};
         std::string best;
         std::size_t bestDistance = 3;
-        for (const char* w : kWords) {
+        for (std::string_view w : ScenarioCommandWords()) {
           const std::size_t d = Distance(word, w);
           if (d < bestDistance) bestDistance = d, best = w;
         }
@@ -823,7 +758,7 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
       }
       case scenarioCommand::Img:
         slot(1);
-        for (const char* lang : kLanguages)
+        for (const char* lang : kContentLanguages)
           file(std::string("data\\language\\") + lang + "\\scn_pict\\", line.fields[2]);
         if (ParseInt(line.fields[6]) != 0) macro(line.fields[8]);
         break;
@@ -983,9 +918,9 @@ std::vector<lintMessage> CContentLinter::Run() {
   ListFiles();
   Observe();
   RunEngineLoaders();
-  for (const char* p : kFixedPaths) Need(p, {});
-  for (const char* name : kPlayerVoices) Need(std::string("data\\voice\\ryn_") + name + ".ogg", {});
-  for (const char* lang : kLanguages) {
+  for (const char* p : kFixedContentPaths) Need(p, {});
+  for (const char* name : kPlayerVoiceNames) Need(std::string("data\\voice\\ryn_") + name + ".ogg", {});
+  for (const char* lang : kContentLanguages) {
     for (const char* pic : {"title.png", "k_menu.png", "mes001.png"})
       Need(std::string("data\\language\\") + lang + "\\system\\" + pic, {});
     NeedSize(std::string("data\\language\\") + lang + "\\system\\title.png", 800, 480);
@@ -1084,6 +1019,49 @@ std::vector<lintMessage> LintContent() {
   }
   CContentLinter linter;
   return linter.Run();
+}
+
+const char* const kContentLanguages[3] = {"Japanese", "English", "French"};
+
+const char* const kPlayerVoiceNames[kPlayerVoiceCount] = {
+    "A001",   "A001_B", "A003",   "A003_B", "A003_C", "A003_D", "A005", "A005_B", "A007",   "A007_B",
+    "A007_C", "A007_D", "A009",   "A011",   "A013",   "A080",   "A081", "A082",   "A083_C", "A093_B",
+    "A093_C", "A093_D", "A084_B", "A085_B", "A086",   "A086_B", "A087", "A087_B", "A088_B", "A089_B",
+    "A090_B", "A091_B", "A021",   "A021_B", "A023",   "A023_B", "A025", "A025_D", "A027",   "A029",
+    "A031",   "A031_B", "A033",   "A035",   "A037",   "A039",   "A041", "A043",   "A045",   "A047_B",
+    "A049_B", "A051",   "A053",   "A055",   "A063_B", "A065",   "A067"};
+
+const char* const kFixedContentPaths[kFixedContentPathCount] = {
+    "data\\system\\teamlogo.png", "data\\system\\menu.png",          "data\\system\\select01.png",
+    "data\\system\\select02.png", "data\\system\\option.png",        "data\\system\\option_m.png",
+    "data\\system\\result_n.png", "data\\system\\number.png",        "data\\system\\gauge.png",
+    "data\\system\\gameover.png", "data\\movie\\Vellmora2_op_j.wmv", "data\\tex\\pl00000.png",
+    "data\\se_sys\\atk_sw.wav",   "data\\se_sys\\damage.wav",        "data\\se_sys\\pl_down.wav",
+    "data\\se_sys\\kick.wav",     "data\\se_sys\\kick_land.wav",     "data\\se_sys\\select.wav",
+    "data\\se_sys\\cursor.wav",   "data\\se_sys\\decide.wav",        "data\\se_sys\\cancel.wav",
+    "data\\define\\bgmlist.txt",  "data\\define\\selist.txt",        "data\\define\\voicelist.txt",
+    "data\\define\\scmlist.txt",  "data\\define\\tex_common.txt",    "data\\define\\obj_common.txt",
+    "data\\define\\camtype.prs",  "data\\system\\icon.png"};
+
+bool PngSize(const std::vector<std::uint8_t>& b, int& width, int& height) {
+  static const std::uint8_t kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() < 24 || !std::equal(kMagic, kMagic + 8, b.begin())) return false;
+  width = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+  height = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+  return true;
+}
+
+bool StartsAsItsKind(const std::string& path) {
+  const char* magic = EndsWith(path, ".png")   ? "\x89PNG"
+                      : EndsWith(path, ".ogg") ? "OggS"
+                      : EndsWith(path, ".wav") ? "RIFF"
+                      : EndsWith(path, ".wmv") ? "\x30\x26\xb2\x75"
+                                               : nullptr;
+  if (!magic) return true;
+  std::vector<std::uint8_t> bytes;
+  ReadContentFile(path, bytes);
+  const std::size_t n = std::strlen(magic);
+  return bytes.size() >= n && std::equal(magic, magic + n, reinterpret_cast<const char*>(bytes.data()));
 }
 
 }  // namespace vq

@@ -2,6 +2,7 @@
 // The content checker behind vqlint: loads a content tree with the engine's own loaders
 // (collecting what they log), follows every reference the content makes, and reports each
 // problem at the file and line that caused it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,18 @@ std::string FormatLintMessage(const lintMessage& message);
 // both, found as the game finds them). Starts the headless platform when none runs.
 // Messages come sorted by file and line.
 std::vector<lintMessage> LintContent();
+
+// What the engine opens by fixed name; the demo content check walks the same lists.
+constexpr int kPlayerVoiceCount = 57;
+constexpr int kFixedContentPathCount = 29;
+extern const char* const kContentLanguages[3];                  // data\language\NAME
+extern const char* const kPlayerVoiceNames[kPlayerVoiceCount];  // data\voice\ryn_NAME.ogg
+extern const char* const kFixedContentPaths[kFixedContentPathCount];
+
+// Width and height from a PNG header; false when the bytes are not a PNG.
+bool PngSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);
+// False when a .png, .ogg, .wav or .wmv content file does not start as that kind of file
+// starts (a missing file counts as empty); true for other kinds.
+bool StartsAsItsKind(const std::string& path);
 
 }  // namespace vq

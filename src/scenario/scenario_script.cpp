@@ -3,6 +3,7 @@
 #include "scenario/scenario_script.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "define/define_file.h"
@@ -124,6 +125,15 @@ scenarioCommand FindScenarioCommand(std::string_view word) {
   for (const commandName& c : kCommands)
     if (c.word == word) return c.command;
   return scenarioCommand::Unknown;
+}
+
+std::span<const std::string_view> ScenarioCommandWords() {
+  static const auto kWords = [] {
+    std::array<std::string_view, std::size(kCommands)> words;
+    for (std::size_t k = 0; k < words.size(); ++k) words[k] = kCommands[k].word;
+    return words;
+  }();
+  return kWords;
 }
 
 int SplitMessageLines(std::string_view text, std::string* lines, int maxLines) {

@@ -7,6 +7,7 @@
 // This file holds only the data side (no drawing, no sound), so the fuzz target and the
 // tests can drive it on its own.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,8 @@ enum class scenarioCommand : int {
   JumpMap,
 };
 scenarioCommand FindScenarioCommand(std::string_view word);
+// Every command word, in the order of scenarioCommand from Message on.
+std::span<const std::string_view> ScenarioCommandWords();
 
 // Splits a message at every "@" into lines. An "@" (0x40) that is the second byte of a
 // double-byte character is text, not a break. Stores at most maxLines lines and returns

@@ -20,6 +20,7 @@
 
 #include "archive/rc4.h"
 #include "define/define_file.h"
+#include "lint/content_lint.h"
 #include "platform/file.h"
 #include "support/test_support.h"
 
@@ -39,29 +40,6 @@ constexpr int kMaxObjectListLines = 100;
 constexpr int kMaxPictureSlots = 100;
 constexpr int kMaxMessageLines = 10;
 constexpr std::size_t kMaxScriptLineBytes = 255;
-const char* const kLanguages[] = {"Japanese", "English", "French"};
-
-// The voice files of the player character (data\voice\ryn_NAME.ogg).
-const char* const kPlayerVoices[] = {
-    "A001",   "A001_B", "A003",   "A003_B", "A003_C", "A003_D", "A005", "A005_B", "A007",   "A007_B",
-    "A007_C", "A007_D", "A009",   "A011",   "A013",   "A080",   "A081", "A082",   "A083_C", "A093_B",
-    "A093_C", "A093_D", "A084_B", "A085_B", "A086",   "A086_B", "A087", "A087_B", "A088_B", "A089_B",
-    "A090_B", "A091_B", "A021",   "A021_B", "A023",   "A023_B", "A025", "A025_D", "A027",   "A029",
-    "A031",   "A031_B", "A033",   "A035",   "A037",   "A039",   "A041", "A043",   "A045",   "A047_B",
-    "A049_B", "A051",   "A053",   "A055",   "A063_B", "A065",   "A067"};
-
-// Paths the engine opens by fixed name.
-const char* const kFixedPaths[] = {
-    "data\\system\\teamlogo.png", "data\\system\\menu.png",          "data\\system\\select01.png",
-    "data\\system\\select02.png", "data\\system\\option.png",        "data\\system\\option_m.png",
-    "data\\system\\result_n.png", "data\\system\\number.png",        "data\\system\\gauge.png",
-    "data\\system\\gameover.png", "data\\movie\\Vellmora2_op_j.wmv", "data\\tex\\pl00000.png",
-    "data\\se_sys\\atk_sw.wav",   "data\\se_sys\\damage.wav",        "data\\se_sys\\pl_down.wav",
-    "data\\se_sys\\kick.wav",     "data\\se_sys\\kick_land.wav",     "data\\se_sys\\select.wav",
-    "data\\se_sys\\cursor.wav",   "data\\se_sys\\decide.wav",        "data\\se_sys\\cancel.wav",
-    "data\\define\\bgmlist.txt",  "data\\define\\selist.txt",        "data\\define\\voicelist.txt",
-    "data\\define\\scmlist.txt",  "data\\define\\tex_common.txt",    "data\\define\\obj_common.txt",
-    "data\\define\\camtype.prs",  "data\\system\\icon.png"};
 
 // Pictures whose rectangles the engine cuts by fixed numbers: the smallest size that holds them.
 struct pictureSize {
@@ -79,23 +57,15 @@ const pictureSize kPictureSizes[] = {
 
 std::string First(const std::string& line) { return vq::SplitFields(line, 1)[0]; }
 
-// Width and height from a PNG header; false when the bytes are not a PNG.
-bool PngSize(const std::vector<std::uint8_t>& b, int& width, int& height) {
-  static const std::uint8_t kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || !std::equal(kMagic, kMagic + 8, b.begin())) return false;
-  width = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
-  height = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
-  return true;
-}
-
 // Walks one content tree and collects every problem as a readable line.
 class ContentChecker {
  public:
   std::vector<std::string> Run() {
     problems_.clear();
-    for (const char* p : kFixedPaths) Need(p, "engine");
-    for (const char* name : kPlayerVoices) Need(std::string("data\\voice\\ryn_") + name + ".ogg", "player voices");
-    for (const char* lang : kLanguages) {
+    for (const char* p : vq::kFixedContentPaths) Need(p, "engine");
+    for (const char* name : vq::kPlayerVoiceNames)
+      Need(std::string("data\\voice\\ryn_") + name + ".ogg", "player voices");
+    for (const char* lang : vq::kContentLanguages) {
       for (const char* pic : {"title.png", "k_menu.png", "mes001.png"}) {
         Need(std::string("data\\language\\") + lang + "\\system\\" + pic, "front end");
       }
@@ -151,19 +121,7 @@ class ContentChecker {
     }
     if (EndsWith(path, ".gltf")) Gltf(path);
     // The file starts as its kind of file starts.
-    const char* magic = EndsWith(path, ".png")   ? "\x89PNG"
-                        : EndsWith(path, ".ogg") ? "OggS"
-                        : EndsWith(path, ".wav") ? "RIFF"
-                        : EndsWith(path, ".wmv") ? "\x30\x26\xb2\x75"
-                                                 : nullptr;
-    if (magic) {
-      std::vector<std::uint8_t> bytes;
-      vq::ReadContentFile(path, bytes);
-      const std::size_t n = std::strlen(magic);
-      if (bytes.size() < n || !std::equal(magic, magic + n, reinterpret_cast<const char*>(bytes.data()))) {
-        problems_.push_back(who + ": " + path + " is not the kind of file its name says");
-      }
-    }
+    if (!vq::StartsAsItsKind(path)) problems_.push_back(who + ": " + path + " is not the kind of file its name says");
   }
 
   // The picture exists and is at least width x height pixels.
@@ -171,7 +129,7 @@ class ContentChecker {
     Need(path, "front end");
     std::vector<std::uint8_t> bytes;
     int w = 0, h = 0;
-    if (!vq::ReadContentFile(path, bytes) || !PngSize(bytes, w, h)) return;
+    if (!vq::ReadContentFile(path, bytes) || !vq::PngSize(bytes, w, h)) return;
     if (w < width || h < height) {
       problems_.push_back(path + " is " + std::to_string(w) + " x " + std::to_string(h) + ", smaller than " +
                           std::to_string(width) + " x " + std::to_string(height));
@@ -311,7 +269,7 @@ class ContentChecker {
       if (cellCount < 1 || cellCount > kMaxCells) problems_.push_back(who + ": cell grid out of 1..128 cells");
       std::vector<std::uint8_t> bytes;
       int w = 0, h = 0;
-      if (vq::ReadContentFile("data\\tex\\" + tex[0], bytes) && PngSize(bytes, w, h)) {
+      if (vq::ReadContentFile("data\\tex\\" + tex[0], bytes) && vq::PngSize(bytes, w, h)) {
         const int cw = vq::ParseInt(tex[3]) ? vq::ParseInt(tex[3]) : 64;
         const int ch = vq::ParseInt(tex[4]) ? vq::ParseInt(tex[4]) : 64;
         if (vq::ParseInt(tex[1]) * cw > w || vq::ParseInt(tex[2]) * ch > h) {
@@ -454,7 +412,8 @@ class ContentChecker {
           problems_.push_back(path + ": picture slot " + f[1] + " out of 0..99");
       }
       if (cmd == "img") {
-        for (const char* lang : kLanguages) Need(std::string("data\\language\\") + lang + "\\scn_pict\\" + f[2], path);
+        for (const char* lang : vq::kContentLanguages)
+          Need(std::string("data\\language\\") + lang + "\\scn_pict\\" + f[2], path);
         if (vq::ParseInt(f[6]) != 0 && !macros_.count(f[8])) problems_.push_back(path + ": unknown macro " + f[8]);
       } else if (cmd == "mcr") {
         if (!macros_.count(f[2])) problems_.push_back(path + ": unknown macro " + f[2]);

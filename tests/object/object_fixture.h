@@ -11,18 +11,14 @@
 
 #include "object/object_manager.h"
 #include "object/object_preset.h"
+#include "support/null_world.h"
 #include "support/test_support.h"
 
 namespace vq::test {
 
-class FakePlayer : public CPlayerLink {
+// The player double: answers from the fields of nullPlayer and records every effect.
+class FakePlayer : public nullPlayer {
  public:
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  playerBox hitBox{-7, 47, 7, 0};
-  playerBox attackBox{};
-  int attackType = -1, attackPower = 0, attackSerial = 0, invincibility = 0, health = 100;
-  const objectPreset* effect = nullptr;
-
   struct damageCall {
     int stun, facing, invincible;
     float vx, vy, ax, ay;
@@ -32,18 +28,6 @@ class FakePlayer : public CPlayerLink {
   std::vector<damageCall> damages;
   int bounces = 0;
 
-  float PlayerX() const override { return x; }
-  float PlayerY() const override { return y; }
-  float PlayerZ() const override { return z; }
-  void SetPlayerPosition(float nx, float ny, float nz) override { x = nx, y = ny, z = nz; }
-  playerBox HitBox() const override { return hitBox; }
-  playerBox AttackBox() const override { return attackBox; }
-  int AttackType() const override { return attackType; }
-  int AttackPower() const override { return attackPower; }
-  int AttackSerial() const override { return attackSerial; }
-  int Invincibility() const override { return invincibility; }
-  int Health() const override { return health; }
-  const objectPreset* HitEffectPreset() const override { return effect; }
   bool AddHealth(int n) override {
     healthChanges.push_back(n);
     health += n;

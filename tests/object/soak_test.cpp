@@ -12,7 +12,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/sintable.h"
 #include "define/define_file.h"
 #include "stage/appear_point.h"
 #include "object/object_manager.h"
@@ -22,7 +21,7 @@
 #include "platform/graphics3d.h"
 #include "platform/model.h"
 #include "platform/platform.h"
-#include "platform/random.h"
+#include "support/null_world.h"
 #include "support/test_support.h"
 
 namespace vq::test {
@@ -64,18 +63,15 @@ class WalkingPlayer : public CPlayerLink {
   void AddAmmo(int) override {}
 };
 
-class MapWorld : public CObjectWorld {
+class MapWorld : public nullWorld {
  public:
   int map = -1;
   int score = 0, shakes = 0;
   floorHit FloorProbe(float x, float y, float z, float dy) override { return vq::FloorProbe(map, x, y, z, dy); }
   bool CeilingProbe(float x, float y, float z, float l) override { return vq::CeilingProbe(map, x, y, z, l); }
   bool SideProbe(float x, float y1, float y2, float z, float r) override { return vq::SideProbe(map, x, y1, y2, z, r); }
-  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0; }
   void ShakeCamera(int, int, int) override { ++shakes; }
   void AddScore(int points) override { score += points; }
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
   float SeVolumeFactor() const override { return 0.5f; }
   float VoiceVolumeFactor() const override { return 0.5f; }
 };
@@ -108,13 +104,7 @@ std::string BrokenInvariant(const CObjectManager& manager) {
 
 TEST(ObjectSoakTest, DemoMapsRunForThousandsOfFrames) {
   const std::string game = VQ_DEMO_GAME_DIR;
-  if (!std::filesystem::exists(game + "/data/define/obj_common.txt")) {
-    GTEST_SKIP() << "demo content not assembled in " << game;
-  }
-  StartHeadlessPlatform();
-  BuildSinTable();
-  SRand(7);
-  SetDataRoot(game);
+  if (!StartOnDemoContent(game, 7)) GTEST_SKIP() << "demo content not assembled in " << game;
   std::vector<std::string> logged;
   SetLogSink([&](LogLevel level, const std::string& line) {
     if (level <= LogLevel::Warning) logged.push_back(line);

@@ -8,52 +8,31 @@
 #include <vector>
 
 #include "core/input.h"
-#include "core/sintable.h"
 #include "object/object_preset.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/platform.h"
-#include "platform/random.h"
 #include "player/player.h"
+#include "support/null_world.h"
 #include "support/test_support.h"
 
 namespace vq::test {
 namespace {
 
-class FlatStage : public CObjectWorld, public CPlayerHost {
+// A floor plane at height 0 everywhere.
+class FlatStage : public nullStage {
  public:
-  std::unique_ptr<CObjectManager> objects;
-  bool hidden = false;
   floorHit FloorProbe(float, float y, float, float dy) override {
     floorHit h;
     h.hit = 0.0f <= y + 10.0f && 0.0f >= y + dy - 3.0f;
     return h;
   }
-  bool CeilingProbe(float, float, float, float) override { return false; }
-  bool SideProbe(float, float, float, float, float) override { return false; }
-  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
-  float SeVolumeFactor() const override { return 1.0f; }
-  float VoiceVolumeFactor() const override { return 1.0f; }
-  CObjectWorld& World() override { return *this; }
-  CObjectManager& Objects() override { return *objects; }
-  bool HudHidden() const override { return hidden; }
-  void SetHudHidden(bool h) override { hidden = h; }
 };
 
 TEST(DemoPlayerTest, EveryAbilityRunsOnTheDemoContentWithoutAWarning) {
   const std::string game = VQ_DEMO_GAME_DIR;
-  if (!std::filesystem::exists(game + "/data/define/obj_common.txt")) {
-    GTEST_SKIP() << "demo content not assembled in " << game;
-  }
-  StartHeadlessPlatform();
-  BuildSinTable();
-  SRand(3);
-  SetDataRoot(game);
+  if (!StartOnDemoContent(game, 3)) GTEST_SKIP() << "demo content not assembled in " << game;
   LoadObjectDefinitions(-1);
   std::vector<std::string> log;
   SetLogSink([&](LogLevel, const std::string& line) { log.push_back(line); });

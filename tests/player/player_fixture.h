@@ -13,6 +13,7 @@
 #include "../object/object_fixture.h"
 #include "player/player.h"
 #include "player/player_host.h"
+#include "support/null_world.h"
 
 namespace vq::test {
 
@@ -30,7 +31,7 @@ struct wall {
 };
 
 // The stage around the player: map probes over segment lists, and the object manager.
-class PlayerWorld : public CObjectWorld, public CPlayerHost {
+class PlayerWorld : public nullWorld, public CPlayerHost {
  public:
   std::vector<segment> floors, ceilings;
   std::vector<wall> walls;
@@ -40,13 +41,6 @@ class PlayerWorld : public CObjectWorld, public CPlayerHost {
   floorHit FloorProbe(float x, float y, float z, float dy) override;
   bool CeilingProbe(float x, float y, float z, float length) override;
   bool SideProbe(float x, float y1, float y2, float z, float reach) override;
-  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
-  float SeVolumeFactor() const override { return 1.0f; }
-  float VoiceVolumeFactor() const override { return 1.0f; }
 
   CObjectWorld& World() override { return *this; }
   CObjectManager& Objects() override { return **objects; }

@@ -495,30 +495,10 @@ namespace {
 // without a game: every frame reports -1, 0 or 1, nothing crashes (the sanitizer build
 // runs this too), and once every script is gone the controls and the play clock are back.
 TEST_F(ScenarioHostTest, RandomScriptsNeverCrashOrKeepTheControls) {
-  static const char* const kWords[] = {"m",
-                                       "wait",
-                                       "pause",
-                                       "end",
-                                       "img",
-                                       "imgdelete",
-                                       "imgdelete_all",
-                                       "mcr",
-                                       "playbgm",
-                                       "stopbgm",
-                                       "playsound",
-                                       "play_scnvoice",
-                                       "motionjump_target",
-                                       "player_control_on",
-                                       "player_control_off",
-                                       "text_offset",
-                                       "text_style",
-                                       "camerafocus",
-                                       "player_invisible",
-                                       "interface_invisible",
-                                       "skip_enable",
-                                       "jump_map",
-                                       "bogus",
-                                       ""};
+  // Every command word, a word that is none and an empty one.
+  std::vector<std::string_view> words(ScenarioCommandWords().begin(), ScenarioCommandWords().end());
+  words.push_back("bogus");
+  words.push_back("");
   static const char* const kFields[] = {"0",         "1",          "-1",          "99",
                                         "100",       "2147483647", "-2147483648", "x",
                                         "",          "@",          "@@@",         "p.bmp",
@@ -536,7 +516,7 @@ TEST_F(ScenarioHostTest, RandomScriptsNeverCrashOrKeepTheControls) {
     std::string script;
     const int lines = 1 + pick(30);
     for (int l = 0; l < lines; ++l) {
-      script += kWords[pick(std::size(kWords))];
+      script += words[pick(static_cast<int>(words.size()))];
       const int fields = pick(17);
       for (int f = 0; f < fields; ++f) script += std::string(",") + kFields[pick(std::size(kFields))];
       script += pick(4) == 0 ? "\r\n" : "\n";

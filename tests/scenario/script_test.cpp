@@ -83,6 +83,20 @@ TEST(ScenarioScriptTest, CommandWords) {
   for (const auto& row : rows) EXPECT_EQ(FindScenarioCommand(row.word), row.command) << '"' << row.word << '"';
 }
 
+// The word list the linter suggests from and the fuzz test draws from: every command once,
+// in the order of scenarioCommand.
+TEST(ScenarioScriptTest, CommandWordListNamesEveryCommandInOrder) {
+  const auto words = ScenarioCommandWords();
+  ASSERT_EQ(words.size(), static_cast<std::size_t>(scenarioCommand::JumpMap) - 1);
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    EXPECT_EQ(static_cast<int>(FindScenarioCommand(words[k])),
+              static_cast<int>(scenarioCommand::Message) + static_cast<int>(k))
+        << '"' << words[k] << '"';
+  }
+  EXPECT_EQ(words.front(), "m");
+  EXPECT_EQ(words.back(), "jump_map");
+}
+
 TEST(ScenarioScriptTest, MessagesSplitAtAtSignsOutsideDoubleByteCharacters) {
   std::string lines[3];
   EXPECT_EQ(SplitMessageLines("a@b", lines, 3), 2);

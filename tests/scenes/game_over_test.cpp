@@ -15,18 +15,11 @@
 namespace vq {
 namespace {
 
-class EndScreensTest : public ::testing::Test {
+class EndScreensTest : public test::SceneTest {
  protected:
   void SetUp() override {
-    SetDataRoot(dir_.path().string());
-    test::StartHeadlessPlatform();
-    settings = gameSettings{};
+    SceneTest::SetUp();
     test::RegisterMarkers({SceneId::Title});
-    ResetInput();
-  }
-  void TearDown() override {
-    StopInputReplay();
-    SetDataRoot(".");
   }
 
   // Every button pressed and released in turn, for `frames` frames.
@@ -47,8 +40,6 @@ class EndScreensTest : public ::testing::Test {
     EXPECT_TRUE(marker && marker->id == SceneId::Title);
     return platform::HeadlessFlipCount() - flipsBefore;
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(EndScreensTest, GameOverFadesInHoldsAndFadesOut) {

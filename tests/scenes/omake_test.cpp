@@ -27,22 +27,15 @@ constexpr int kQuickMenuFrames = kFade + kFade;
 // Episode k's script waits 10 (k + 1) frames, so the frame count tells which one ran.
 constexpr int kEpisodeWait = 10;
 
-class OmakeTest : public ::testing::Test {
+class OmakeTest : public test::SceneTest {
  protected:
   void SetUp() override {
     for (int k = 0; k < COmake::kEpisodes; ++k) {
       test::WriteFile(dir_.path() / "data" / "scenario" / (std::to_string(10001 + k) + ".sce"),
                       "wait," + std::to_string(kEpisodeWait * (k + 1)) + "\nend\n");
     }
-    SetDataRoot(dir_.path().string());
-    test::StartHeadlessPlatform();
-    settings = gameSettings{};
+    SceneTest::SetUp();
     test::RegisterMarkers({SceneId::Title});
-    ResetInput();
-  }
-  void TearDown() override {
-    StopInputReplay();
-    SetDataRoot(".");
   }
 
   // Runs the extras: `confirm` from the confirmation's first frame of input (its last word
@@ -64,8 +57,6 @@ class OmakeTest : public ::testing::Test {
     EXPECT_TRUE(marker && marker->id == SceneId::Title) << "the extras always lead to the title";
     return platform::HeadlessFlipCount() - flipsBefore;
   }
-
-  test::TempDir dir_;
 };
 
 // An episode's script frames: the wait, plus the frame that starts it; the frame on which

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_backend.h"
 #include "scenes/option.h"
 #include "scenes/scene_links.h"
+#include "scene_test_support.h"
 #include "support/test_support.h"
 
 namespace vq {
@@ -21,18 +22,11 @@ constexpr std::uint32_t kUp = 1u << 3, kDown = 1u << 0, kLeft = 1u << 1, kRight 
                         kCancel = 1u << 5;
 constexpr int kFadeFrames = 29;
 
-class OptionTest : public ::testing::Test {
+class OptionTest : public test::SceneTest {
  protected:
   void SetUp() override {
-    SetDataRoot(dir_.path().string());
-    test::StartHeadlessPlatform();
-    settings = gameSettings{};
+    SceneTest::SetUp();
     RegisterScene(SceneId::Title, [](int) -> std::unique_ptr<CScene> { return nullptr; });
-    ResetInput();
-  }
-  void TearDown() override {
-    StopInputReplay();
-    SetDataRoot(".");
   }
 
   // Frames after the fade-in; then cancel (to the leave row) and decide to leave, on the
@@ -57,8 +51,6 @@ class OptionTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-
-  test::TempDir dir_;
 };
 
 std::vector<std::uint32_t> Repeat(std::uint32_t word, int frames) { return std::vector<std::uint32_t>(frames, word); }

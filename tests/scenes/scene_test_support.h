@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the front-end scene tests: a stand-in for the scene that follows,
+// Shared pieces of the front-end scene tests: the fixture, a stand-in for the scene that follows,
 // scripted pad words, small pictures on disk and lookups in a recorded frame.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -17,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/config.h"
 #include "core/input.h"
+#include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "scenes/scene_links.h"
+#include "support/test_support.h"
 
 namespace vq::test {
 
@@ -28,6 +31,25 @@ constexpr std::uint32_t kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u <
 constexpr std::uint32_t kPadDecide = 1u << 4, kPadCancel = 1u << 5, kPadButton2 = 1u << 6, kPadButton3 = 1u << 7;
 constexpr std::uint32_t kPadPause = 1u << 12;
 constexpr int kMenuFadeFrames = 29;  // 255 / 9, rounded up
+
+// Fixture of the scene tests: a temporary data root, the headless platform, default
+// settings and fresh input; afterwards input replay stops and the data root is restored.
+// Tests that need pictures write them before calling SetUp.
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataRoot(dir_.path().string());
+    StartHeadlessPlatform();
+    settings = gameSettings{};
+    ResetInput();
+  }
+  void TearDown() override {
+    StopInputReplay();
+    SetDataRoot(".");
+  }
+
+  TempDir dir_;
+};
 
 // Stands for the scene a screen leads to; remembers which and with what argument.
 class CMarkerScene final : public CScene {

@@ -20,20 +20,13 @@ using test::kPadDecide;
 using test::kPadLeft;
 using test::kPadRight;
 
-class StageSelectTest : public ::testing::Test {
+class StageSelectTest : public test::SceneTest {
  protected:
   void SetUp() override {
     test::WritePicture(dir_.path(), "data/system/select02.png", 256, 256);
-    SetDataRoot(dir_.path().string());
-    test::StartHeadlessPlatform();
-    settings = gameSettings{};
+    SceneTest::SetUp();
     stageReached = 0;
     test::RegisterMarkers({SceneId::Title, SceneId::Game});
-    ResetInput();
-  }
-  void TearDown() override {
-    StopInputReplay();
-    SetDataRoot(".");
   }
 
   // Runs the screen with these pad words after its fade-in; gives the scene it leads to.
@@ -42,8 +35,6 @@ class StageSelectTest : public ::testing::Test {
     CStageSelect select;
     return select.Run();
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(StageSelectTest, NoRecordedStageStartsStageZeroAtOnce) {

@@ -21,57 +21,29 @@
 namespace vq {
 namespace {
 
+using test::CMarkerScene;
 constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kDecide = 1u << 4, kButton2 = 1u << 6,
                         kButton3 = 1u << 7;
 constexpr int kTitleFadeFrames = 29;  // 255 / 9, rounded up
 
-// Stands for a scene the title leads to; remembers which.
-class CMarkerScene final : public CScene {
- public:
-  CMarkerScene(SceneId id, int argument) : id(id), argument(argument) {}
-  std::unique_ptr<CScene> Run() override { return nullptr; }
-  SceneId id;
-  int argument;
-};
-
-class TitleTest : public ::testing::Test {
+class TitleTest : public test::SceneTest {
  protected:
   void SetUp() override {
-    SetDataRoot(dir_.path().string());
-    test::StartHeadlessPlatform();
-    settings = gameSettings{};
+    SceneTest::SetUp();
     stageReached = 0;
     gameCleared = false;
-    for (SceneId id : {SceneId::Opening, SceneId::Title, SceneId::Game, SceneId::StageSelect, SceneId::Omake}) {
-      RegisterScene(
-          id, [id](int argument) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(id, argument); });
-    }
+    test::RegisterMarkers({SceneId::Opening, SceneId::Title, SceneId::Game, SceneId::StageSelect, SceneId::Omake});
     RegisterScene(SceneId::Option, nullptr);  // a screen this build lacks
-    ResetInput();
-  }
-  void TearDown() override {
-    StopInputReplay();
-    SetDataRoot(".");
   }
 
   // Plays the title with these pad words after its fade-in (one per frame, then idle).
   SceneId RunTitle(std::vector<std::uint32_t> afterFade) {
-    std::vector<std::uint32_t> words(kTitleFadeFrames, 0);
-    words.insert(words.end(), afterFade.begin(), afterFade.end());
-    const auto path = dir_.path() / "input.rec";
-    {
-      std::ofstream out(path);
-      for (std::uint32_t word : words) out << std::hex << word << "\n";
-    }
-    EXPECT_TRUE(StartInputReplay(path.string()));
+    test::ReplayWords(dir_.path(), test::After(kTitleFadeFrames, afterFade));
     CTitle title;
     std::unique_ptr<CScene> next = title.Run();
-    auto* marker = dynamic_cast<CMarkerScene*>(next.get());
-    EXPECT_NE(marker, nullptr);
+    const test::CMarkerScene* marker = test::Marker(next);
     return marker ? marker->id : SceneId::Ending;
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(TitleTest, MenuItemsLeadToTheirScenes) {

@@ -10,12 +10,11 @@
 #include "core/frame.h"
 #include "platform/file.h"
 #include "object/object_manager.h"
-#include "object/object_world.h"
 #include "platform/graphics.h"
 #include "player/player.h"
-#include "player/player_host.h"
 #include "scene_test_support.h"
 #include "scenes/weapon_select.h"
+#include "support/null_world.h"
 #include "support/test_support.h"
 
 namespace vq {
@@ -30,19 +29,8 @@ using Slots = std::array<int, CWeaponSelect::kSlots>;
 constexpr int kEmpty = CWeaponSelect::kNoWeapon;
 constexpr std::uint32_t D = kPadDecide, C = kPadCancel, L = kPadLeft, R = kPadRight;
 
-class WeaponSelectTest : public ::testing::Test {
+class WeaponSelectTest : public test::SceneTest {
  protected:
-  void SetUp() override {
-    SetDataRoot(dir_.path().string());
-    test::StartHeadlessPlatform();
-    settings = gameSettings{};
-    ResetInput();
-  }
-  void TearDown() override {
-    StopInputReplay();
-    SetDataRoot(".");
-  }
-
   // Plays the screen for stage with these pad words from frame 211 on (the first frame that
   // takes input); gives the slots handed over.
   Slots Choose(int stage, std::vector<std::uint32_t> input) {
@@ -56,8 +44,6 @@ class WeaponSelectTest : public ::testing::Test {
     EXPECT_EQ(select.Run(), nullptr) << "the weapon select leads nowhere; the play scene goes on";
     return select.Chosen();
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(WeaponSelectTest, EachStageOffersItsWeaponsInOrder) {
@@ -154,28 +140,8 @@ TEST_F(WeaponSelectTest, FramesAndFadeOut) {
   EXPECT_EQ(screenFade, 255);
 }
 
-// The stage around a player that only receives weapons: flat nothing everywhere.
-class EmptyStage final : public CObjectWorld, public CPlayerHost {
- public:
-  floorHit FloorProbe(float, float, float, float) override { return {}; }
-  bool CeilingProbe(float, float, float, float) override { return false; }
-  bool SideProbe(float, float, float, float, float) override { return false; }
-  void CameraPoint(float* x, float* y, float* z) const override { *x = *y = *z = 0.0f; }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
-  float SeVolumeFactor() const override { return 1.0f; }
-  float VoiceVolumeFactor() const override { return 1.0f; }
-  CObjectWorld& World() override { return *this; }
-  CObjectManager& Objects() override { return *objects; }
-  bool HudHidden() const override { return false; }
-  void SetHudHidden(bool) override {}
-  std::unique_ptr<CObjectManager> objects;
-};
-
 TEST_F(WeaponSelectTest, HandsTheSlotsToThePlayer) {
-  EmptyStage stage;
+  test::nullStage stage;  // the player only receives weapons: no map, nothing to stand on
   CPlayer player(stage);
   stage.objects = std::make_unique<CObjectManager>(&player, &stage);
   // Weapons of an earlier stage, a cool-down running and the wheel turned to slot 1.

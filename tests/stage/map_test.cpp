@@ -718,13 +718,7 @@ TEST_F(MapTest, AMapWithoutSceneryGetsAFloorAtThePlayersStart) {
 
 TEST(DemoMaps, EveryDemoMapLoadsAndRunsWithoutAWarning) {
   const std::string game = VQ_DEMO_GAME_DIR;
-  if (!std::filesystem::exists(game + "/data/define/obj_common.txt")) {
-    GTEST_SKIP() << "demo content not assembled in " << game;
-  }
-  StartHeadlessPlatform();
-  BuildSinTable();
-  SRand(3);
-  SetDataRoot(game);
+  if (!StartOnDemoContent(game, 3)) GTEST_SKIP() << "demo content not assembled in " << game;
   std::vector<std::string> log;
   SetLogSink([&](LogLevel level, const std::string& line) {
     if (level <= LogLevel::Warning) log.push_back(line);

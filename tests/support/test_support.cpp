@@ -6,8 +6,11 @@
 #include <atomic>
 #include <fstream>
 
+#include "core/sintable.h"
+#include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 
 namespace vq::test {
 
@@ -36,6 +39,15 @@ void StartHeadlessPlatform() {
   platform::HeadlessDevices() = platform::HeadlessDeviceState{};
   SetBackendKind(BackendKind::Headless);
   ASSERT_EQ(PlatformInit(), 0);
+}
+
+bool StartOnDemoContent(const std::string& game, std::uint32_t seed) {
+  if (!std::filesystem::exists(std::filesystem::path(game) / "data" / "define" / "obj_common.txt")) return false;
+  StartHeadlessPlatform();
+  BuildSinTable();
+  SRand(seed);
+  SetDataRoot(game);
+  return true;
 }
 
 }  // namespace vq::test

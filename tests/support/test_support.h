@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the tests: temporary folders and small fixture files.
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace vq::test {
@@ -24,5 +26,11 @@ void WriteFile(const std::filesystem::path& path, std::string_view content);
 
 // Starts the headless platform with a clean draw record, virtual clock and input.
 void StartHeadlessPlatform();
+
+// Play set-up on the assembled demo game in folder `game`: starts the headless platform,
+// builds the sine table, seeds the random generator and makes `game` the data root.
+// Returns false (and does nothing) when the demo content has not been assembled there;
+// the caller skips its test then.
+bool StartOnDemoContent(const std::string& game, std::uint32_t seed);
 
 }  // namespace vq::test
