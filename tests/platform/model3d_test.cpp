@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,15 @@ TEST_F(Model3DTest, RejectsOtherFormatsAndMissingFiles) {
   for (const char* empty : {"empty.gltf", "empty.glb", "empty.x"}) {  // no bytes to copy (found by model_fuzz)
     test::WriteFile(ModelDir() / empty, "");
     EXPECT_EQ(MV1LoadModel((std::string("data\\model\\") + empty).c_str()), -1) << empty;
+  }
+  // A glTF whose scene holds no root node: the importer's post-processing asserts on it and
+  // ends the process unless the scene is checked before post-processing (found by model_fuzz).
+  {
+    std::ifstream in(VQ_FUZZ_REGRESSIONS_DIR "/model/no-root-node", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    test::WriteFile(ModelDir() / "noroot.gltf", bytes.substr(1));  // the fuzz input's first byte picks .gltf
+    EXPECT_EQ(MV1LoadModel("data\\model\\noroot.gltf"), -1);
   }
   EXPECT_EQ(MV1GetFrameNum(-1), -1);
   EXPECT_EQ(MV1CollCheck_Line(-1, -1, VGet(0, 0, 0), VGet(0, 1, 0)).HitFlag, 0);

@@ -430,7 +430,12 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
   const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
                          aiProcess_MakeLeftHanded | aiProcess_FlipUVs;
-  const aiScene* scene = importer.ReadFile(path, flags);
+  // Import first, post-process only a scene that has a root node: the post-processing steps
+  // assert on a scene without one, which ends the process.
+  const aiScene* scene = importer.ReadFile(path, 0);
+  if (scene && scene->mRootNode && !(scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+    scene = importer.ApplyPostProcessing(flags);
+  }
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     LogWarning("model \"%s\" could not be read: %s", rawPath.c_str(), importer.GetErrorString());
     return nullptr;
