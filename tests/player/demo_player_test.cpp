@@ -33,9 +33,10 @@ class FlatStage : public nullStage {
 TEST(DemoPlayerTest, EveryAbilityRunsOnTheDemoContentWithoutAWarning) {
   const std::string game = VQ_DEMO_GAME_DIR;
   if (!StartOnDemoContent(game, 3)) GTEST_SKIP() << "demo content not assembled in " << game;
-  LoadObjectDefinitions(-1);
+  // The sink is set before the common definitions load, so "loading" covers them too.
   std::vector<std::string> log;
   SetLogSink([&](LogLevel, const std::string& line) { log.push_back(line); });
+  LoadObjectDefinitions(-1);
   ResetInput();
   UpdateInput();
   {
