@@ -22,6 +22,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600
 
 if [ "${VQ_SKIP_FUZZ:-0}" != "1" ] && [ -x scripts/run-fuzzers.sh ]; then
-  ./scripts/run-fuzzers.sh
+  # Reproducible fuzzing: fixed seed and input count, so a run that passes here passes anywhere.
+  VQ_FUZZ_RUNS=${VQ_FUZZ_RUNS:-4000} ./scripts/run-fuzzers.sh
 fi
 echo "All tests passed."

@@ -6,10 +6,14 @@
 #
 #   ./scripts/run-fuzzers.sh                 # every target briefly (VQ_FUZZ_SECONDS, default 20 s each: about 3.5 minutes)
 #   VQ_FUZZ_SECONDS=3600 ./scripts/run-fuzzers.sh model audio   # chosen targets for longer
+#   VQ_FUZZ_RUNS=3000 ./scripts/run-fuzzers.sh                  # reproducible: what ./test.sh runs
 #
 # Needs clang; builds in build-fuzz/ (the engine library instrumented for coverage, ASan and
-# UBSan). Corpora grow in build-fuzz/corpus/<target>/ (seeded from the demo content by
-# scripts/fuzz-seeds.py) and are kept between runs; findings go to build-fuzz/findings/.
+# UBSan). Timed runs grow corpora in build-fuzz/corpus/<target>/ (seeded from the demo content
+# by scripts/fuzz-seeds.py and kept between runs). A VQ_FUZZ_RUNS run starts every target from
+# the seeds and the kept regressions alone, with a fixed random seed and that many inputs, so
+# it finds the same things on every machine: the test suite uses it, and exploring is left to
+# timed runs. Findings go to build-fuzz/findings/.
 # Exits non-zero when a target finds a crash, a hang, a leak or a sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +23,7 @@ if ! command -v clang++ > /dev/null 2>&1; then
   exit 0
 fi
 seconds=${VQ_FUZZ_SECONDS:-20}
+runs=${VQ_FUZZ_RUNS:-}
 all=(define content archive archive_file save config image audio model replay scenario map movie)
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 build=build-fuzz
@@ -43,18 +48,27 @@ cp -r "$seeds/archive" "$seeds/archive_file"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 status=0
+if [ -n "$runs" ]; then
+  corpus="$build/corpus-fixed"
+  rm -rf "$corpus"
+  limit=(-runs="$runs" -seed=1)
+  what="$runs inputs"
+else
+  limit=(-max_total_time="$seconds")
+  what="$seconds s"
+fi
 for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target"
   [ -d "$seeds/$target" ] && cp -n "$seeds/$target"/* "$corpus/$target"/ 2> /dev/null || true
   # Inputs that once found a fault are kept in fuzz/regressions/<target>/ and always run.
   [ -d "fuzz/regressions/$target" ] && cp -n "fuzz/regressions/$target"/* "$corpus/$target"/ 2> /dev/null || true
-  extra=()
+  extra=("${limit[@]}")
   asan=$ASAN_OPTIONS
   # Assimp 5.2's .x reader leaks about 240 bytes per load of a file whose frames nest
   # (inside the library, not in our loader): leak checking would stop every model run there.
-  [ "$target" = model ] && extra=(-detect_leaks=0) && asan=detect_leaks=0:abort_on_error=1
-  echo "run-fuzzers: ${target}_fuzz for ${seconds} s"
-  if ! ASAN_OPTIONS=$asan "$build/fuzz/${target}_fuzz" "${extra[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  [ "$target" = model ] && extra+=(-detect_leaks=0) && asan=detect_leaks=0:abort_on_error=1
+  echo "run-fuzzers: ${target}_fuzz for $what"
+  if ! ASAN_OPTIONS=$asan "$build/fuzz/${target}_fuzz" "${extra[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$build/findings/${target}-" -print_final_stats=0 "$corpus/$target" \
       > "$build/${target}_fuzz.log" 2>&1; then
     echo "run-fuzzers: ${target}_fuzz found a problem:"

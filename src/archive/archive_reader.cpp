@@ -255,6 +255,8 @@ bool CArchive::FindComponents(const std::vector<std::string>& components, archiv
       out = entry;
       return true;
     }
+    // A folder entry without a directory record holds nothing (the open check skips it).
+    if (child == kArchiveNone) return false;
     record = child;
   }
   return false;

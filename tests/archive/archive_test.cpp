@@ -326,6 +326,20 @@ TEST(ArchiveDamageTest, DamagedArchivesAreRefusedWhole) {
     EXPECT_FALSE(CArchive::OpenMemory(p.Encoded(), p.key, &error)) << c.name;
   }
 
+  // A folder entry without a directory record opens (it lists nothing) and paths through
+  // it are simply not found.
+  {
+    plainArchive folder = OneFileArchive(content);
+    Put32(folder.bytes, folder.fileTable() + 44 + 4, 0x10);        // x.bin becomes a folder ...
+    Put32(folder.bytes, folder.fileTable() + 44 + 32, 0xFFFFFFFF);  // ... with no record
+    std::string error;
+    auto archive = CArchive::OpenMemory(folder.Encoded(), folder.key, &error);
+    ASSERT_TRUE(archive) << error;
+    archiveEntry entry;
+    EXPECT_FALSE(archive->FindPath("x.bin/y", entry));
+    EXPECT_FALSE(archive->FindPath("x.bin/../x.bin/y", entry));
+  }
+
   // Truncated anywhere: the tables sit at the end, so every cut is refused.
   plainArchive p = OneFileArchive(content);
   for (std::size_t size = 0; size < p.bytes.size(); ++size) {
