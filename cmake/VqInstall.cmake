@@ -1,6 +1,6 @@
 # Installing the game on Linux (cmake --install, and a .deb with CPack):
-#   lib/quellvarinostrade/   the game, its data.dat, vqarc and the marker "installed-game.txt"
-#   bin/                     links to the game and vqarc (the game finds data.dat beside the
+#   lib/quellvarinostrade/   the game, its data.dat, vqarc, vqlint and the marker "installed-game.txt"
+#   bin/                     links to the game and the tools (the game finds data.dat beside the
 #                            file the link points to)
 #   share/applications/      quellvarinostrade.desktop
 #   share/icons/hicolor/32x32/apps/quellvarinostrade.png
