@@ -17,3 +17,5 @@ vq_add_test(game_autoplay_test ${CMAKE_CURRENT_LIST_DIR}/game/autoplay_test.cpp)
 target_compile_definitions(game_autoplay_test PRIVATE VQ_GAME_EXECUTABLE="$<TARGET_FILE:quellvarinostrade>"
                                                       VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game")
 add_dependencies(game_autoplay_test quellvarinostrade demo_content)
+# Hot reload (--watch) on a small content tree written by the test.
+vq_add_test(game_content_watch_test ${CMAKE_CURRENT_LIST_DIR}/game/content_watch_test.cpp)

@@ -47,6 +47,8 @@ const char* LaunchOptionsHelp() {
          "                          on the title that follows the ending (or a game over)\n"
          "  --autoplay-careless     the same, but the autopilot walks into enemies without fighting\n"
          "  --verbose               log info and debug lines\n"
+         "  --watch                 reload what changed in the data folder at every map change, or at once\n"
+         "                          with F5 in a stage; logs what was reloaded (shows info lines)\n"
          "  --help                  show this text\n"
          "Relative paths are taken from the folder the command is run in.\n";
 }
@@ -64,6 +66,8 @@ std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* arg
       options.headless = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--watch") {
+      options.watch = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
     } else if (arg == "--autoplay-careless") {

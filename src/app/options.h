@@ -30,6 +30,7 @@ struct launchOptions {
   bool autoplay = false;
   bool autoplayCareless = false;
   bool verbose = false;
+  bool watch = false;  // reload changed content of the data folder (hot reload for authors)
   bool showHelp = false;
 };
 

@@ -20,6 +20,7 @@
 #include "define/macro.h"
 #include "define/sound_lists.h"
 #include "game/autopilot.h"
+#include "game/content_watch.h"
 #include "game/game.h"
 #include "game/play_trace.h"
 #include "object/object_preset.h"
@@ -227,6 +228,10 @@ int RunGame(int argc, char** argv) {
   LogInfo("start-up: %zu BGM pieces", BGMList().size());
   LoadMacros();
   LogInfo("start-up: %zu sprite macros", MacroCount());
+  if (options.watch) {
+    if (GetLogLevel() < LogLevel::Info) SetLogLevel(LogLevel::Info);
+    EnableContentWatch(true);
+  }
   ResetInput();
   LoadSaveData();
   LogInfo("start-up: progress read (high score %d, stage %d)", highScore, stageReached);

@@ -113,6 +113,14 @@ int CDefineFile::LineAt(std::size_t offset) const {
   return line;
 }
 
+std::string CDefineFile::Place(std::string_view section, std::string_view key) const {
+  std::string place = path_ + ":" + std::to_string(LineOf(section, key)) + ": [";
+  place.append(section);
+  place += "] ";
+  place.append(key);
+  return place;
+}
+
 int CDefineFile::SectionLine(std::string_view section) const {
   auto it = sections_.find(section);
   if (it == sections_.end()) return 0;

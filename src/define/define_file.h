@@ -54,6 +54,8 @@ class CDefineFile {
   // header; 0 when the section does not exist.
   int LineOf(std::string_view section, std::string_view key) const;
   int SectionLine(std::string_view section) const;
+  // "path:line: [section] key", the place of an entry as load messages name it.
+  std::string Place(std::string_view section, std::string_view key) const;
 
   // Every line of the visible sections that could be an entry ("key" up to a space or
   // "="), in file order, for the content checker: remark lines (";") and empty lines are

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "define/define_file.h"
+#include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -45,14 +46,15 @@ int Bounded(const CDefineFile& file, const std::string& section, const char* key
   const int value = ParseInt(field);
   if (value <= kMaxMacroValue && value >= -kMaxMacroValue) return value;
   const int bounded = value > 0 ? kMaxMacroValue : -kMaxMacroValue;
-  LogWarning("%s [%s] %s: %d is past the limit of %d; %d is used", file.Path().c_str(), section.c_str(), key, value,
-             kMaxMacroValue, bounded);
+  LogWarning("%s:%d: [%s] %s: %d is past the limit of %d; %d is used", file.Path().c_str(), file.LineOf(section, key),
+             section.c_str(), key, value, kMaxMacroValue, bounded);
   return bounded;
 }
 
 void ReadSequence(const CDefineFile& file, Macro& macro, int s) {
   const std::string section = "seq_" + std::to_string(s);
   const auto frame = SplitFields(file.GetValue(section, "seq_frame"), 3);
+  macro.frameLine[s] = file.LineOf(section, "seq_frame");
   macro.duration[s] = Bounded(file, section, "seq_frame", frame[0]);
   macro.endAction[s] = ParseInt(frame[1]);
   macro.jumpTarget[s] = ParseInt(frame[2]);
@@ -91,15 +93,23 @@ void ReadSequence(const CDefineFile& file, Macro& macro, int s) {
   }
 }
 
-void ReadMacro(const std::string& stem, Macro& macro) {
+// `listLine` is "data\define\scmlist.txt:N", the line that names the macro.
+void ReadMacro(const std::string& stem, Macro& macro, const std::string& listLine) {
   const std::string path = "data\\macro\\" + stem + ".scm";
+  macro.path = path;
+  if (FileRead_size(path.c_str()) < 0) {
+    LogWarning("%s: no macro file \"%s\"; macro %s has no sequences", listLine.c_str(), path.c_str(),
+               macro.name.c_str());
+    return;
+  }
   CDefineFile file;
   file.Open(path);
   macro.seqTotal = file.GetInt("setting", "seq_total");
   macro.fulcrum = file.GetInt("setting", "fulcrum");
   if (macro.seqTotal > kMaxMacroSequences || macro.seqTotal < 0) {
-    LogWarning("%s: [setting] seq_total %d is outside 0..%d; %d sequences are read", path.c_str(), macro.seqTotal,
-               kMaxMacroSequences, std::clamp(macro.seqTotal, 0, kMaxMacroSequences));
+    LogWarning("%s:%d: [setting] seq_total %d is outside 0..%d; %d sequences are read", path.c_str(),
+               file.LineOf("setting", "seq_total"), macro.seqTotal, kMaxMacroSequences,
+               std::clamp(macro.seqTotal, 0, kMaxMacroSequences));
     macro.seqTotal = std::clamp(macro.seqTotal, 0, kMaxMacroSequences);
   }
   for (int s = 0; s < macro.seqTotal; ++s) ReadSequence(file, macro, s);
@@ -114,14 +124,18 @@ void LoadMacros() {
   MacroRegistry registry;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (static_cast<int>(i) >= kMaxMacros) {
-      LogWarning("%s: only %d macros are read; line %zu and later are ignored", listPath, kMaxMacros, i + 1);
+      LogWarning("%s:%zu: only %d macros are read; this line and later ones are ignored", listPath, i + 1, kMaxMacros);
       break;
     }
     const std::string& line = lines[i];
     auto macro = std::make_unique<Macro>();
     macro->name = line.substr(0, line.find(','));
-    if (line.empty()) LogWarning("%s: line %zu is empty and names no macro", listPath, i + 1);
-    ReadMacro(line, *macro);
+    const std::string listLine = std::string(listPath) + ":" + std::to_string(i + 1);
+    if (line.empty()) {
+      LogWarning("%s: the line is empty and names no macro", listLine.c_str());
+    } else {
+      ReadMacro(line, *macro, listLine);
+    }
     registry.names[macro->name] = static_cast<int>(i);
     registry.macros.push_back(std::move(macro));
   }
@@ -194,7 +208,8 @@ void StepMacroPicture(macroPicture& picture) {
       StartMacroSequence(0, picture, &macro, target);
     } else if (picture.countdown == -1) {
       // Refused like an unknown action: the sequence keeps moving the picture.
-      LogWarning("macro %s: sequence %d leads to sequence %d, which does not exist", macro.name.c_str(), s, target);
+      LogWarning("%s:%d: [seq_%d] seq_frame: macro %s: sequence %d leads to sequence %d, which does not exist",
+                 macro.path.c_str(), macro.frameLine[s], s, macro.name.c_str(), s, target);
     }
     return;
   }

@@ -18,9 +18,11 @@ enum : int { kMacroNext = 0, kMacroRepeat = 1, kMacroJump = 2, kMacroEnd = 9 };
 
 struct Macro {
   std::string name;
-  int fulcrum = 0;                     // pivot of the picture's transform: 0 top-left corner, otherwise its centre
-  int seqTotal = 0;                    // 0..kMaxMacroSequences
-  int duration[kMaxMacroSequences]{};  // frames; the end action fires after duration + 1 steps
+  std::string path;                     // the .scm file, for messages
+  int frameLine[kMaxMacroSequences]{};  // line of each sequence's seq_frame (or its header), for messages
+  int fulcrum = 0;                      // pivot of the picture's transform: 0 top-left corner, otherwise its centre
+  int seqTotal = 0;                     // 0..kMaxMacroSequences
+  int duration[kMaxMacroSequences]{};   // frames; the end action fires after duration + 1 steps
   int endAction[kMaxMacroSequences]{};
   int jumpTarget[kMaxMacroSequences]{};
   float moveX[kMaxMacroSequences]{}, moveY[kMaxMacroSequences]{};        // pixels per frame

@@ -4,6 +4,7 @@
 
 #include "core/config.h"
 #include "define/define_file.h"
+#include "platform/content_problem.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 
@@ -34,15 +35,21 @@ soundListState& State() {
 int ListCount(const CDefineFile& file, const char* section, const char* key, int limit) {
   const int count = file.GetInt(section, key);
   if (count < 0) {
-    LogWarning("%s: [%s] %s = %d is negative; the list is empty", file.Path().c_str(), section, key, count);
+    LogWarning("%s:%d: [%s] %s = %d is negative; the list is empty", file.Path().c_str(), file.LineOf(section, key),
+               section, key, count);
     return 0;
   }
   if (count > limit) {
-    LogWarning("%s: [%s] %s = %d is past the limit of %d; the list is empty", file.Path().c_str(), section, key, count,
-               limit);
+    LogWarning("%s:%d: [%s] %s = %d is past the limit of %d; the list is empty", file.Path().c_str(),
+               file.LineOf(section, key), section, key, count, limit);
     return 0;
   }
   return count;
+}
+
+// Names the entry in the messages of the sound it loads ("path:line: [section] key").
+std::string EntryPlace(const CDefineFile& file, const std::string& section, const std::string& key) {
+  return file.Path() + ":" + std::to_string(file.LineOf(section, key)) + ": [" + section + "] " + key;
 }
 
 }  // namespace
@@ -58,8 +65,10 @@ void LoadBGMList() {
   for (const definedBGM& entry : s.bgm) DeleteSoundMem(entry.handle);
   s.bgm.assign(static_cast<std::size_t>(count), definedBGM{});
   for (int i = 0; i < count; ++i) {
-    const std::vector<std::string> fields = SplitFields(file.GetString("bgm", "bgm_" + std::to_string(i)), 3);
+    const std::string key = "bgm_" + std::to_string(i);
+    const std::vector<std::string> fields = SplitFields(file.GetString("bgm", key), 3);
     definedBGM& entry = s.bgm[i];
+    CContentRequester asking(EntryPlace(file, "bgm", key));
     entry.handle = LoadSoundMem("data\\bgm\\" + fields[0], kListBuffers, -1);
     // Equal texts (byte comparison: "0" and "00" differ) mean no loop.
     if (fields[1] == fields[2]) {
@@ -129,7 +138,9 @@ void LoadSEList() {
   const int count = ListCount(file, "se", "se_total", kMaxSEList);
   s.se.assign(static_cast<std::size_t>(count), -1);
   for (int i = 0; i < count; ++i) {
-    const std::vector<std::string> fields = SplitFields(file.GetString("se", "se_" + std::to_string(i)), 1);
+    const std::string key = "se_" + std::to_string(i);
+    const std::vector<std::string> fields = SplitFields(file.GetString("se", key), 1);
+    CContentRequester asking(EntryPlace(file, "se", key));
     s.se[i] = LoadSoundMem("data\\se\\" + fields[0], kListBuffers, -1);
   }
 }
@@ -160,10 +171,12 @@ void LoadVoices(int stage) {
   const std::string section = common ? std::string("voice_common") : "voice_" + std::to_string(stage);
   const int count = ListCount(file, section.c_str(), "voice_total", kMaxVoiceList);
   for (int i = 0; i < count; ++i) {
-    const std::string value = file.GetString(section, "voice_" + std::to_string(i));
+    const std::string key = "voice_" + std::to_string(i);
+    const std::string value = file.GetString(section, key);
     // Numbers without an entry are left free (a stage section skips the common numbers).
     if (value.empty()) continue;
     const std::vector<std::string> fields = SplitFields(value, 1);
+    CContentRequester asking(EntryPlace(file, section, key));
     const int handle = LoadSoundMem("data\\voice\\" + fields[0], kListBuffers, -1);
     if (handle == -1) continue;
     auto found = s.voices.find(i);

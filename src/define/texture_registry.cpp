@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "define/define_file.h"
+#include "platform/content_problem.h"
+#include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 
@@ -75,10 +77,12 @@ void LoadTextures(int stage) {
   if (!ReadLineList(list, lines)) return;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string name = FirstField(lines[i]);
+    const std::string listLine = list + ":" + std::to_string(i + 1);
     if (name.empty()) {
-      LogWarning("%s: line %zu has no texture name", list.c_str(), i + 1);
+      LogContentProblem("%s: the line has no texture name", listLine.c_str());
       continue;
     }
+    CContentRequester asking(listLine);
     const definedTexture loaded{common, LoadGraph("data\\tex\\" + name)};
     auto found = textures.find(name);
     if (found == textures.end()) {
@@ -118,8 +122,8 @@ txaPreset ReadTxaPreset(const std::string& path) {
   file.Open(path);
   int animeTotal = file.GetInt("setting", "tex_anime_total");
   if (animeTotal < 0 || animeTotal > kMaxTxaAnimations) {
-    LogWarning("%s: [setting] tex_anime_total %d is outside 0..%d; clamped", path.c_str(), animeTotal,
-               kMaxTxaAnimations);
+    LogWarning("%s:%d: [setting] tex_anime_total %d is outside 0..%d; clamped", path.c_str(),
+               file.LineOf("setting", "tex_anime_total"), animeTotal, kMaxTxaAnimations);
     animeTotal = std::clamp(animeTotal, 0, kMaxTxaAnimations);
   }
   preset.animeTotal = animeTotal;
@@ -127,8 +131,8 @@ txaPreset ReadTxaPreset(const std::string& path) {
     const std::string section = "tex_anime_" + std::to_string(j);
     int layers = file.GetInt(section, "layer_total");
     if (layers < 0 || layers > kMaxTxaLayers) {
-      LogWarning("%s: [%s] layer_total %d is outside 0..%d; clamped", path.c_str(), section.c_str(), layers,
-                 kMaxTxaLayers);
+      LogWarning("%s:%d: [%s] layer_total %d is outside 0..%d; clamped", path.c_str(),
+                 file.LineOf(section, "layer_total"), section.c_str(), layers, kMaxTxaLayers);
       layers = std::clamp(layers, 0, kMaxTxaLayers);
     }
     preset.layerTotal[j] = layers;
@@ -148,7 +152,8 @@ void LoadTextureAnimations(int stage) {
   std::vector<std::string> lines;
   if (!ReadLineList(list, lines)) return;
   if (lines.size() > static_cast<std::size_t>(kMaxTxaPresets)) {
-    LogWarning("%s: %zu lines; only the first %d are read", list.c_str(), lines.size(), kMaxTxaPresets);
+    LogWarning("%s:%d: %zu lines; only the first %d are read", list.c_str(), kMaxTxaPresets + 1, lines.size(),
+               kMaxTxaPresets);
     lines.resize(kMaxTxaPresets);
   }
   TxaRegistry& registry = Txa();
@@ -157,7 +162,14 @@ void LoadTextureAnimations(int stage) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string name = FirstField(lines[i]);
     registry.names[name] = static_cast<int>(i);
-    (*presets)[i] = ReadTxaPreset("data\\txa\\" + name + ".txa");
+    const std::string path = "data\\txa\\" + name + ".txa";
+    if (FileRead_size(path.c_str()) < 0) {
+      // Found by its name all the same, with no animations: the textures stay still.
+      LogWarning("%s:%zu: no texture animation file \"%s\"; its textures stay still", list.c_str(), i + 1,
+                 path.c_str());
+      continue;
+    }
+    (*presets)[i] = ReadTxaPreset(path);
   }
   registry.presets = std::move(presets);
 }

@@ -8,12 +8,14 @@
 #include "core/save.h"
 #include "core/score.h"
 #include "define/sound_lists.h"
+#include "game/content_watch.h"
 #include "game/pause_menu.h"
 #include "game/play_trace.h"
 #include "game/stage_names.h"
 #include "object/object_manager.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "scenario/scenario.h"
@@ -163,6 +165,7 @@ void CGame::PlayMap() {
       }
     }
     DeveloperChord();
+    if (ContentWatchEnabled()) ReloadKey();
     if (!leaving_ && mapChangePending_) leaving_ = true;
 
     WriteTrace();
@@ -237,6 +240,8 @@ void CGame::LoadNextMap() {
   player_->Hud().HideBossGauge();
   scenarios_->DropScenario();
   objects_ = std::make_unique<CObjectManager>(player_.get(), this);
+  // No object or scenario picture of the old map is left to refer to what is reloaded.
+  if (!ReloadChangedContent().reloaded.empty()) player_->FindOwnPresets();
   // The old map stays alive until the new one is built (it may hold the arrival record).
   const std::optional<jumpRecord> arrival = arrival_;
   std::unique_ptr<CMap> next = std::make_unique<CMap>(*this, mapName_, arrival ? &*arrival : nullptr);
@@ -287,6 +292,25 @@ void CGame::DeveloperChord() {
       if (reaction != -1) ChangeMotion(*boss, reaction);
     }
   }
+}
+
+void CGame::ReloadKey() {
+  const bool down = CheckHitKey(KEY_INPUT_F5) != 0;
+  const bool pressed = down && !reloadKeyDown_;
+  reloadKeyDown_ = down;
+  if (!pressed || leaving_ || mapChangePending_ || retry_) return;
+  jumpRecord here;
+  here.targetMap = mapName_;
+  here.arrivalX = player_->X();
+  here.arrivalY = player_->Y();
+  here.arrivalZ = player_->Z();
+  const CameraState& camera = GetCameraState();
+  here.cameraX = camera.focusX;
+  here.cameraY = camera.focusY;
+  here.cameraZ = camera.pointZ;
+  here.arrivalFacing = player_->Facing();
+  LogInfo("F5: %s is entered again with what changed in the data folder", mapName_.c_str());
+  RequestMapJump(here);
 }
 
 void CGame::WriteTrace() const {

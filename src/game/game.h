@@ -152,6 +152,9 @@ class CGame final : public CScene, public CObjectWorld, public CMapHost, public 
   // a fresh object manager, no scenario, the next map.
   void LoadNextMap();
   void DeveloperChord();
+  // With --watch: F5 enters the current map again where the player stands, so that what
+  // changed in the data folder is loaded at once.
+  void ReloadKey();
   void WriteTrace() const;
   void NotifyObserver();
   std::unique_ptr<CScene> EndScene();
@@ -165,6 +168,7 @@ class CGame final : public CScene, public CObjectWorld, public CMapHost, public 
   bool fadingIn_ = false;
   bool leaving_ = false;
   bool retry_ = false;
+  bool reloadKeyDown_ = false;  // F5 held in the last frame
   bool inResult_ = false;
   int exitCode_ = kExitContinue;
   int mapLoads_ = 0;

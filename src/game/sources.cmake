@@ -1,5 +1,6 @@
 list(APPEND VQ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/content_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pause_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_trace.cpp

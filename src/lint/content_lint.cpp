@@ -16,6 +16,7 @@
 #include "define/sound_lists.h"
 #include "define/texture_registry.h"
 #include "object/object_preset.h"
+#include "platform/content_problem.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -66,6 +67,12 @@ bool EndsWith(const std::string& s, const char* tail) {
 }
 
 std::string First(const std::string& line) { return SplitFields(line, 1)[0]; }
+
+// A line list of data/define (one entry per line; the sound lists are definition files).
+bool IsLineList(const std::string& shown) {
+  return shown.rfind("data/define/", 0) == 0 && EndsWith(shown, ".txt") && shown != "data/define/bgmlist.txt" &&
+         shown != "data/define/selist.txt" && shown != "data/define/voicelist.txt";
+}
 
 // Edit distance, for "did you mean".
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -981,7 +988,8 @@ std::vector<lintMessage> CContentLinter::Run() {
     if (!seen.insert({m.file, m.line, m.key, fromEngine_[i] || m.key.empty() ? m.text : std::string()}).second)
       continue;
     auto at = engineAt.find({m.file, m.line, m.key});
-    if (!fromEngine_[i] && at != engineAt.end() && !m.key.empty()) {
+    // A list line's entry has no key: the line itself is the place.
+    if (!fromEngine_[i] && at != engineAt.end() && (!m.key.empty() || IsLineList(m.file))) {
       auto placed = outIndex.find(at->second);
       if (placed != outIndex.end()) {
         lintMessage& merged = out[placed->second];
@@ -1017,6 +1025,8 @@ std::vector<lintMessage> LintContent() {
     SetBackendKind(BackendKind::Headless);
     PlatformInit();
   }
+  // A problem the engine said in an earlier load is said again for this check.
+  ForgetContentProblems();
   CContentLinter linter;
   return linter.Run();
 }

@@ -5,6 +5,7 @@
 
 #include "define/define_file.h"
 #include "object/object_resources.h"
+#include "platform/content_problem.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -72,8 +73,10 @@ class CPresetReader {
   }
   const std::string& Path() const { return path_; }
   // "path:line: key: " of the entry (or its section), for messages that point at it.
-  std::string Where(const std::string& section, const std::string& key) const {
-    return path_ + ":" + std::to_string(file_.LineOf(section, key)) + ": " + key + ": ";
+  std::string Where(const std::string& section, const std::string& key) const { return Place(section, key) + ": "; }
+  // "path:line: key", the requester of the files the entry names.
+  std::string Place(const std::string& section, const std::string& key) const {
+    return path_ + ":" + std::to_string(file_.LineOf(section, key)) + ": " + key;
   }
 
  private:
@@ -404,7 +407,10 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
     ProbeHeights(p, p.cellHeight);
   } else {
     p.is3D = true;
-    p.model = MV1LoadModel(("data\\model\\object\\" + model[0]).c_str());
+    {
+      CContentRequester asking(r.Place(set, "3D_model"));
+      p.model = MV1LoadModel(("data\\model\\object\\" + model[0]).c_str());
+    }
     p.modelScale = Percent(static_cast<float>(I(model[2])));
     if (p.modelScale == 0.0f) p.modelScale = 1.0f;
     const int frames = MV1GetFrameNum(p.model);
@@ -416,7 +422,10 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
 
   const std::string collision = r.String(set, "collision");
   if (!collision.empty()) {
-    p.collisionModel = MV1LoadModel(("data\\model\\object\\" + collision).c_str());
+    {
+      CContentRequester asking(r.Place(set, "collision"));
+      p.collisionModel = MV1LoadModel(("data\\model\\object\\" + collision).c_str());
+    }
     auto st = r.Fields(set, "collisionstate", 3);
     p.collisionFloor = I(st[0]) == 0;
     p.collisionWall = I(st[1]) == 0;
@@ -495,6 +504,16 @@ const objectPreset* FindPreset(const std::string& name) {
   const objectPreset* p = LookupPreset(name);
   if (p == nullptr) ShowMessageBox(kErrorCaption, name + "のオブジェクト定義が見つかりません。");
   return p;
+}
+
+void ReloadObjectDefinitions() {
+  definitionState& st = State();
+  const int stage = st.loadedStage;
+  // The common set holds the sound-effect list and common images that stage presets use.
+  LoadObjectDefinitions(-1);
+  if (stage == -1) return;
+  st.loadedStage = -1;
+  LoadObjectDefinitions(stage);
 }
 
 int LoadedStageSet() { return State().loadedStage; }

@@ -209,6 +209,10 @@ struct objectPreset {
 // -1 the common set ("data\define\obj_common.txt"), N the stage set of stage N
 // ("data\define\obj_<N>.txt"). A stage set that is already loaded is kept.
 void LoadObjectDefinitions(int set);
+// Loads the common set and the stage set loaded now again, with their resources (content
+// reload). Presets found before stay readable but are no longer registered: call it when
+// no live object refers to them.
+void ReloadObjectDefinitions();
 
 // The preset registered under name; null (after an error message) when none is.
 const objectPreset* FindPreset(const std::string& name);

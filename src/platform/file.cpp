@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/file_archive_lookup.h"
 #include "platform/log.h"
@@ -109,6 +110,29 @@ std::unique_ptr<OpenFile> OpenPlain(const std::string& path) {
   return f;
 }
 
+std::unordered_map<std::string, std::vector<std::uint8_t>>& Overrides() {
+  static std::unordered_map<std::string, std::vector<std::uint8_t>> overrides;
+  return overrides;
+}
+
+// Components joined by "/", ASCII lower case; empty for a refused path.
+std::string OverrideKey(std::string_view path) {
+  std::vector<std::string> parts;
+  if (!SplitContentPath(path, parts)) return {};
+  std::string key;
+  for (const std::string& part : parts) {
+    if (!key.empty()) key += '/';
+    for (char c : part) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return key;
+}
+
+const std::vector<std::uint8_t>* FindOverride(const char* path) {
+  if (Overrides().empty()) return nullptr;
+  const auto found = Overrides().find(OverrideKey(path));
+  return found == Overrides().end() ? nullptr : &found->second;
+}
+
 std::function<void(const char*)>& LookupObserver() {
   static std::function<void(const char*)> observer;
   return observer;
@@ -120,6 +144,17 @@ void SetContentLookupObserver(std::function<void(const char* path)> observer) {
   LookupObserver() = std::move(observer);
 }
 
+void SetContentOverride(std::string_view path, std::vector<std::uint8_t> bytes) {
+  const std::string key = OverrideKey(path);
+  if (!key.empty()) Overrides()[key] = std::move(bytes);
+}
+
+void ClearContentOverride(std::string_view path) { Overrides().erase(OverrideKey(path)); }
+
+void ClearContentOverrides() { Overrides().clear(); }
+
+bool HasContentOverride(std::string_view path) { return Overrides().count(OverrideKey(path)) != 0; }
+
 void SetDataRoot(const std::string& dir) {
   dataRoot = dir.empty() ? std::string(".") : dir;
   ResetArchiveLookup();
@@ -130,6 +165,7 @@ const std::string& GetDataRoot() { return dataRoot; }
 std::int64_t FileRead_size(const char* path) {
   if (!path) return -1;
   if (LookupObserver()) LookupObserver()(path);
+  if (const auto* held = FindOverride(path)) return static_cast<std::int64_t>(held->size());
   ContentLocation loc;
   if (!LocateContentFile(path, loc, false)) return -1;
   if (loc.inArchive) return loc.entry.size;
@@ -142,6 +178,13 @@ std::int64_t FileRead_size(const char* path) {
 int FileRead_open(const char* path) {
   if (!path) return 0;
   if (LookupObserver()) LookupObserver()(path);
+  if (const auto* held = FindOverride(path)) {
+    auto f = std::make_unique<OpenFile>();
+    f->kind = OpenFile::Kind::Memory;
+    f->memory = *held;
+    f->size = static_cast<std::int64_t>(held->size());
+    return AddHandle(std::move(f));
+  }
   ContentLocation loc;
   if (!LocateContentFile(path, loc, true)) return 0;
   std::unique_ptr<OpenFile> f;

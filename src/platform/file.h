@@ -47,6 +47,14 @@ int FileRead_close(int handle);
 // Reads a whole content file; false (with out empty) when it cannot be read.
 bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out);
 
+// Content held in memory in place of a file (the hot reload keeps the last good text of a
+// file whose new text has errors): reads, sizes and opens of that path see these bytes.
+// The key is the path below the data root, in any spelling ("data\\map\\a.srm").
+void SetContentOverride(std::string_view path, std::vector<std::uint8_t> bytes);
+void ClearContentOverride(std::string_view path);
+void ClearContentOverrides();
+bool HasContentOverride(std::string_view path);
+
 // Logged (with the path) when a path maps to an archive that does not hold the name.
 inline constexpr const char* kArchiveMissingNameMessage = "ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n";
 

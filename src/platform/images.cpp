@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/image_table.h"
+#include "platform/content_problem.h"
 #include "platform/log.h"
 #include "platform/movie.h"
 
@@ -102,14 +103,14 @@ int LoadGraph(const std::string& path, bool) {
   if (IsMoviePath(path)) return OpenMovieGraph(path);  // a movie plays into an image
   std::vector<std::uint8_t> bytes;
   if (!ReadContentFile(path, bytes)) {
-    LogWarning("image \"%s\" not found", path.c_str());
+    LogContentProblem("image \"%s\" not found", path.c_str());
     return -1;
   }
   std::vector<std::uint8_t> rgba;
   int width = 0, height = 0;
   std::string error;
   if (!platform::DecodePicture(bytes, rgba, width, height, &error)) {
-    LogWarning("image \"%s\" could not be decoded: %s", path.c_str(), error.c_str());
+    LogContentProblem("image \"%s\" could not be decoded: %s", path.c_str(), error.c_str());
     return -1;
   }
   return MakeGraphFromRgba(width, height, rgba.data());

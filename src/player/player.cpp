@@ -178,13 +178,17 @@ CPlayer::CPlayer(CPlayerHost& host) : host_(host) {
   }
   for (const auto& v : loaded) voiceFiles_.push_back(v.second);
 
+  FindOwnPresets();
+
+  for (int k = 0; k < kWeaponSlotCount; ++k) SetWeapon(k, kWeaponNone);
+  Reset(true);
+}
+
+void CPlayer::FindOwnPresets() {
   shotPreset_ = FindPreset("ch000s01");
   throwPreset_ = FindPreset("ch000s01");
   summonPreset_ = FindPreset("ch000s05");
   effectPreset_ = FindPreset("ef99990");
-
-  for (int k = 0; k < kWeaponSlotCount; ++k) SetWeapon(k, kWeaponNone);
-  Reset(true);
 }
 
 CPlayer::~CPlayer() {

@@ -91,6 +91,9 @@ class CPlayer : public CPlayerLink {
   // Map-change preparation, before every map reload: ends flight, stun, the summon; shows
   // the HUD again.
   void Restart();
+  // Finds the presets of the player's shots, throws, summons and effects again (after the
+  // object definitions were loaded again).
+  void FindOwnPresets();
   // Per-frame upkeep and death test: 0 alive, 1 died with lives left, 2 died without.
   int CheckDeath();
   void Animate();

@@ -11,6 +11,7 @@
 #include "object/object.h"
 #include "object/object_preset.h"
 #include "platform/graphics.h"
+#include "platform/content_problem.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -32,7 +33,7 @@ CScenario::CScenario(int number, CScenarioManager& manager)
   textColour_ = GetColor(255, 255, 255);
   const std::string path = "data\\scenario\\" + std::to_string(number) + ".sce";
   if (!script_.Load(path)) {
-    LogWarning("scenario %d: \"%s\" not found; nothing is played", number, path.c_str());
+    LogContentProblem("scenario %d: \"%s\" not found; nothing is played", number, path.c_str());
     return;
   }
   flags_ = kScenarioOpen | kScenarioControlsOff;
@@ -179,6 +180,8 @@ CScenarioHost* CScenario::HostFor(const scenarioLine& line) {
 }
 
 CScenario::lineResult CScenario::Execute(const scenarioLine& line) {
+  // Pictures, sounds and scripts the line loads name it in their messages.
+  CContentRequester asking(script_.Name() + ":" + std::to_string(line.number) + ": " + line.fields[0]);
   switch (FindScenarioCommand(line.fields[0])) {
     case scenarioCommand::Comment:
       break;

@@ -22,8 +22,10 @@ CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) 
     total = std::clamp(total, 0, kMaxAppearPoints);
   }
   for (int k = 0; k < total; ++k) {
-    auto f = SplitFields(file.GetString(section, "object_" + std::to_string(k)), 7);
+    const std::string key = "object_" + std::to_string(k);
+    auto f = SplitFields(file.GetString(section, key), 7);
     appearEntry e;
+    e.line = file.LineOf(section, key);
     e.slot = k;
     e.name = f[0];
     e.motion = ParseInt(f[1]);
@@ -37,7 +39,7 @@ CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) 
     const int facing = ParseInt(f[5]);
     if (facing < 0 || facing > 2) {
       LogWarning("%s:%d: [%s] object_%d: facing %d is not 0, 1 or 2; the object faces the player", file.Path().c_str(),
-                 file.LineOf(section, "object_" + std::to_string(k)), section.c_str(), k, facing);
+                 e.line, section.c_str(), k, facing);
       e.facing = -1;
     } else {
       e.facing = facing - 1;

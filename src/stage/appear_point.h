@@ -21,6 +21,7 @@ struct appearEntry {
   float zoneLeft = 0.0f, zoneLower = 0.0f, zoneRight = 0.0f, zoneUpper = 0.0f;  // inclusive
   int facing = 0;                                                               // 0 right, 1 left, -1 face the player
   bool keepAlive = false;
+  int line = 0;  // line of the entry in the map file, for messages
 };
 
 class CAppearPoint {

@@ -16,6 +16,7 @@ struct CameraGlobals {
   cameraZone zones[kMaxCameraZones];
   int zoneCount = 0;
   std::string zoneSource;                  // map file the zones came from
+  int zoneLines[kMaxCameraZones]{};        // line of each zone's entry in it (0 = unknown)
   bool zoneTypeWarned[kMaxCameraZones]{};  // an unknown type is reported once per zone and map
   CameraState state;
 };
@@ -50,8 +51,10 @@ void ApplyZoneType(int i) {
   if (type != -1 && (type < 0 || type >= kMaxCameraTypes)) {
     if (!globals.zoneTypeWarned[i]) {
       globals.zoneTypeWarned[i] = true;
+      const std::string place =
+          globals.zoneSource + (globals.zoneLines[i] > 0 ? ":" + std::to_string(globals.zoneLines[i]) : "");
       LogWarning("%s: [arrangement] detection_camera_%d: camera type %d is outside 0..%d; the camera keeps type %d",
-                 globals.zoneSource.c_str(), i, type, kMaxCameraTypes - 1, globals.state.currentType);
+                 place.c_str(), i, type, kMaxCameraTypes - 1, globals.state.currentType);
     }
     return;
   }
@@ -81,8 +84,8 @@ void LoadCameraTypes(const std::string& path) {
   file.Open(path);
   int total = file.GetInt("cameratype", "cameratype_total");
   if (total > kMaxCameraTypes) {
-    LogWarning("%s: [cameratype] cameratype_total %d; the table holds %d, the rest are ignored", path.c_str(), total,
-               kMaxCameraTypes);
+    LogWarning("%s:%d: [cameratype] cameratype_total %d; the table holds %d, the rest are ignored", path.c_str(),
+               file.LineOf("cameratype", "cameratype_total"), total, kMaxCameraTypes);
     total = kMaxCameraTypes;
   }
   for (int n = 0; n < total; ++n) {
@@ -115,7 +118,8 @@ void ApplyCameraType(int type) {
   ApplyProjection(CurrentType());
 }
 
-void LoadCameraZones(const std::vector<std::string>& entries, const std::string& source) {
+void LoadCameraZones(const std::vector<std::string>& entries, const std::string& source,
+                     const std::vector<int>& lines) {
   CameraGlobals& globals = Globals();
   std::size_t count = entries.size();
   if (count > static_cast<std::size_t>(kMaxCameraZones)) {
@@ -131,6 +135,7 @@ void LoadCameraZones(const std::vector<std::string>& entries, const std::string&
     zone.maxX = ParseFloat(f[3]);
     zone.maxY = ParseFloat(f[4]);
     zone.type = ParseInt(f[6]);
+    globals.zoneLines[i] = i < lines.size() ? lines[i] : 0;
   }
   globals.zoneCount = static_cast<int>(count);
   // A map without zones keeps zone 0 of the last map with zones, and what was reported of it.
@@ -149,10 +154,13 @@ void LoadCameraZones(const CDefineFile& mapFile) {
     total = kMaxCameraZones;
   }
   std::vector<std::string> entries;
+  std::vector<int> lines;
   for (int i = 0; i < total; ++i) {
-    entries.push_back(mapFile.GetString("arrangement", "detection_camera_" + std::to_string(i)));
+    const std::string key = "detection_camera_" + std::to_string(i);
+    entries.push_back(mapFile.GetString("arrangement", key));
+    lines.push_back(mapFile.LineOf("arrangement", key));
   }
-  LoadCameraZones(entries, mapFile.Path());
+  LoadCameraZones(entries, mapFile.Path(), lines);
 }
 
 void SetCameraPoint(float x, float y, float z) {

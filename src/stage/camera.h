@@ -49,8 +49,10 @@ const cameraType& GetCameraType(int index);
 void ApplyCameraType(int type);
 // Replaces the zone table from `detection_camera` entries (7 fields each: min x, y, z,
 // max x, y, z, type); entries beyond kMaxCameraZones are ignored with a warning naming
-// `source`. Then picks the first zone's type.
-void LoadCameraZones(const std::vector<std::string>& entries, const std::string& source);
+// `source`. Then picks the first zone's type. `lines` (optional) holds each entry's line in
+// `source`, for messages.
+void LoadCameraZones(const std::vector<std::string>& entries, const std::string& source,
+                     const std::vector<int>& lines = {});
 // The same from a map file's section "arrangement" (`detection_camera_total`, `detection_camera_` + i).
 void LoadCameraZones(const CDefineFile& mapFile);
 void SetCameraPoint(float x, float y, float z);

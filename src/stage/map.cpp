@@ -7,6 +7,7 @@
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "object/probes.h"
+#include "platform/content_problem.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/model.h"
@@ -86,8 +87,15 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
 
   // Background, scenery, lights, camera zones.
   const std::string backgroundName = file.GetString("setting", "map_tex_bg");
-  if (!backgroundName.empty()) background_ = LoadGraph("data\\model\\" + backgroundName);
-  scenery_ = std::make_shared<CModel>(file);
+  if (!backgroundName.empty()) {
+    CContentRequester asking(file.Place("setting", "map_tex_bg"));
+    background_ = LoadGraph("data\\model\\" + backgroundName);
+  }
+  {
+    CContentRequester asking(file.Place("setting", "map_visible"));
+    scenery_ = std::make_shared<CModel>(file);
+  }
+  sceneryLine_ = file.LineOf("setting", "map_visible");
   lights_ = std::make_shared<CLight>(file);
   LoadCameraZones(file);
   ResetCameraEffects();
@@ -121,6 +129,7 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
     LogWarning("%s:%d: [setting] call_scenario: scenario %d is negative; none is started", path,
                file.LineOf("setting", "call_scenario"), scenarioNumber);
   } else {
+    CContentRequester asking(file.Place("setting", "call_scenario"));
     host_.CallScenario(scenarioNumber, ParseInt(scenario[1]) != 0);
   }
 
@@ -153,8 +162,10 @@ void CMap::SetUpFallbackFloor(float startY) {
   VECTOR lo, hi;
   const bool geometry = MV1GetModelBounds(scenery_->ModelHandle(), &lo, &hi);
   fallbackFloorY_ = geometry ? lo.y : startY;
-  LogError("%s: the scenery has no collision frame \"CA\"; a flat floor at y %g keeps things from falling",
-           path_.c_str(), static_cast<double>(fallbackFloorY_));
+  LogError(
+      "%s:%d: [setting] map_visible: the scenery has no collision frame \"CA\"; a flat floor at y %g keeps "
+      "things from falling",
+      path_.c_str(), sceneryLine_, static_cast<double>(fallbackFloorY_));
 }
 
 floorHit CMap::FloorProbe(float x, float y, float z, float dy) const {
@@ -198,7 +209,7 @@ void CMap::SpawnAppearing(float px, float py) {
   while (appear_->FindAppearingEntry(px, py, &e)) {
     const objectPreset* preset = LookupPreset(e.name);
     if (preset == nullptr) {
-      LogWarning("%s: [%s] object_%d: no object definition \"%s\" is loaded; nothing spawns", path_.c_str(),
+      LogWarning("%s:%d: [%s] object_%d: no object definition \"%s\" is loaded; nothing spawns", path_.c_str(), e.line,
                  CAppearPoint::SectionFor(host_.Difficulty()).c_str(), e.slot, e.name.c_str());
       continue;
     }

@@ -114,6 +114,7 @@ class CMap {
   CMapHost& host_;
   std::string name_;
   std::string path_;
+  int sceneryLine_ = 0;  // line of map_visible, for messages
   int stage_ = 0;
   int background_ = -1;
   int bossIndex_ = -1;

@@ -4,6 +4,7 @@
 
 #include "define/define_file.h"
 #include "define/texture_registry.h"
+#include "platform/content_problem.h"
 #include "platform/graphics3d.h"
 #include "platform/log.h"
 #include "platform/model.h"
@@ -32,16 +33,18 @@ CModel::CModel(const std::string& modelFile, const std::string& presetName, int 
   const std::string path = "data\\model\\" + modelFile;
   model_ = MV1LoadModel(path.c_str());
   preset_ = FindTxaPresetShared(presetName);
+  // Messages name the map line that asked for the model when there is one.
+  const std::string& where = CurrentContentRequester().empty() ? path : CurrentContentRequester();
   if (preset_) {
     if (animation < 0 || animation >= kMaxTxaAnimations) {
-      LogWarning("%s: texture animation %d of preset \"%s\" is outside 0..%d; the textures stay still", path.c_str(),
+      LogWarning("%s: texture animation %d of preset \"%s\" is outside 0..%d; the textures stay still", where.c_str(),
                  animation, presetName.c_str(), kMaxTxaAnimations - 1);
       preset_.reset();
     } else {
       animation_ = animation;
       layerCount_ = preset_->layerTotal[animation];
       if (layerCount_ > kMaxModelTextureOffsets) {
-        LogWarning("%s: texture animation %d of preset \"%s\" has %d layers; only the first %d scroll", path.c_str(),
+        LogWarning("%s: texture animation %d of preset \"%s\" has %d layers; only the first %d scroll", where.c_str(),
                    animation, presetName.c_str(), layerCount_, kMaxModelTextureOffsets);
         layerCount_ = kMaxModelTextureOffsets;
       }

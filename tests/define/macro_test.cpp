@@ -220,7 +220,8 @@ TEST_F(MacroTest, IntegerValuesAreBoundedAtTheLimit) {
   EXPECT_EQ(macro->effectStep[0], kMaxMacroValue);
   EXPECT_EQ(macro->duration[1], kMaxMacroValue) << "one past the limit is bounded";
   EXPECT_EQ(macro->randomXMin[1], -kMaxMacroValue);
-  EXPECT_NE(log.find("big.scm [seq_0] seq_frame"), std::string::npos) << log;
+  EXPECT_NE(log.find("big.scm:4: [seq_0] seq_frame"), std::string::npos) << log;
+  EXPECT_NE(log.find("big.scm:10: [seq_1] move_xy_random"), std::string::npos) << "the line of the key\n" << log;
   EXPECT_NE(log.find("[seq_0] ieffect"), std::string::npos) << log;
   EXPECT_NE(log.find("[seq_1] move_xy_random"), std::string::npos) << log;
   SRand(3);

@@ -1,18 +1,22 @@
 // The stage play scene on small fixture maps, driven by replayed pad words: map jumps,
 // death and retry, the pause menu and the play clock, the result screen, the save at every
 // scene end, and the boss gauge across storage reuse.
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "core/config.h"
 #include "core/frame.h"
 #include "core/save.h"
 #include "core/score.h"
+#include "game/content_watch.h"
 #include "game/result_tally.h"
 #include "game_fixture.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "object/object_ref.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/input.h"
 #include "player/player.h"
 #include "stage/map.h"
 
@@ -371,6 +375,53 @@ TEST_F(StagePlayTest, BossGaugeFollowsTheBossNotASuccessorInItsStorage) {
   EXPECT_EQ(frames_[41].bossFigure, 0) << "the boss in its end motion empties the gauge";
   for (int i = successorAt + 1; i < successorAt + 30; ++i) {
     EXPECT_EQ(frames_[i].bossFigure, 0) << "frame " << i << ": the successor (HP 77) is not the boss";
+  }
+}
+
+}  // namespace
+}  // namespace vq::test
+
+namespace vq::test {
+namespace {
+
+// --watch: F5 in a stage enters the map again where the player stands, with a definition
+// changed on disk taken; without --watch the key does nothing.
+TEST_F(StagePlayTest, F5WithWatchReloadsAChangedDefinitionAndKeepsThePlace) {
+  for (const bool watch : {false, true}) {
+    SCOPED_TRACE(watch ? "watching" : "not watching");
+    frames_.clear();
+    ClearObjectDefinitions();
+    LoadCommon();
+    EnableContentWatch(watch);
+    const std::filesystem::path srb = dir_.path() / "data" / "object" / "successor.srb";
+    const auto written = std::filesystem::last_write_time(srb);
+    onFrame_ = [&](CGame&, int index) {
+      if (index == 40) {
+        WriteData("data/object/successor.srb", Srb("HP = 88", {kStill}));
+        std::filesystem::last_write_time(srb, written + std::chrono::seconds(2));
+      }
+      platform::HeadlessDevices().keys[KEY_INPUT_F5] = index == 40 ? 1 : 0;
+    };
+    Replay(Hold(30, 0) + Hold(10, kPadRight) + QuitAfter(60));
+    EXPECT_EQ(Play(2), SceneId::Title);
+    onFrame_ = nullptr;
+    EnableContentWatch(false);
+    const objectPreset* successor = LookupPreset("successor");
+    ASSERT_NE(successor, nullptr);
+    const std::vector<frameRecord> first = Visit(1), second = Visit(2);
+    if (!watch) {
+      EXPECT_TRUE(second.empty()) << "F5 does nothing without --watch";
+      EXPECT_EQ(successor->HP, 77);
+      // Put the file back: the watching run starts from HP 77.
+      WriteData("data/object/successor.srb", Srb("HP = 77", {kStill}));
+      continue;
+    }
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty()) << "F5 left the map";
+    EXPECT_EQ(second.front().map, "mp02001");
+    EXPECT_GT(first.back().x, 100.0f) << "the player walked right before F5";
+    EXPECT_FLOAT_EQ(second.front().x, first.back().x) << "entered again where the player stood";
+    EXPECT_EQ(successor->HP, 88) << "the changed definition is in effect";
   }
 }
 

@@ -7,16 +7,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "archive/rc4.h"
 #include "define/define_file.h"
+#include "define/macro.h"
+#include "define/sound_lists.h"
+#include "define/texture_registry.h"
 #include "object/object_preset.h"
+#include "platform/content_problem.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "stage/appear_point.h"
+#include "stage/camera.h"
 #include "stage/jump_point.h"
+#include "stage/model.h"
 #include "support/test_support.h"
 
 namespace {
@@ -209,4 +216,85 @@ TEST(GameLoadMessages, MapArrangementNamesTheLine) {
   EXPECT_NE(all.find("data\\map\\mp01009.srm:7: [object_normal] object_0: facing 7 is not 0, 1 or 2"),
             std::string::npos)
       << all;
+}
+
+// Every registry loader names file and line (and key where there is one) in the game's
+// log, and a missing file is said once, at the line that asked for it, however often the
+// set is loaded.
+TEST(GameLoadMessages, RegistriesNameFileAndLineOnce) {
+  struct loadCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // path below the root, text
+    std::function<void()> load;
+    std::vector<std::string> expected;  // each found exactly once in the log
+  };
+  const std::vector<loadCase> cases = {
+      {"macro list and macro file",
+       {{"data/define/scmlist.txt", "fade\ngone\n"},
+        {"data/macro/fade.scm", "[setting]\nseq_total = 99\n[seq_0]\nseq_frame = 99999999,0,0\n"}},
+       [] { vq::LoadMacros(); },
+       {"data\\macro\\fade.scm:2: [setting] seq_total 99 is outside 0..50",
+        "data\\macro\\fade.scm:4: [seq_0] seq_frame: 99999999 is past the limit of 16777216",
+        "data\\define\\scmlist.txt:2: no macro file \"data\\macro\\gone.scm\""}},
+      {"sound lists",
+       {{"data/define/bgmlist.txt", "[bgm]\nbgm_total = 1\n\nbgm_0 = gone.ogg,0,0\n"},
+        {"data/define/selist.txt", "[se]\nse_total = 100000\n"}},
+       [] {
+         vq::LoadBGMList();
+         vq::LoadBGMList();
+         vq::LoadSEList();
+       },
+       {"data\\define\\bgmlist.txt:4: [bgm] bgm_0: sound \"data\\bgm\\gone.ogg\" not found",
+        "data\\define\\selist.txt:2: [se] se_total = 100000 is past the limit of"}},
+      {"texture list",
+       {{"data/define/tex_common.txt", "gone.png\n\n"}},
+       [] {
+         vq::LoadTextures(-1);
+         vq::LoadTextures(-1);
+       },
+       {"data\\define\\tex_common.txt:1: image \"data\\tex\\gone.png\" not found",
+        "data\\define\\tex_common.txt:2: the line has no texture name"}},
+      {"texture animations",
+       {{"data/define/uv_1.txt", "water\nnone\n"},
+        {"data/txa/water.txa", "[setting]\ntex_anime_total = 1\n[tex_anime_0]\nlayer_total = 99\n"}},
+       [] { vq::LoadTextureAnimations(1); },
+       {"data\\txa\\water.txa:4: [tex_anime_0] layer_total 99 is outside 0..48",
+        "data\\define\\uv_1.txt:2: no texture animation file \"data\\txa\\none.txa\""}},
+      {"camera types",
+       {{"data/define/camtype.prs", "[cameratype]\n; the table\ncameratype_total = 99\n"}},
+       [] { vq::LoadCameraTypes("data\\define\\camtype.prs"); },
+       {"data\\define\\camtype.prs:3: [cameratype] cameratype_total 99; the table holds 10"}},
+      {"scenery model of a map",
+       {{"data/map/mp01001.srm", "[setting]\nmap_visible = gone.gltf,0,0\n"}},
+       [] {
+         vq::CDefineFile map;
+         map.Open("data\\map\\mp01001.srm");
+         for (int entry = 0; entry < 2; ++entry) {
+           vq::CContentRequester asking(map.Place("setting", "map_visible"));
+           vq::CModel scenery(map);
+         }
+       },
+       {"data\\map\\mp01001.srm:2: [setting] map_visible: model \"data\\model\\gone.gltf\" not found"}},
+  };
+  for (const loadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vq::test::StartHeadlessPlatform();
+    vq::ForgetContentProblems();
+    vq::test::TempDir root;
+    for (const auto& [path, text] : c.files) vq::test::WriteFile(root.path() / path, text);
+    vq::SetDataRoot(root.path().string());
+    std::vector<std::string> log;
+    vq::SetLogSink([&](vq::LogLevel, const std::string& line) { log.push_back(line); });
+    c.load();
+    vq::SetLogSink({});
+    vq::ReleaseSoundLists();
+    vq::ClearTextures();
+    vq::ClearTextureAnimations();
+    vq::SetDataRoot(".");
+    for (const std::string& text : c.expected) {
+      const auto count = std::count_if(log.begin(), log.end(),
+                                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+      EXPECT_EQ(count, 1) << text << "\ngot:\n" << Join(log);
+    }
+  }
 }

@@ -7,6 +7,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/file.h"
+#include "platform/content_problem.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 
@@ -167,28 +168,29 @@ int LoadSoundMem(const std::string& path, int bufferCount, int) {
     // bytes are read when the sound starts playing.
     auto source = audio::OpenContentSource(path);
     if (!source) {
-      LogWarning("sound \"%s\" not found", path.c_str());
+      LogContentProblem("sound \"%s\" not found", path.c_str());
       return -1;
     }
     auto decoder = audio::OpenDecoder(std::move(source), error);
     if (!decoder) {
-      LogWarning("sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
+      LogContentProblem("sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
       return -1;
     }
-    if (!decoder->Error().empty()) LogWarning("sound \"%s\": %s", path.c_str(), decoder->Error().c_str());
+    if (!decoder->Error().empty()) LogContentProblem("sound \"%s\": %s", path.c_str(), decoder->Error().c_str());
     data->streamed = true;
     data->info = decoder->Info();
   } else {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
     if (!ReadContentFile(path, *bytes)) {
-      LogWarning("sound \"%s\" not found", path.c_str());
+      LogContentProblem("sound \"%s\" not found", path.c_str());
       return -1;
     }
     if (!audio::DecodeAll(audio::MakeMemorySource(std::move(bytes)), data->info, data->pcm, error, warning)) {
-      LogWarning("sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
+      LogContentProblem("sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
       return -1;
     }
-    if (!warning.empty()) LogWarning("sound \"%s\": %s (the part before it plays)", path.c_str(), warning.c_str());
+    if (!warning.empty())
+      LogContentProblem("sound \"%s\": %s (the part before it plays)", path.c_str(), warning.c_str());
   }
   return AddEntry(MakeEntry(std::move(data), bufferCount));
 }
@@ -256,7 +258,7 @@ int PlaySoundMem(int handle, int playType, bool topPositionFlag) {
       std::string error;
       if (bytes) voice.decoder = audio::OpenDecoder(audio::MakeMemorySource(bytes), error);
       if (!voice.decoder) {
-        LogWarning("sound \"%s\" cannot be played: %s", data.path.c_str(), bytes ? error.c_str() : "not found");
+        LogContentProblem("sound \"%s\" cannot be played: %s", data.path.c_str(), bytes ? error.c_str() : "not found");
         return -1;
       }
     }
