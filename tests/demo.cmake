@@ -3,3 +3,6 @@
 vq_add_test(demo_content_check_test demo/content_check_test.cpp)
 target_compile_definitions(demo_content_check_test PRIVATE VQ_DEMO_GAME_DIR="${CMAKE_BINARY_DIR}/game")
 add_dependencies(demo_content_check_test demo_content)
+vq_add_test(demo_options_panel_test demo/options_panel_test.cpp)
+target_compile_definitions(demo_options_panel_test PRIVATE VQ_DEMO_GAME_DIR="${CMAKE_BINARY_DIR}/game")
+add_dependencies(demo_options_panel_test demo_content)

@@ -1,10 +1,26 @@
 """Front-end atlases: menu and select labels, the options screen, digits and the HUD gauge."""
-from .common import (FONT_COND, FONT_JA, FONT_SANS, FONT_SERIF, DIM, GOLD, INK, PALE, draw, im, label_cell,
-                     text)
+from .common import (FONT_COND, FONT_JA, FONT_SANS, FONT_SERIF, DIM, GOLD, INK, LANGS, PALE, draw, im,
+                     label_cell, text)
 from .motifs import night_scene, portrait_mvg
 
 
 # ---------------------------------------------------------------- menus
+
+
+def system_path(lang, name):
+    """Where a front-end picture with words goes: English in system\\ (what any language without a
+    copy of its own shows), the other languages in their folder, which the engine looks in first."""
+    return "system\\" + name if lang == "English" else "language\\%s\\system\\%s" % (lang, name)
+
+
+def is_ja(label):
+    return any(ord(c) > 0x2000 for c in label)
+
+
+def fit_size(label, width, size):
+    """The largest point size up to size at which label stays within width pixels (estimated)."""
+    per_char = 1.0 if is_ja(label) else 0.68
+    return max(9, min(size, int(width / (per_char * max(1, len(label))))))
 
 
 def atlas_rows(width, rows, size=18, font=FONT_SANS, cell_w=128, cell_h=32):
@@ -16,18 +32,29 @@ def atlas_rows(width, rows, size=18, font=FONT_SANS, cell_w=128, cell_h=32):
               "fill %s" % GOLD, "polygon 6,%d 13,%d 6,%d" % (y + 10, y + 16, y + 22)]
     args = ["-size", "%dx%d" % (width, h), "xc:none"] + draw(m)
     for y, label in rows:
-        f = FONT_JA if any(ord(c) > 0x2000 for c in label) else font
-        args += label_cell(10, y, cell_w - 10, cell_h, label, size, "#fff6dc", f, stroke="#5a3a00", sw=3)
-        args += label_cell(cell_w + 4, y, cell_w - 4, cell_h, label, size, "#9aa7c2", f, stroke="#101828", sw=3)
+        f = FONT_JA if is_ja(label) else font
+        sz = fit_size(label, cell_w - 22, size)
+        args += label_cell(10, y, cell_w - 10, cell_h, label, sz, "#fff6dc", f, stroke="#5a3a00", sw=3)
+        args += label_cell(cell_w + 4, y, cell_w - 4, cell_h, label, sz, "#9aa7c2", f, stroke="#101828", sw=3)
     return args
 
 
+# Menu atlas rows 0..13: new game, paused, continue (the title's stage select and the pause
+# menu's resume), retry, title, quit, options, extras, episodes 1-4, yes, no.
+MENU_LABELS = {
+    "English": ["NEW GAME", "PAUSED", "CONTINUE", "RETRY", "TITLE", "QUIT", "OPTIONS", "EXTRAS",
+                "EPISODE 1", "EPISODE 2", "EPISODE 3", "EPISODE 4", "YES", "NO"],
+    "Japanese": ["はじめから", "ポーズ", "つづける", "リトライ", "タイトルへ", "おわる", "オプション", "おまけ",
+                 "エピソード１", "エピソード２", "エピソード３", "エピソード４", "はい", "いいえ"],
+    "French": ["NOUVELLE PARTIE", "PAUSE", "CONTINUER", "RECOMMENCER", "TITRE", "QUITTER", "OPTIONS", "BONUS",
+               "ÉPISODE 1", "ÉPISODE 2", "ÉPISODE 3", "ÉPISODE 4", "OUI", "NON"],
+}
+
+
 def menu_atlas():
-    rows = [(0, "NEW GAME"), (32, "PAUSED"), (64, "CONTINUE"), (96, "RETRY"), (128, "TITLE"),
-            (160, "QUIT"), (192, "OPTIONS"), (224, "EXTRAS"),
-            (256, "EPISODE 1"), (288, "EPISODE 2"), (320, "EPISODE 3"), (352, "EPISODE 4"),
-            (384, "YES"), (416, "NO")]
-    im(atlas_rows(256, rows), "system\\menu.png")
+    for lang in LANGS:
+        rows = [(32 * k, label) for k, label in enumerate(MENU_LABELS[lang])]
+        im(atlas_rows(256, rows), system_path(lang, "menu.png"))
 
 
 def arrow_mvg(x, y, w, h, left, colour):
@@ -36,15 +63,29 @@ def arrow_mvg(x, y, w, h, left, colour):
     return ["fill " + colour, "polygon %d,%d %d,%d %d,%d" % (x + 8, y + 5, x + w - 7, y + h // 2, x + 8, y + h - 5)]
 
 
+SELECT_WORDS = {  # stage label, stage select caption, OK button, weapon select texts 0 and 1
+    "English": ("STAGE %d", "SELECT STAGE", "OK", "Choose up to three weapons", "Ready? Press OK"),
+    "Japanese": ("ステージ %d", "ステージ選択", "決定", "武器を3つまで選んでください", "準備ができたら決定"),
+    "French": ("ÉTAPE %d", "CHOIX DE L'ÉTAPE", "OK", "Choisissez jusqu'à trois armes", "Prêt ? Appuyez sur OK"),
+}
+
+
 def select_atlases():
+    for lang in LANGS:
+        select_atlases_for(lang)
+
+
+def select_atlases_for(lang):
+    stage, caption, ok, text0, text1 = SELECT_WORDS[lang]
+    f = FONT_JA if lang == "Japanese" else FONT_SANS
     # stage select: 8 labels, two arrows, the caption
-    rows = [(32 * k, "STAGE %d" % (k + 1)) for k in range(8)]
+    rows = [(32 * k, stage % (k + 1)) for k in range(8)]
     m = arrow_mvg(128, 0, 32, 32, True, GOLD) + arrow_mvg(160, 0, 32, 32, False, GOLD)
     args = ["-size", "256x256", "xc:none"] + draw(m)
     for y, label in rows:
-        args += label_cell(0, y, 128, 32, label, 20, "#fff6dc", FONT_SANS, stroke="#5a3a00", sw=3)
-    args += label_cell(128, 224, 128, 32, "SELECT STAGE", 14, "#9fb4d8", FONT_SANS, stroke="#101828", sw=3)
-    im(args, "system\\select02.png")
+        args += label_cell(0, y, 128, 32, label, fit_size(label, 120, 20), "#fff6dc", f, stroke="#5a3a00", sw=3)
+    args += label_cell(128, 224, 128, 32, caption, fit_size(caption, 122, 14), "#9fb4d8", f, stroke="#101828", sw=3)
+    im(args, system_path(lang, "select02.png"))
 
     # weapon select atlas (1024 x 288)
     m = []
@@ -73,26 +114,48 @@ def select_atlases():
     m += ["fill #fff6dc", "stroke #5a3a00", "stroke-width 3",
           "polygon 142,200 178,200 178,222 188,222 160,252 132,222 142,222", "stroke none"]
     args = ["-size", "1024x288", "xc:none"] + draw(m)
-    args += label_cell(904, 68, 116, 56, "OK", 30, PALE, FONT_SANS, stroke="#173015", sw=4)
-    args += label_cell(192, 0, 272, 32, "Choose up to three weapons", 17, PALE, FONT_SANS, INK, 3)
-    args += label_cell(192, 32, 192, 32, "Ready? Press OK", 17, GOLD, FONT_SANS, INK, 3)
-    im(args, "system\\select01.png")
+    args += label_cell(904, 68, 116, 56, ok, 30 if ok == "OK" else 26, PALE, f, stroke="#173015", sw=4)
+    args += label_cell(192, 0, 272, 32, text0, fit_size(text0, 264, 17), PALE, f, INK, 3)
+    args += label_cell(192, 32, 192, 32, text1, fit_size(text1, 186, 17), GOLD, f, INK, 3)
+    im(args, system_path(lang, "select01.png"))
 
 
 OPTION_ROWS = ["STOCK", "DIFFICULTY", "BGM", "SE", "VOICE", "DEFAULT", "", "BUTTONS", "EXIT"]
 
 
+# The options panel, as drawn into option.png: outer edge and gold border (x0, y0, x1, y1). The
+# difficulty labels of k_menu.png are drawn at x 398, 465 and 532 (up to 64 pixels wide each),
+# so the border stands clear of x 596.
+PANEL_OUTER = (224, 84, 608, 408)
+PANEL_BORDER = (228, 88, 604, 404)
+
+OPTION_WORDS = {  # heading, then the labels of option_m.png rows 0..7
+    "English": ("OPTIONS", ["STOCK", "LEVEL", "MUSIC", "EFFECTS", "VOICE", "DEFAULTS", "BUTTONS", "EXIT"]),
+    "Japanese": ("オプション", ["残り人数", "難易度", "音楽", "効果音", "ボイス", "初期設定", "ボタン設定", "もどる"]),
+    "French": ("OPTIONS", ["VIES", "DIFFICULTÉ", "MUSIQUE", "EFFETS", "VOIX", "PAR DÉFAUT", "BOUTONS", "RETOUR"]),
+}
+
+
 def option_pictures():
-    m = ["fill rgba(8,12,24,0.78)", "roundrectangle 232,84 600,408 16,16",
-         "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 236,88 596,404 13,13", "stroke none"]
+    for lang in LANGS:
+        option_pictures_for(lang)
+    option_digits()
+
+
+def option_pictures_for(lang):
+    heading, labels = OPTION_WORDS[lang]
+    f = FONT_JA if lang == "Japanese" else FONT_SANS
+    m = ["fill rgba(8,12,24,0.78)", "roundrectangle %d,%d %d,%d 16,16" % PANEL_OUTER,
+         "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle %d,%d %d,%d 13,13" % PANEL_BORDER,
+         "stroke none"]
     # guides under each value row
     for y in (112, 144, 176, 208, 240):
         m += ["fill rgba(95,134,196,0.25)", "rectangle 392,%d 590,%d" % (y + 29, y + 30)]
     args = ["-size", "800x480", "gradient:#1b2a48-#05080f"] + draw(night_scene(3, hills=False) + m)
-    args += text(0, 30, "OPTIONS", 34, fill=PALE, font=FONT_SERIF, stroke=INK, sw=4, gravity="North", kern=6)
-    im(args, "system\\option.png")
+    args += text(0, 30, heading, 34, fill=PALE, font=FONT_JA if lang == "Japanese" else FONT_SERIF, stroke=INK,
+                 sw=4, gravity="North", kern=6)
+    im(args, system_path(lang, "option.png"))
 
-    labels = ["STOCK", "LEVEL", "MUSIC", "EFFECTS", "VOICE", "DEFAULTS", "BUTTONS", "EXIT"]
     m = []
     for r in range(8):
         y = 32 * r
@@ -100,10 +163,13 @@ def option_pictures():
               "fill %s" % GOLD, "polygon 6,%d 13,%d 6,%d" % (y + 10, y + 16, y + 22)]
     args = ["-size", "512x256", "xc:none"] + draw(m)
     for r, lab in enumerate(labels):
-        args += label_cell(18, 32 * r, 110, 32, lab, 17, "#fff6dc", FONT_SANS, "#5a3a00", 3, "west")
-        args += label_cell(274, 32 * r, 110, 32, lab, 17, "#9aa7c2", FONT_SANS, "#101828", 3, "west")
-    im(args, "system\\option_m.png")
+        sz = fit_size(lab, 106, 17)
+        args += label_cell(18, 32 * r, 110, 32, lab, sz, "#fff6dc", f, "#5a3a00", 3, "west")
+        args += label_cell(274, 32 * r, 110, 32, lab, sz, "#9aa7c2", f, "#101828", 3, "west")
+    im(args, system_path(lang, "option_m.png"))
 
+
+def option_digits():
     # result and option digits, 10 cells of 32 x 32
     args = ["-size", "320x32", "xc:none"]
     for d in range(10):

@@ -80,7 +80,8 @@ def title_pictures():
         args += text(0, 70, name, 72 if lang != "Japanese" else 64, fill=PALE, font=font, stroke=INK, sw=6,
                      gravity="North", kern=4)
         args += text(0, 160, sub, 26, fill=GOLD, font=font if lang != "Japanese" else FONT_JA, gravity="North")
-        args += text(12, 8, "DEMO", 14, fill=DIM, font=FONT_SANS, gravity="SouthEast")
+        demo = {"Japanese": "体験版", "English": "DEMO", "French": "DÉMO"}[lang]
+        args += text(12, 8, demo, 14, fill=DIM, font=FONT_JA if lang == "Japanese" else FONT_SANS, gravity="SouthEast")
         im(args, "language\\%s\\system\\title.png" % lang)
 
 
@@ -108,17 +109,19 @@ def language_sheets():
         m = []
         for k in range(5):
             m += ["fill rgba(8,12,24,0.85)", "roundrectangle 0,%d 415,%d 8,8" % (32 * k + 1, 32 * k + 30)]
+        # The highlight of each difficulty label: 62 pixels wide, the label within it (the options
+        # screen draws the three 67 pixels apart, the last at x 532, inside the panel up to 604).
         for d in range(3):
-            m += ["fill rgba(232,176,74,0.30)", "roundrectangle %d,195 %d,220 6,6" % (128 * d + 1, 128 * d + 66)]
+            m += ["fill rgba(232,176,74,0.30)", "roundrectangle %d,195 %d,220 6,6" % (128 * d + 1, 128 * d + 62)]
         args = ["-size", "416x256", "xc:none"] + draw(m)
         for k, h in enumerate(helps):
             args += label_cell(0, 32 * k, 416, 32, h, 15 if lang == "Japanese" else 16, PALE, font)
         for d, lab in enumerate(diffs):
             # the three labels stand 67 pixels apart on the options screen: keep each within 62
-            size = 12 if lang == "Japanese" else min(14, int(60 / (0.62 * len(lab))))
+            size = 11 if lang == "Japanese" else min(14, int(56 / (0.62 * len(lab))))
             lf = font if lang == "Japanese" else FONT_COND
-            args += label_cell(128 * d + 2, 192, 64, 32, lab, size, "#fff6dc", lf, stroke="#5a3a00", sw=3)
-            args += label_cell(128 * d + 2, 224, 64, 32, lab, size, "#9aa7c2", lf, stroke="#101828", sw=3)
+            args += label_cell(128 * d + 3, 192, 58, 32, lab, size, "#fff6dc", lf, stroke="#5a3a00", sw=3)
+            args += label_cell(128 * d + 3, 224, 58, 32, lab, size, "#9aa7c2", lf, stroke="#101828", sw=3)
         im(args, "language\\%s\\system\\k_menu.png" % lang)
 
         lines = MES001[lang]
@@ -149,10 +152,16 @@ def gameover_picture():
           "fill %s" % GOLD, "rectangle 376,180 424,190", "rectangle 396,150 404,180",
           "circle 400,146 400,139"]
     args = ["-size", "800x480", "gradient:#2a0b12-#040205"] + draw(m)
-    args += text(0, 90, "GAME OVER", 72, fill="#e8d6d6", font=FONT_SERIF, stroke="#3a0008", sw=6,
-                 gravity="North", kern=8)
-    args += text(0, 40, "The moon waits for another night.", 18, fill="#b08890", font=FONT_SANS, gravity="South")
-    im(args, "system\\gameover.png")
+    words = {"English": ("GAME OVER", "The moon waits for another night."),
+             "Japanese": ("ゲームオーバー", "月は次の夜を待っている。"),
+             "French": ("FIN DE PARTIE", "La lune attend une autre nuit.")}
+    for lang in LANGS:
+        heading, line = words[lang]
+        ja = lang == "Japanese"
+        la = args + text(0, 90, heading, 64 if ja or lang == "French" else 72, fill="#e8d6d6",
+                         font=FONT_JA if ja else FONT_SERIF, stroke="#3a0008", sw=6, gravity="North", kern=0 if ja else 8)
+        la += text(0, 40, line, 18, fill="#b08890", font=FONT_JA if ja else FONT_SANS, gravity="South")
+        im(la, "system\\gameover.png" if lang == "English" else "language\\%s\\system\\gameover.png" % lang)
 
 
 # ---------------------------------------------------------------- scenario pictures

@@ -52,11 +52,58 @@ T Read(const pt::ptree& tree, const char* key, T fallback) {
   return tree.get_optional<T>(pt::ptree::path_type(key, '.')).value_or(fallback);
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+// The value kept within lo..hi; a value outside is reported with the file and key.
+int Clamp(const std::string& fsPath, const char* key, int v, int lo, int hi) {
+  const int kept = v < lo ? lo : v > hi ? hi : v;
+  if (kept != v) LogWarning("%s: %s = %d is outside %d..%d; %d used", fsPath.c_str(), key, v, lo, hi, kept);
+  return kept;
+}
 
 const char* const kKeyConfigKeys[kButtonCount] = {"Key_Config.0", "Key_Config.1", "Key_Config.2", "Key_Config.3",
                                                   "Key_Config.4"};
-const int kButtonKeys[kButtonCount] = {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_V, KEY_INPUT_SPACE};
+static_assert(kDefaultKeyboardKeys[0] == KEY_INPUT_Z && kDefaultKeyboardKeys[1] == KEY_INPUT_X &&
+              kDefaultKeyboardKeys[2] == KEY_INPUT_C && kDefaultKeyboardKeys[3] == KEY_INPUT_V &&
+              kDefaultKeyboardKeys[4] == KEY_INPUT_SPACE);
+
+const char* const kKeyboardKeys[kButtonCount] = {"Keyboard_Config.0", "Keyboard_Config.1", "Keyboard_Config.2",
+                                                 "Keyboard_Config.3", "Keyboard_Config.4"};
+
+// The five keyboard keys of [Keyboard_Config]: a missing key is the default silently, a
+// name that is unknown, reserved or already taken by an earlier button the default with a
+// warning; when a default is itself taken, all five defaults.
+void ReadKeyboardKeys(const pt::ptree& tree, const std::string& fsPath, int keys[kButtonCount]) {
+  for (int i = 0; i < kButtonCount; ++i) {
+    keys[i] = kDefaultKeyboardKeys[i];
+    const auto text = tree.get_optional<std::string>(pt::ptree::path_type(kKeyboardKeys[i], '.'));
+    if (!text) continue;
+    const int key = KeyFromName(text->c_str());
+    const char* problem = nullptr;
+    if (key < 0) {
+      problem = "is not a key name";
+    } else if (!IsBindableKey(key)) {
+      problem = "is reserved (Escape, F5, F12 and the arrows)";
+    } else {
+      for (int j = 0; j < i; ++j) {
+        if (keys[j] == key) problem = "is already given to an earlier button";
+      }
+    }
+    if (problem) {
+      LogWarning("%s: [Keyboard_Config] %d = \"%s\" %s; default key %s used", fsPath.c_str(), i, text->c_str(), problem,
+                 KeyName(kDefaultKeyboardKeys[i]));
+    } else {
+      keys[i] = key;
+    }
+  }
+  for (int i = 0; i < kButtonCount; ++i) {
+    for (int j = 0; j < i; ++j) {
+      if (keys[i] != keys[j]) continue;
+      LogWarning("%s: [Keyboard_Config] gives %s to two buttons; the default keys are used", fsPath.c_str(),
+                 KeyName(keys[i]));
+      for (int k = 0; k < kButtonCount; ++k) keys[k] = kDefaultKeyboardKeys[k];
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -75,28 +122,36 @@ void ReadConfig(const std::string& path, int group) {
     s.vsync = Read(tree, "Graphic_Config.vsync", 1);
     s.difficulty = Read(tree, "Game_Config.Difficulty", 1);
     s.language = Read(tree, "Game_Config.Language", 0);
-    s.stock = Clamp(s.stock, 0, kMaxStock);
-    s.bgmPercent = Clamp(s.bgmPercent, 0, 100);
-    s.sePercent = Clamp(s.sePercent, 0, 100);
-    s.voicePercent = Clamp(s.voicePercent, 0, 100);
+    s.stock = Clamp(fsPath, "Game_Config.Stock", s.stock, 0, kMaxStock);
+    s.bgmPercent = Clamp(fsPath, "Game_Config.BGM", s.bgmPercent, 0, 100);
+    s.sePercent = Clamp(fsPath, "Game_Config.SE", s.sePercent, 0, 100);
+    s.voicePercent = Clamp(fsPath, "Game_Config.Voice", s.voicePercent, 0, 100);
     s.bgmVolume = s.bgmPercent * 0.01;
     s.seVolume = s.sePercent * 0.01;
     s.voiceVolume = s.voicePercent * 0.01;
-    if (s.vsync > 1) s.vsync = 1;
-    if (s.difficulty > kMaxDifficulty) s.difficulty = kMaxDifficulty;
-    if (s.language > kMaxLanguage) s.language = kMaxLanguage;
+    s.vsync = Clamp(fsPath, "Graphic_Config.vsync", s.vsync, 0, 1);
+    s.difficulty = Clamp(fsPath, "Game_Config.Difficulty", s.difficulty, 0, kMaxDifficulty);
+    s.language = Clamp(fsPath, "Game_Config.Language", s.language, 0, kMaxLanguage);
   } else if (group == 1) {
     for (int i = 0; i < kButtonCount; ++i) {
       int bit = Read(tree, kKeyConfigKeys[i], kDefaultKeyConfig[i]);
-      if (bit < kFirstButtonBit || bit > kLastButtonBit) bit = kDefaultKeyConfig[i];
+      if (bit < kFirstButtonBit || bit > kLastButtonBit) {
+        LogWarning("%s: %s = %d is not a pad button bit (%d..%d); %d used", fsPath.c_str(), kKeyConfigKeys[i], bit,
+                   kFirstButtonBit, kLastButtonBit, kDefaultKeyConfig[i]);
+        bit = kDefaultKeyConfig[i];
+      }
       s.keyConfig[i] = bit;
     }
+    ReadKeyboardKeys(tree, fsPath, s.keyboardKeys);
     ApplyKeyboardMapping();
   }
 }
 
 void ApplyKeyboardMapping() {
-  for (int i = 0; i < kButtonCount; ++i) SetJoypadInputToKeyInput(1u << settings.keyConfig[i], kButtonKeys[i]);
+  ResetJoypadKeyMapping();
+  for (int i = 0; i < kButtonCount; ++i) {
+    SetJoypadInputToKeyInput(1u << settings.keyConfig[i], settings.keyboardKeys[i]);
+  }
 }
 
 void WriteConfig(const std::string& path, int group) { WriteConfigGroups(path, {group}); }
@@ -121,6 +176,11 @@ void WriteConfigGroups(const std::string& path, std::initializer_list<int> group
       tree.put(pt::ptree::path_type("Game_Config.Difficulty", '.'), s.difficulty);
     } else if (group == 1) {
       for (int i = 0; i < kButtonCount; ++i) tree.put(pt::ptree::path_type(kKeyConfigKeys[i], '.'), s.keyConfig[i]);
+      for (int i = 0; i < kButtonCount; ++i) {
+        const char* name = KeyName(s.keyboardKeys[i]);
+        tree.put(pt::ptree::path_type(kKeyboardKeys[i], '.'),
+                 std::string(name ? name : KeyName(kDefaultKeyboardKeys[i])));
+      }
     } else {
       return;
     }

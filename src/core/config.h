@@ -1,7 +1,8 @@
 #pragma once
 // The player's settings and config.ini (a plain file under the data root, never looked
 // up in archives). Group 0: screen, volumes, stock, difficulty, language; group 1: the
-// five button assignments and the keyboard mapping.
+// five button assignments (pad bits in [Key_Config]), the five keyboard keys (key names in
+// [Keyboard_Config], a section older versions ignore) and the keyboard mapping.
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,7 @@ constexpr int kMaxLanguage = 2;
 constexpr int kFirstButtonBit = 4;  // pad bits 0..3 are the directions
 constexpr int kLastButtonBit = 31;
 constexpr int kDefaultKeyConfig[kButtonCount] = {4, 5, 6, 7, 12};
+constexpr int kDefaultKeyboardKeys[kButtonCount] = {29, 27, 6, 25, 44};  // Z, X, C, V, Space
 inline constexpr const char* kConfigPath = "config.ini";
 
 struct gameSettings {
@@ -26,10 +28,13 @@ struct gameSettings {
   double bgmVolume = 0.4;  // percent x 0.01; a sound's volume is factor x 255
   double seVolume = 0.6;
   double voiceVolume = 0.6;
-  int vsync = 1;                                   // at most 1; negative values are kept
-  int difficulty = 1;                              // at most 2; negative values are kept
-  int language = 0;                                // 0 Japanese, 1 English, 2 French; negative values are kept
+  int vsync = 1;                                   // 0 or 1
+  int difficulty = 1;                              // 0..2
+  int language = 0;                                // 0 Japanese, 1 English, 2 French
   int keyConfig[kButtonCount] = {4, 5, 6, 7, 12};  // pad bit of each game button, 4..31
+  // Keyboard key of each game button (platform key codes, see platform/input.h); five
+  // different keys, each one IsBindableKey accepts.
+  int keyboardKeys[kButtonCount] = {29, 27, 6, 25, 44};
 };
 
 // Process-wide settings, set at start-up and changed by the options screen.
@@ -37,7 +42,9 @@ extern gameSettings settings;
 
 // Reads one group of the file at path (relative to the data root). Missing keys, values
 // that do not convert completely and a file the INI parser rejects give defaults; out of
-// range values are corrected. Group 1 also maps Z, X, C, V and Space onto the buttons.
+// range values are corrected with a warning naming the key. Group 1 also maps the five
+// keyboard keys onto the buttons' pad bits; an unknown, reserved or repeated key name gives
+// that button its default key (and all five defaults when that would still repeat a key).
 void ReadConfig(const std::string& path, int group);
 // Writes one group into the file, keeping every other section and key. The file is written
 // to a temporary file and renamed into place; failures keep the old file and are logged.
@@ -47,7 +54,8 @@ void WriteConfig(const std::string& path, int group);
 // Writes several groups in one replacement of the file, so a crash never leaves some of
 // them new and the others old (the options screen saves groups 0 and 1 together).
 void WriteConfigGroups(const std::string& path, std::initializer_list<int> groups);
-// Maps Z, X, C, V and Space onto the pad bits of game buttons 0 to 4.
+// Maps the keyboard keys of game buttons 0 to 4 (settings.keyboardKeys) onto their pad bits,
+// starting from the platform's default mapping.
 void ApplyKeyboardMapping();
 
 }  // namespace vq

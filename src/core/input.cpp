@@ -21,6 +21,8 @@ struct InputState {
   std::uint32_t padWord = 0;
   std::uint8_t held[32]{};
   std::uint8_t pressedBefore[32]{};
+  std::uint8_t keysDown[kKeyCount]{};  // keyboard at the last poll
+  int newKey = -1;
 };
 
 InputState input;
@@ -60,15 +62,25 @@ void ResetInput() {
     input.held[i] = 1;
     input.pressedBefore[i] = 1;
   }
+  std::memset(input.keysDown, 1, sizeof input.keysDown);
+  input.newKey = -1;
 }
 
 void UpdateInput() {
   if (!GetWindowActiveFlag()) {
     input.padWord = 0;
+    input.newKey = -1;
     return;
   }
   input.padWord = ReadPad();
-  if (CheckHitKey(KEY_INPUT_ESCAPE)) ExitGame(0);
+  std::uint8_t keys[kKeyCount];
+  GetHitKeyStateAll(keys);
+  if (keys[KEY_INPUT_ESCAPE]) ExitGame(0);
+  input.newKey = -1;
+  for (int k = 0; k < kKeyCount; ++k) {
+    if (keys[k] && !input.keysDown[k] && input.newKey < 0 && !journal.replaying) input.newKey = k;
+    input.keysDown[k] = keys[k] ? 1 : 0;
+  }
   for (int i = 0; i < 32; ++i) {
     if (input.held[i]) input.pressedBefore[i] = 1;
   }
@@ -89,6 +101,8 @@ int GetButton(int bit) {
 }
 
 std::uint32_t GetPadWord() { return input.padWord; }
+
+int GetNewKeyPress() { return input.newKey; }
 
 std::uint32_t GetPadOnlyWord() { return journal.replaying ? input.padWord : GetJoypadPadOnlyState(); }
 

@@ -24,6 +24,12 @@ std::uint32_t GetPadWord();
 // replay runs it is the replayed word of the last poll.
 std::uint32_t GetPadOnlyWord();
 
+// The keyboard key newly pressed at the last poll (down now, up at the poll before), the
+// lowest code when several are; -1 when none (for assigning keys in the options). Keys down
+// at the first poll after ResetInput count as held. Replays do not carry the keyboard: while
+// one runs this is -1.
+int GetNewKeyPress();
+
 // Recording and replaying the pad word of every poll, so a run can be reproduced.
 // Replay files hold one hexadecimal word per line; when a replay runs out, the pad
 // reads 0 from then on. Both return false when the file cannot be opened.

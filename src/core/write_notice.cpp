@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/front_text.h"
 #include "core/safe_write.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
@@ -23,10 +24,14 @@ noticeState& Notice() {
 
 }  // namespace
 
-std::string WriteNoticeText(const std::string& path) {
+std::string WriteNoticeText(const std::string& path, int language) {
   std::string name = std::filesystem::path(path).filename().string();
   if (name.empty()) name = path;
-  return "Could not write " + name + " - changes are not kept (see the log)";
+  const std::string& format =
+      language < 0 ? FrontText(frontText::WriteFailed) : FrontText(frontText::WriteFailed, language);
+  std::string text = format;
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  return text;
 }
 
 void DrawWriteNotice() {

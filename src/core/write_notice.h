@@ -12,8 +12,9 @@ constexpr int kWriteNoticeFrames = 240;  // 4 s at 60 frames per second
 constexpr int kWriteNoticeTop = 452;
 constexpr int kWriteNoticeBottom = 480;
 
-// The text shown for a file that could not be written (its name without folders).
-std::string WriteNoticeText(const std::string& path);
+// The text shown for a file that could not be written (its name without folders), in the
+// given language (settings.language when -1), as code page 932 bytes.
+std::string WriteNoticeText(const std::string& path, int language = -1);
 // Draws the notice of this frame, if any, and counts its frame (EndFrame, before the flip).
 void DrawWriteNotice();
 // Forgets the notice being shown (tests; failures not yet shown stay waiting).

@@ -1,6 +1,7 @@
 #include "game/pause_menu.h"
 
 #include "core/config.h"
+#include "core/front_text.h"
 #include "core/frame.h"
 #include "core/input.h"
 #include "platform/graphics.h"
@@ -22,7 +23,7 @@ bool Pressed(int bit) { return GetButton(bit) == 1; }
 }  // namespace
 
 CPauseMenu::CPauseMenu() {
-  atlas_ = LoadGraph("data\\system\\menu.png");
+  atlas_ = LoadGraph(SystemPicturePath("menu.png"));
   // Items 0..2 on atlas rows 64, 96 and 128: selected at x 0, normal at x 128.
   for (int k = 0; k < kItems; ++k) {
     selected_[k] = DerivationGraph(0, 64 + 32 * k, 128, 32, atlas_);

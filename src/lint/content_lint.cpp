@@ -932,6 +932,12 @@ std::vector<lintMessage> CContentLinter::Run() {
       Need(std::string("data\\language\\") + lang + "\\system\\" + pic, {});
     NeedSize(std::string("data\\language\\") + lang + "\\system\\title.png", 800, 480);
     NeedSize(std::string("data\\language\\") + lang + "\\system\\k_menu.png", 416, 256);
+    // A language's own copy of a picture with words, which the front end shows instead of
+    // data\system's (SystemPicturePath): optional, used when present.
+    for (const char* pic : {"menu.png", "option.png", "option_m.png", "select01.png", "select02.png", "gameover.png"}) {
+      const std::string path = std::string("data\\language\\") + lang + "\\system\\" + pic;
+      if (FileRead_size(path.c_str()) >= 0) Need(path, {});
+    }
   }
   SoundLists();
   Macros();

@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -145,7 +146,44 @@ const Glyph& GetGlyph(char32_t code) {
   return font.glyphs.emplace(key, glyph).first->second;
 }
 
+std::function<void(const char*)>& DrawStringObserver() {
+  static std::function<void(const char*)> observer;
+  return observer;
+}
+
 }  // namespace
+
+void SetDrawStringObserver(std::function<void(const char* text)> observer) {
+  DrawStringObserver() = std::move(observer);
+}
+
+std::string EncodeCp932(std::string_view utf8) {
+  std::string out;
+  iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    for (char c : utf8) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    return out;
+  }
+  char* input = const_cast<char*>(utf8.data());
+  std::size_t inputLeft = utf8.size();
+  char buffer[256];
+  while (inputLeft > 0) {
+    char* output = buffer;
+    std::size_t outputLeft = sizeof buffer;
+    const std::size_t result = iconv(converter, &input, &inputLeft, &output, &outputLeft);
+    out.append(buffer, static_cast<std::size_t>(output - buffer));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // A character code page 932 lacks (or broken UTF-8): skip its bytes.
+      out += '?';
+      do {
+        ++input;
+        --inputLeft;
+      } while (inputLeft > 0 && (static_cast<unsigned char>(*input) & 0xc0) == 0x80);
+    }
+  }
+  iconv_close(converter);
+  return out;
+}
 
 void DecodeCp932(const char* text, int length, char32_t* out, int& outLength) {
   outLength = 0;
@@ -197,7 +235,9 @@ int GetDrawStringWidth(const char* text, int length) {
 }
 
 int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeColour) {
-  if (!text || !EnsureFace()) return -1;
+  if (!text) return -1;
+  if (DrawStringObserver()) DrawStringObserver()(text);
+  if (!EnsureFace()) return -1;
   const int length = static_cast<int>(std::strlen(text));
   FontState& font = Font();
   std::vector<char32_t>& codes = font.codes;

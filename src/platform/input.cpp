@@ -1,7 +1,9 @@
 #include "platform/input.h"
 
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
@@ -32,7 +34,140 @@ KeyMap& Map() {
   return map;
 }
 
+// USB HID usage numbers of the named keys.
+struct keyNameEntry {
+  int key;
+  const char* name;
+};
+constexpr keyNameEntry kKeyNames[] = {
+    {4, "A"},
+    {5, "B"},
+    {6, "C"},
+    {7, "D"},
+    {8, "E"},
+    {9, "F"},
+    {10, "G"},
+    {11, "H"},
+    {12, "I"},
+    {13, "J"},
+    {14, "K"},
+    {15, "L"},
+    {16, "M"},
+    {17, "N"},
+    {18, "O"},
+    {19, "P"},
+    {20, "Q"},
+    {21, "R"},
+    {22, "S"},
+    {23, "T"},
+    {24, "U"},
+    {25, "V"},
+    {26, "W"},
+    {27, "X"},
+    {28, "Y"},
+    {29, "Z"},
+    {30, "1"},
+    {31, "2"},
+    {32, "3"},
+    {33, "4"},
+    {34, "5"},
+    {35, "6"},
+    {36, "7"},
+    {37, "8"},
+    {38, "9"},
+    {39, "0"},
+    {40, "Return"},
+    {41, "Escape"},
+    {42, "Backspace"},
+    {43, "Tab"},
+    {44, "Space"},
+    {45, "-"},
+    {46, "="},
+    {47, "["},
+    {48, "]"},
+    {49, "\\"},
+    {51, ";"},
+    {52, "'"},
+    {53, "`"},
+    {54, ","},
+    {55, "."},
+    {56, "/"},
+    {58, "F1"},
+    {59, "F2"},
+    {60, "F3"},
+    {61, "F4"},
+    {62, "F5"},
+    {63, "F6"},
+    {64, "F7"},
+    {65, "F8"},
+    {66, "F9"},
+    {67, "F10"},
+    {68, "F11"},
+    {69, "F12"},
+    {73, "Insert"},
+    {74, "Home"},
+    {75, "Page Up"},
+    {76, "Delete"},
+    {77, "End"},
+    {78, "Page Down"},
+    {79, "Right"},
+    {80, "Left"},
+    {81, "Down"},
+    {82, "Up"},
+    {84, "Keypad /"},
+    {85, "Keypad *"},
+    {86, "Keypad -"},
+    {87, "Keypad +"},
+    {88, "Keypad Enter"},
+    {89, "Keypad 1"},
+    {90, "Keypad 2"},
+    {91, "Keypad 3"},
+    {92, "Keypad 4"},
+    {93, "Keypad 5"},
+    {94, "Keypad 6"},
+    {95, "Keypad 7"},
+    {96, "Keypad 8"},
+    {97, "Keypad 9"},
+    {98, "Keypad 0"},
+    {99, "Keypad ."},
+    {224, "Left Ctrl"},
+    {225, "Left Shift"},
+    {226, "Left Alt"},
+    {228, "Right Ctrl"},
+    {229, "Right Shift"},
+    {230, "Right Alt"},
+};
+
 }  // namespace
+
+const char* KeyName(int key) {
+  for (const keyNameEntry& entry : kKeyNames) {
+    if (entry.key == key) return entry.name;
+  }
+  return nullptr;
+}
+
+int KeyFromName(const char* name) {
+  if (!name) return -1;
+  const std::size_t length = std::strlen(name);
+  for (const keyNameEntry& entry : kKeyNames) {
+    if (std::strlen(entry.name) != length) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < length && same; ++i) {
+      same =
+          std::tolower(static_cast<unsigned char>(entry.name[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+    }
+    if (same) return entry.key;
+  }
+  return -1;
+}
+
+bool IsBindableKey(int key) {
+  if (!KeyName(key)) return false;
+  // Escape quits, F5 reloads content under --watch, F12 takes screenshots, arrows move.
+  return key != KEY_INPUT_ESCAPE && key != KEY_INPUT_F5 && key != KEY_INPUT_F12 && key != KEY_INPUT_RIGHT && key != KEY_INPUT_LEFT &&
+         key != KEY_INPUT_DOWN && key != KEY_INPUT_UP;
+}
 
 int GetHitKeyStateAll(std::uint8_t keys[kKeyCount]) {
   platform::Backend().GetKeys(keys);

@@ -20,12 +20,15 @@ enum : int {
   KEY_INPUT_BACK = 42,
   KEY_INPUT_TAB = 43,
   KEY_INPUT_SPACE = 44,
+  KEY_INPUT_F1 = 58,
   KEY_INPUT_F5 = 62,
   KEY_INPUT_F12 = 69,
   KEY_INPUT_RIGHT = 79,
   KEY_INPUT_LEFT = 80,
   KEY_INPUT_DOWN = 81,
   KEY_INPUT_UP = 82,
+  KEY_INPUT_LCONTROL = 224,
+  KEY_INPUT_LSHIFT = 225,
   KEY_INPUT_LALT = 226,
   KEY_INPUT_RALT = 230,
 };
@@ -54,6 +57,14 @@ enum : std::uint32_t {
   PAD_INPUT_11 = 1u << 14,
   PAD_INPUT_12 = 1u << 15,
 };
+
+// Names of the keys a player may give a game button, as config.ini stores them ("Z", "Space",
+// "Left Shift", "Keypad 5"): nullptr for a code without a name. Lookup by name ignores case;
+// -1 for an unknown name. Escape (quits), F12 (screenshots) and the arrows (directions) have
+// names but are reserved: IsBindableKey is false for them.
+const char* KeyName(int key);
+int KeyFromName(const char* name);
+bool IsBindableKey(int key);
 
 // Whole keyboard: keys[k] is 1 while key k is down.
 int GetHitKeyStateAll(std::uint8_t keys[kKeyCount]);

@@ -3,6 +3,10 @@
 // in code page 932 (Shift-JIS), as content files hold them; plain ASCII is the same.
 // Text is drawn in the current blend mode; blending "none" still smooths the edges.
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 namespace vq {
 
 // Character height in pixels; 0 or less selects the default of 16.
@@ -18,5 +22,11 @@ int GetDrawStringWidth(const char* text, int length);
 
 // Converts code page 932 bytes to Unicode code points (invalid bytes become U+FFFD).
 void DecodeCp932(const char* text, int length, char32_t* out, int& outLength);
+// Converts UTF-8 text to code page 932 bytes (characters it lacks become '?').
+std::string EncodeCp932(std::string_view utf8);
+
+// Called with every string DrawString draws (tests read what a screen wrote). One observer;
+// an empty function removes it.
+void SetDrawStringObserver(std::function<void(const char* text)> observer);
 
 }  // namespace vq

@@ -1,5 +1,6 @@
 #include "scenes/game_over.h"
 
+#include "core/front_text.h"
 #include "core/frame.h"
 #include "core/input.h"
 #include "define/sound_lists.h"
@@ -12,7 +13,7 @@ namespace vq {
 
 CGameOver::CGameOver() {
   screenFade = 255;
-  picture_ = LoadGraph("data\\system\\gameover.png");
+  picture_ = LoadGraph(SystemPicturePath("gameover.png"));
 }
 
 CGameOver::~CGameOver() { DeleteGraph(picture_); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/front_text.h"
 #include "core/frame.h"
 #include "core/input.h"
 #include "platform/graphics.h"
@@ -20,7 +21,7 @@ constexpr int kButtonLeft = 1, kButtonRight = 2;
 
 COmake::COmake() {
   screenFade = 255;
-  atlas_ = LoadGraph("data\\system\\menu.png");
+  atlas_ = LoadGraph(SystemPicturePath("menu.png"));
   for (int k = 0; k < kEpisodes; ++k) {
     episodeSelected_[k] = DerivationGraph(0, 256 + 32 * k, 128, 32, atlas_);
     episodeNormal_[k] = DerivationGraph(128, 256 + 32 * k, 128, 32, atlas_);

@@ -4,6 +4,7 @@
 
 #include "core/config.h"
 #include "core/frame.h"
+#include "core/front_text.h"
 #include "core/input.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -18,19 +19,30 @@ namespace {
 
 constexpr int kButtonDown = 0, kButtonLeft = 1, kButtonRight = 2, kButtonUp = 3;
 constexpr int kFastRunFrames = 30;  // a value held longer than this moves every frame
-constexpr int kRowRestore = 5, kRowAssign = 6, kRowLeave = 7;
-constexpr int kLabelY[8] = {112, 144, 176, 208, 240, 272, 336, 368};
+// Row 6, the keyboard keys, sits in the gap the label atlas leaves between DEFAULTS and
+// BUTTONS; its label is drawn as text, as the atlas has no image for it.
+constexpr int kRowRestore = 5, kRowKeys = 6, kRowAssign = 7, kRowLeave = 8;
+constexpr int kLabelY[9] = {112, 144, 176, 208, 240, 272, 304, 336, 368};
 constexpr int kRowMaximum[5] = {20, 2, 100, 100, 100};
+// Atlas row of each screen row (the keys row has none).
+constexpr int kAtlasRow[9] = {0, 1, 2, 3, 4, 5, -1, 6, 7};
+constexpr int kLabelFontSize = 17;    // pixels, as the atlas labels
+constexpr int kKeyNamesLeft = 398;    // the keys row's names: x from here ...
+constexpr int kKeyNamesWidth = 190;   // ... over at most this many pixels (inside the panel)
+constexpr int kKeyNamesMaxSize = 15;  // font size, pixels, shrunk until the five names fit
+constexpr int kKeyNamesMinSize = 9;
+constexpr int kPromptY = 384;  // the prompt while keys are assigned (as the pad help)
 
 }  // namespace
 
 COption::COption() {
   screenFade = 255;
-  background_ = LoadGraph("data\\system\\option.png");
-  labels_ = LoadGraph("data\\system\\option_m.png");
+  background_ = LoadGraph(SystemPicturePath("option.png"));
+  labels_ = LoadGraph(SystemPicturePath("option_m.png"));
   for (int r = 0; r < kRows; ++r) {
-    labelSelected_[r] = DerivationGraph(0, 32 * r, 256, 32, labels_);
-    labelNormal_[r] = DerivationGraph(256, 32 * r, 256, 32, labels_);
+    if (kAtlasRow[r] < 0) continue;
+    labelSelected_[r] = DerivationGraph(0, 32 * kAtlasRow[r], 256, 32, labels_);
+    labelNormal_[r] = DerivationGraph(256, 32 * kAtlasRow[r], 256, 32, labels_);
   }
   if (const char* folder = LanguageFolder(settings.language)) {
     languageSheet_ = LoadGraph(std::string("data\\language\\") + folder + "\\system\\k_menu.png");
@@ -60,8 +72,65 @@ COption::~COption() {
 
 const char* COption::AssignRowNotice(int row, int padCount) {
   if (row != kRowAssign || padCount != 0) return nullptr;
-  return "No game controller connected: connect one to assign its buttons.";
+  return FrontText(frontText::NoController).c_str();
 }
+
+int COption::TakeKeyboardKey(int key, int button, int keys[kButtonCount]) {
+  if (key < 0) return 0;
+  if (!IsBindableKey(key)) return -1;
+  for (int i = 0; i < button; ++i) {
+    if (keys[i] == key) return -1;
+  }
+  keys[button] = key;
+  return 1;
+}
+
+namespace {
+
+// The five keys of the keys row, one line, in the largest size that fits the panel.
+void DrawKeyNames(const int keys[kButtonCount], int y, unsigned colour) {
+  std::string line;
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (i > 0) line += "  ";
+    line += KeyDisplayName(keys[i], settings.language);
+  }
+  const int previous = GetFontSize();
+  int size = kKeyNamesMaxSize;
+  SetFontSize(size);
+  while (size > kKeyNamesMinSize && GetDrawStringWidth(line.c_str(), static_cast<int>(line.size())) > kKeyNamesWidth) {
+    SetFontSize(--size);
+  }
+  DrawString(kKeyNamesLeft, y + (32 - size) / 2, line.c_str(), colour, GetColor(16, 24, 40));
+  SetFontSize(previous);
+}
+
+// The KEYS row's label in the look of the atlas labels: a gold band and marker when selected.
+void DrawKeysLabel(bool selected, int y) {
+  if (selected) {
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 77);
+    DrawBox(264, y + 3, 390, y + 29, GetColor(232, 176, 74), true);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    for (int j = 0; j <= 12; ++j) {
+      const int width = 7 - (j < 6 ? 6 - j : j - 6) * 7 / 6;
+      if (width > 0) DrawBox(268, y + 10 + j, 268 + width, y + 11 + j, GetColor(232, 176, 74), true);
+    }
+  }
+  const int previous = GetFontSize();
+  SetFontSize(kLabelFontSize);
+  const std::string& label = FrontText(frontText::KeysRow);
+  DrawString(280, y + (32 - kLabelFontSize) / 2, label.c_str(),
+             selected ? GetColor(255, 246, 220) : GetColor(154, 167, 194),
+             selected ? GetColor(90, 58, 0) : GetColor(16, 16, 40));
+  SetFontSize(previous);
+}
+
+// Text centred on the screen's width at y.
+void DrawCentred(const std::string& text, int y, unsigned colour) {
+  const int width = GetDrawStringWidth(text.c_str(), static_cast<int>(text.size()));
+  DrawString(400 - width / 2, y, text.c_str(), colour, GetColor(0, 0, 0));
+}
+
+}  // namespace
 
 std::unique_ptr<CScene> COption::Run() {
   ReadConfig(kConfigPath, 0);
@@ -69,7 +138,10 @@ std::unique_ptr<CScene> COption::Run() {
   int values[kValueRows] = {settings.stock, settings.difficulty, settings.bgmPercent, settings.sePercent,
                             settings.voicePercent};
   int row = 0;
-  int assigning = -1;
+  int assigning = -1;       // pad button being assigned, -1 none
+  int assigningKey = -1;    // keyboard button being assigned, -1 none
+  int keys[kButtonCount];   // the keys chosen in this run of the keys row
+  bool keyRefused = false;  // the last key pressed in this run could not be taken
   int leftHold = 0, rightHold = 0;
   bool fadingIn = true, leaving = false;
   auto pressed = [](int bit) { return GetButton(bit) == 1; };
@@ -78,7 +150,23 @@ std::unique_ptr<CScene> COption::Run() {
   for (;;) {
     UpdateInput();
     if (!fadingIn && !leaving) {
-      if (assigning < 0) {
+      if (assigningKey >= 0) {
+        // Keys are read from the keyboard itself, so whatever the pad mapping makes of them
+        // (a key that is also decide or cancel) does nothing here.
+        const int taken = TakeKeyboardKey(GetNewKeyPress(), assigningKey, keys);
+        if (taken > 0) {
+          play(decideSound_);
+          keyRefused = false;
+          if (++assigningKey == kButtonCount) {
+            for (int i = 0; i < kButtonCount; ++i) settings.keyboardKeys[i] = keys[i];
+            ApplyKeyboardMapping();
+            assigningKey = -1;
+          }
+        } else if (taken < 0) {
+          play(cancelSound_);
+          keyRefused = true;
+        }
+      } else if (assigning < 0) {
         if (pressed(kButtonUp) && row > 0) {
           --row;
           play(cursorSound_);
@@ -126,6 +214,11 @@ std::unique_ptr<CScene> COption::Run() {
             } else {
               play(cancelSound_);
             }
+          } else if (row == kRowKeys) {
+            assigningKey = 0;
+            keyRefused = false;
+            for (int i = 0; i < kButtonCount; ++i) keys[i] = settings.keyboardKeys[i];
+            play(decideSound_);
           } else if (row == kRowLeave) {
             leaving = true;
             play(decideSound_);
@@ -165,7 +258,11 @@ std::unique_ptr<CScene> COption::Run() {
     ClearDrawScreen();
     DrawGraphF(0, 0, background_, false);
     for (int r = 0; r < kRows; ++r) {
-      DrawGraphF(262, static_cast<float>(kLabelY[r]), r == row ? labelSelected_[r] : labelNormal_[r], true);
+      if (r == kRowKeys) {
+        DrawKeysLabel(r == row, kLabelY[r]);
+      } else {
+        DrawGraphF(262, static_cast<float>(kLabelY[r]), r == row ? labelSelected_[r] : labelNormal_[r], true);
+      }
       if (r != row) SetDrawBlendMode(DX_BLENDMODE_ALPHA, 100);
       if (r == 0) {
         DrawGraphF(422, 104, digits_[values[0] / 10 % 10], true);
@@ -176,6 +273,9 @@ std::unique_ptr<CScene> COption::Run() {
           DrawGraphF(static_cast<float>(xs[d]), 138, d == values[1] ? difficultySelected_[d] : difficultyNormal_[d],
                      true);
         }
+      } else if (r == kRowKeys) {
+        const int* shown = assigningKey >= 0 ? keys : settings.keyboardKeys;
+        DrawKeyNames(shown, kLabelY[r], GetColor(255, 246, 220));
       } else if (r < kValueRows) {
         const float y = static_cast<float>(168 + 32 * (r - 2));
         DrawGraphF(398, y, digits_[values[r] / 100 % 10], true);
@@ -191,6 +291,16 @@ std::unique_ptr<CScene> COption::Run() {
     if (assigning >= 0) {
       DrawFadeBox(128);
       DrawGraphF(202, 384, help_[assigning], true);
+    }
+    if (assigningKey >= 0) {
+      DrawFadeBox(128);
+      const int previous = GetFontSize();
+      SetFontSize(kLabelFontSize);
+      DrawKeyNames(keys, kLabelY[kRowKeys], GetColor(255, 246, 220));
+      DrawCentred(FrontText(static_cast<frontText>(static_cast<int>(frontText::KeyPrompt0) + assigningKey)),
+                  kPromptY + 7, GetColor(255, 246, 220));
+      if (keyRefused) DrawCentred(FrontText(frontText::KeyRefused), kPromptY + 37, GetColor(255, 160, 140));
+      SetFontSize(previous);
     }
     const int soundVolume = static_cast<int>(values[3] * 0.01 * 255);
     for (int sound : {cursorSound_, decideSound_, cancelSound_}) ChangeVolumeSoundMem(soundVolume, sound);

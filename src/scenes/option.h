@@ -1,11 +1,18 @@
 #pragma once
 #include "app/scene.h"
+#include "core/config.h"
 
 namespace vq {
 
 // The options screen: stock, difficulty and the three volumes (stored when the screen is
-// left), restoring their defaults, and assigning the five game buttons to pad buttons
-// (stored at once). Leaving writes config.ini and returns to the title.
+// left), restoring their defaults, assigning the five game buttons to keyboard keys (the KEYS
+// row) and to pad buttons (the BUTTONS row), both stored at once. Leaving writes config.ini
+// and returns to the title.
+//
+// The KEYS row takes five keys in turn, for buttons 0 to 4. A key that is reserved (Escape,
+// F5, F12, the arrows) or already taken for an earlier button in the same run is refused: the
+// cancel sound plays, a line says so, and the screen waits for another key. So the five keys
+// always differ, and there is no swapping of keys between buttons.
 class COption final : public CScene {
  public:
   COption();
@@ -15,9 +22,13 @@ class COption final : public CScene {
   // The line shown under the menu while the cursor is on the BUTTONS row with no game
   // controller connected (the row assigns pad buttons, so it needs one); nullptr otherwise.
   static const char* AssignRowNotice(int row, int padCount);
+  // One key press while the KEYS row assigns `button`: keys[0..button-1] hold the keys taken
+  // so far in this run. 1: taken into keys[button]; -1: refused (reserved, unnamed or already
+  // taken); 0: no key (key -1).
+  static int TakeKeyboardKey(int key, int button, int keys[kButtonCount]);
 
  private:
-  static constexpr int kRows = 8;
+  static constexpr int kRows = 9;
   static constexpr int kValueRows = 5;
   int background_ = -1;
   int labels_ = -1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/front_text.h"
 #include "core/frame.h"
 #include "core/input.h"
 #include "core/save.h"
@@ -31,7 +32,7 @@ CStageSelect::CStageSelect() {
   if (const char* folder = LanguageFolder(settings.language)) {
     title_ = LoadGraph(std::string("data\\language\\") + folder + "\\system\\title.png");
   }
-  atlas_ = LoadGraph("data\\system\\select02.png");
+  atlas_ = LoadGraph(SystemPicturePath("select02.png"));
   caption_ = DerivationGraph(128, 224, 128, 32, atlas_);
   for (int k = 0; k < kStages; ++k) labels_[k] = DerivationGraph(0, 32 * k, 128, 32, atlas_);
   leftArrow_ = DerivationGraph(128, 0, 32, 32, atlas_);

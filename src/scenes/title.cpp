@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/front_text.h"
 #include "core/exit.h"
 #include "core/frame.h"
 #include "core/input.h"
@@ -38,7 +39,7 @@ CTitle::CTitle() {
   if (const char* folder = LanguageFolder(settings.language)) {
     title_ = LoadGraph(std::string("data\\language\\") + folder + "\\system\\title.png");
   }
-  atlas_ = LoadGraph("data\\system\\menu.png");
+  atlas_ = LoadGraph(SystemPicturePath("menu.png"));
   // Atlas rows of the four items: selected at x 0, normal at x 128.
   const int rows[kItems] = {0, 64, 192, 160};
   for (int i = 0; i < kItems; ++i) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/config.h"
+#include "core/front_text.h"
 #include "core/frame.h"
 #include "core/input.h"
 #include "platform/graphics.h"
@@ -30,7 +31,7 @@ static_assert(CWeaponSelect::kNoWeapon == kWeaponNone, "an empty slot means the 
 
 CWeaponSelect::CWeaponSelect(CPlayer* player, int stage) : player_(player), stage_(stage) {
   screenFade = 255;
-  atlas_ = LoadGraph("data\\system\\select01.png");
+  atlas_ = LoadGraph(SystemPicturePath("select01.png"));
   band_ = DerivationGraph(0, 225, 64, 32, atlas_);
   portrait_ = DerivationGraph(0, 0, 160, 160, atlas_);
   panel_ = DerivationGraph(320, 128, 704, 128, atlas_);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/input.h"
@@ -82,12 +84,18 @@ TEST_F(ConfigTest, Group0Table) {
          EXPECT_EQ(s.difficulty, 2);
          EXPECT_EQ(s.language, 2);
        }},
-      {"negative difficulty, language and vsync pass",
+      {"negative difficulty, language and vsync read as 0",
        "[Game_Config]\nDifficulty=-1\nLanguage=-2\n[Graphic_Config]\nvsync=-3\n",
        [](const gameSettings& s) {
-         EXPECT_EQ(s.difficulty, -1);
-         EXPECT_EQ(s.language, -2);
-         EXPECT_EQ(s.vsync, -3);
+         EXPECT_EQ(s.difficulty, 0);
+         EXPECT_EQ(s.language, 0);
+         EXPECT_EQ(s.vsync, 0);
+       }},
+      {"values inside their ranges are kept", "[Game_Config]\nDifficulty=2\nLanguage=1\n[Graphic_Config]\nvsync=0\n",
+       [](const gameSettings& s) {
+         EXPECT_EQ(s.difficulty, 2);
+         EXPECT_EQ(s.language, 1);
+         EXPECT_EQ(s.vsync, 0);
        }},
       {"stock abc reads as 3", "[Game_Config]\nStock=abc\n", [](const gameSettings& s) { EXPECT_EQ(s.stock, 3); }},
       {"stock 12abc reads as 3 (whole text must convert)", "[Game_Config]\nStock=12abc\n",
@@ -147,13 +155,119 @@ TEST_F(ConfigTest, Group1ButtonsAndKeyboardMapping) {
   }
 }
 
+// Each correction names the key it corrected; values in range say nothing.
+TEST_F(ConfigTest, CorrectionsAreWarnedAboutNamingTheKey) {
+  const struct {
+    const char* ini;
+    const char* key;  // nullptr: no warning expected
+  } cases[] = {
+      {"[Game_Config]\nDifficulty=-1\n", "Game_Config.Difficulty"},
+      {"[Game_Config]\nDifficulty=3\n", "Game_Config.Difficulty"},
+      {"[Game_Config]\nLanguage=-1\n", "Game_Config.Language"},
+      {"[Game_Config]\nLanguage=9\n", "Game_Config.Language"},
+      {"[Graphic_Config]\nvsync=-1\n", "Graphic_Config.vsync"},
+      {"[Graphic_Config]\nvsync=2\n", "Graphic_Config.vsync"},
+      {"[Game_Config]\nStock=-4\n", "Game_Config.Stock"},
+      {"[Game_Config]\nDifficulty=0\nLanguage=2\n[Graphic_Config]\nvsync=1\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    std::vector<std::string> warnings;
+    SetLogSink([&](LogLevel level, const std::string& line) {
+      if (level == LogLevel::Warning) warnings.push_back(line);
+    });
+    Write(c.ini);
+    ReadConfig("config.ini", 0);
+    if (c.key) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.key), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+  }
+}
+
+TEST_F(ConfigTest, KeyboardKeysReadTable) {
+  const int defaults[kButtonCount] = {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_V, KEY_INPUT_SPACE};
+  const int k = KeyFromName("K"), l = KeyFromName("L"), shift = KeyFromName("Left Shift");
+  const struct {
+    const char* name;
+    const char* ini;
+    int expected[kButtonCount];
+    int warnings;
+  } cases[] = {
+      {"no section: Z X C V Space", "", {defaults[0], defaults[1], defaults[2], defaults[3], defaults[4]}, 0},
+      {"names, any case", "[Keyboard_Config]\n0=k\n1=L\n4=left shift\n", {k, l, defaults[2], defaults[3], shift}, 0},
+      {"unknown name: that button's default",
+       "[Keyboard_Config]\n1=Banana\n2=K\n",
+       {defaults[0], defaults[1], k, defaults[3], defaults[4]},
+       1},
+      {"reserved keys are refused",
+       "[Keyboard_Config]\n0=Escape\n1=F12\n2=Up\n3=K\n",
+       {defaults[0], defaults[1], defaults[2], k, defaults[4]},
+       3},
+      {"a repeated name: the later button takes its default",
+       "[Keyboard_Config]\n0=K\n3=K\n",
+       {k, defaults[1], defaults[2], defaults[3], defaults[4]},
+       1},
+      {"a default taken by another button: all defaults",
+       "[Keyboard_Config]\n0=X\n",
+       {defaults[0], defaults[1], defaults[2], defaults[3], defaults[4]},
+       1},
+      {"a numeric value is not a key code",
+       "[Keyboard_Config]\n0=29\n",
+       {defaults[0], defaults[1], defaults[2], defaults[3], defaults[4]},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int warnings = 0;
+    SetLogSink([&](LogLevel level, const std::string&) { warnings += level == LogLevel::Warning; });
+    Write(c.ini);
+    for (int& key : settings.keyboardKeys) key = -1;
+    ReadConfig("config.ini", 1);
+    for (int i = 0; i < kButtonCount; ++i) EXPECT_EQ(settings.keyboardKeys[i], c.expected[i]) << "button " << i;
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
+TEST_F(ConfigTest, KeyboardKeysRoundTripInTheirOwnSection) {
+  Write("[Key_Config]\n0=4\n");
+  const int keys[kButtonCount] = {KeyFromName("Keypad 5"), KeyFromName(";"), KeyFromName("="),
+                                  KeyFromName("Right Ctrl"), KeyFromName("Return")};
+  for (int i = 0; i < kButtonCount; ++i) {
+    ASSERT_GT(keys[i], 0);
+    settings.keyboardKeys[i] = keys[i];
+  }
+  WriteConfig("config.ini", 1);
+  const std::string text = Read();
+  EXPECT_NE(text.find("[Keyboard_Config]\n0=Keypad 5\n1=;\n2==\n3=Right Ctrl\n4=Return\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("[Key_Config]"), text.find("[Keyboard_Config]")) << "a new section goes to the end";
+  settings = gameSettings{};
+  ReadConfig("config.ini", 1);
+  for (int i = 0; i < kButtonCount; ++i) EXPECT_EQ(settings.keyboardKeys[i], keys[i]) << "button " << i;
+}
+
+// The keyboard key of a button presses that button's pad bit; the key it replaced no longer does.
+TEST_F(ConfigTest, ReboundKeyDrivesTheGameButton) {
+  Write("[Key_Config]\n0=9\n[Keyboard_Config]\n0=K\n");
+  ReadConfig("config.ini", 1);
+  std::uint8_t keyboard[kKeyCount] = {};
+  keyboard[KeyFromName("K")] = 1;
+  EXPECT_EQ(CombinePadWithKeyboard(0, keyboard), 1u << 9);
+  keyboard[KeyFromName("K")] = 0;
+  keyboard[KEY_INPUT_Z] = 1;
+  EXPECT_EQ(CombinePadWithKeyboard(0, keyboard) & (1u << 9), 0u) << "Z no longer presses button 0";
+}
+
 TEST_F(ConfigTest, WritingIntoAMissingFileCreatesItWithTheGroupOnly) {
   settings = gameSettings{};
   WriteConfig("config.ini", 0);
   EXPECT_EQ(Read(), "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n");
   WriteConfig("config.ini", 1);
   EXPECT_EQ(Read(),
-            "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n[Key_Config]\n0=4\n1=5\n2=6\n3=7\n4=12\n");
+            "[Game_Config]\nStock=3\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n[Key_Config]\n0=4\n1=5\n2=6\n3=7\n4=12\n"
+            "[Keyboard_Config]\n0=Z\n1=X\n2=C\n3=V\n4=Space\n");
 }
 
 TEST_F(ConfigTest, WritingKeepsOtherSectionsAndKeyPlaces) {
@@ -167,7 +281,8 @@ TEST_F(ConfigTest, WritingKeepsOtherSectionsAndKeyPlaces) {
   EXPECT_EQ(Read(),
             "[Window_Config]\nFullScreen=1\n"
             "[Game_Config]\nLanguage=1\nBGM=55\nExtra=keep\nStock=3\nSE=60\nVoice=60\nDifficulty=1\n"
-            "[Key_Config]\n2=9\n0=8\n1=5\n3=7\n4=12\n");
+            "[Key_Config]\n2=9\n0=8\n1=5\n3=7\n4=12\n"
+            "[Keyboard_Config]\n0=Z\n1=X\n2=C\n3=V\n4=Space\n");
   // And it reads back.
   settings = gameSettings{};
   ReadConfig("config.ini", 0);
@@ -186,7 +301,8 @@ TEST_F(ConfigTest, BothGroupsAreWrittenInOneReplacement) {
   WriteConfigGroups("config.ini", {0, 1});
   EXPECT_EQ(Read(),
             "[Window_Config]\nFullScreen=1\n[Key_Config]\n2=6\n0=8\n1=5\n3=7\n4=12\n"
-            "[Game_Config]\nStock=5\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n");
+            "[Game_Config]\nStock=5\nBGM=40\nSE=60\nVoice=60\nDifficulty=1\n"
+            "[Keyboard_Config]\n0=Z\n1=X\n2=C\n3=V\n4=Space\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "config.ini.tmp"));
 }
 

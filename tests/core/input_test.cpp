@@ -118,6 +118,49 @@ TEST_F(InputTest, KeyboardDrivesPadBitsThroughTheMapping) {
   EXPECT_EQ(CombinePadWithKeyboard(1u << 9, keys), (1u << 9) | PAD_INPUT_1) << "pad and keyboard combine";
 }
 
+// The options screen takes a key for a button from GetNewKeyPress: only a key that went down
+// at this poll counts, the lowest code of several, and keys held since start-up do not.
+TEST_F(InputTest, NewKeyPressIsTheKeyThatWentDownAtThisPoll) {
+  auto& keys = platform::HeadlessDevices().keys;
+  keys[KEY_INPUT_X] = 1;  // down before the first poll: held, not new
+  Poll(0);
+  EXPECT_EQ(GetNewKeyPress(), -1);
+  keys[KEY_INPUT_V] = 1;
+  keys[KEY_INPUT_C] = 1;
+  Poll(0);
+  EXPECT_EQ(GetNewKeyPress(), KEY_INPUT_C) << "C (6) and V (25) went down together: the lower code";
+  Poll(0);
+  EXPECT_EQ(GetNewKeyPress(), -1) << "still held";
+  keys[KEY_INPUT_X] = 0;
+  Poll(0);
+  keys[KEY_INPUT_X] = 1;
+  Poll(0);
+  EXPECT_EQ(GetNewKeyPress(), KEY_INPUT_X) << "released and pressed again";
+  platform::HeadlessDevices().windowActive = false;
+  keys[KEY_INPUT_Q] = 1;
+  Poll(0);
+  EXPECT_EQ(GetNewKeyPress(), -1) << "an inactive window reads no keys";
+  platform::HeadlessDevices().windowActive = true;
+  for (auto& key : keys) key = 0;
+}
+
+TEST(KeyNames, NamesAndCodesMatchAndReservedKeysAreNotBindable) {
+  for (int key = 0; key < kKeyCount; ++key) {
+    const char* name = KeyName(key);
+    if (name) {
+      EXPECT_EQ(KeyFromName(name), key) << name;
+    }
+  }
+  EXPECT_EQ(KeyFromName("space"), KEY_INPUT_SPACE);
+  EXPECT_EQ(KeyFromName("Spac"), -1);
+  EXPECT_EQ(KeyFromName(""), -1);
+  EXPECT_TRUE(IsBindableKey(KEY_INPUT_Z));
+  EXPECT_TRUE(IsBindableKey(KEY_INPUT_LSHIFT));
+  const int reserved[] = {
+      KEY_INPUT_ESCAPE, KEY_INPUT_F5, KEY_INPUT_F12, KEY_INPUT_UP, KEY_INPUT_DOWN, KEY_INPUT_LEFT, KEY_INPUT_RIGHT, 0, 255};
+  for (int key : reserved) EXPECT_FALSE(IsBindableKey(key)) << key;
+}
+
 TEST(InputDeathTest, EscapeEndsTheProcessWithZeroOnlyWhileActive) {
   EXPECT_EXIT(
       {

@@ -95,15 +95,24 @@ class WriteNoticeTest : public ::testing::Test {
 
 // Text quads of the notice for a file: one per character but the spaces.
 int Glyphs(const std::string& file) {
+  const std::string text = WriteNoticeText(file);
+  std::vector<char32_t> codes(text.size());
+  int length = 0;
+  DecodeCp932(text.data(), static_cast<int>(text.size()), codes.data(), length);
   int count = 0;
-  for (char c : WriteNoticeText(file)) count += c != ' ';
+  for (int i = 0; i < length; ++i) count += codes[i] != U' ';
   return count;
 }
 
-TEST(WriteNoticeText, NamesTheFileWithoutItsFolders) {
-  EXPECT_EQ(WriteNoticeText("/home/p/game/data/savedata.dat"),
+TEST(WriteNoticeText, NamesTheFileWithoutItsFoldersInTheLanguage) {
+  EXPECT_EQ(WriteNoticeText("/home/p/game/data/savedata.dat", 1),
             "Could not write savedata.dat - changes are not kept (see the log)");
-  EXPECT_EQ(WriteNoticeText("config.ini"), "Could not write config.ini - changes are not kept (see the log)");
+  EXPECT_EQ(WriteNoticeText("config.ini", 1), "Could not write config.ini - changes are not kept (see the log)");
+  EXPECT_EQ(WriteNoticeText("/home/p/config.ini", 0),
+            EncodeCp932("config.ini を書き込めませんでした。変更は保存されません（ログを参照）"));
+  settings.language = 1;
+  EXPECT_EQ(WriteNoticeText("config.ini"), WriteNoticeText("config.ini", 1)) << "the current language by default";
+  settings = gameSettings{};
 }
 
 TEST_F(WriteNoticeTest, NothingIsDrawnWhileWritesSucceed) {

@@ -10,6 +10,7 @@
 #include "core/input.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/input.h"
 #include "scenes/option.h"
 #include "scenes/scene_links.h"
 #include "scene_test_support.h"
@@ -100,17 +101,17 @@ TEST_F(OptionTest, RestoringDefaultsUsesTheScreensOwnSet) {
 }
 
 TEST_F(OptionTest, CancelMovesToTheLeaveRowWithoutLeaving) {
-  // Cancel, then a right press: the leave row has no value, so nothing changes. Three up
-  // presses from the leave row reach the voice row (7 -> 4), whose value a right press
+  // Cancel, then a right press: the leave row has no value, so nothing changes. Four up
+  // presses from the leave row reach the voice row (8 -> 4), whose value a right press
   // raises: the screen was still open, on the leave row, after the cancel.
-  Run({kCancel, 0, kRight, 0, kUp, 0, kUp, 0, kUp, 0, kRight, 0});
+  Run({kCancel, 0, kRight, 0, kUp, 0, kUp, 0, kUp, 0, kUp, 0, kRight, 0});
   EXPECT_EQ(settings.stock, 3);
   EXPECT_EQ(settings.voicePercent, 61);
 }
 
 TEST_F(OptionTest, AssigningNeedsAPadAndTakesFiveDistinctButtons) {
   std::vector<std::uint32_t> toAssignRow;
-  for (int i = 0; i < 6; ++i) toAssignRow.insert(toAssignRow.end(), {kDown, 0});
+  for (int i = 0; i < 7; ++i) toAssignRow.insert(toAssignRow.end(), {kDown, 0});
 
   // Without a pad the assignment does not start: the presses below change nothing.
   std::vector<std::uint32_t> frames = toAssignRow;
@@ -129,11 +130,95 @@ TEST_F(OptionTest, AssigningNeedsAPadAndTakesFiveDistinctButtons) {
 }
 
 TEST_F(OptionTest, ButtonsRowWithoutAControllerSaysSo) {
-  const char* notice = COption::AssignRowNotice(6, 0);
+  settings.language = 1;
+  const char* notice = COption::AssignRowNotice(7, 0);
   ASSERT_NE(notice, nullptr);
   EXPECT_NE(std::string(notice).find("No game controller"), std::string::npos);
-  EXPECT_EQ(COption::AssignRowNotice(6, 1), nullptr) << "with a controller the row works";
-  for (int row : {0, 1, 5, 7}) EXPECT_EQ(COption::AssignRowNotice(row, 0), nullptr) << "row " << row;
+  EXPECT_EQ(COption::AssignRowNotice(7, 1), nullptr) << "with a controller the row works";
+  for (int row : {0, 1, 5, 6, 8}) EXPECT_EQ(COption::AssignRowNotice(row, 0), nullptr) << "row " << row;
+}
+
+// The KEYS row, frame by frame. A replay carries no keyboard, so the frames are played through
+// the pad source, which the input layer asks once per poll before it reads the keyboard: each
+// frame sets the headless keyboard and gives the pad word.
+class OptionKeysTest : public OptionTest {
+ protected:
+  struct frame {
+    std::uint32_t pad;
+    int key;  // key down in this frame, 0 none
+  };
+  void RunKeys(std::vector<frame> frames) {
+    std::vector<frame> all(kFadeFrames, frame{0, 0});
+    all.insert(all.end(), frames.begin(), frames.end());
+    for (std::uint32_t word : {0u, kCancel, 0u, kDecide}) all.push_back(frame{word, 0});
+    std::size_t next = 0;
+    SetPadSource([&all, &next]() -> std::uint32_t {
+      auto& keys = platform::HeadlessDevices().keys;
+      for (auto& key : keys) key = 0;
+      if (next >= all.size()) return 0;
+      const frame f = all[next++];
+      if (f.key > 0) keys[f.key] = 1;
+      return f.pad;
+    });
+    COption option;
+    option.Run();
+    SetPadSource({});
+    for (auto& key : platform::HeadlessDevices().keys) key = 0;
+  }
+};
+
+TEST_F(OptionKeysTest, ChoosingTheRowAndPressingKeysAssignsThemARepeatIsRefused) {
+  std::vector<frame> frames;
+  for (int i = 0; i < 6; ++i) frames.insert(frames.end(), {{kDown, 0}, {0, 0}});  // to the KEYS row
+  const int k = KeyFromName("K"), j = KeyFromName("J"), l = KeyFromName("L"), m = KeyFromName("M");
+  frames.insert(frames.end(), {{kDecide, 0},
+                               {0, k},
+                               {0, 0},
+                               {0, k},  // already button 0's: refused, button 1 still waits
+                               {0, 0},
+                               {0, KEY_INPUT_F12},  // reserved: refused
+                               {0, 0},
+                               {0, j},
+                               {0, 0},
+                               {0, KEY_INPUT_X},  // X was cancel's key; free again in this run
+                               {0, 0},
+                               {0, l},
+                               {0, 0},
+                               {0, m},
+                               {0, 0}});
+  RunKeys(frames);
+  const int expected[kButtonCount] = {k, j, KEY_INPUT_X, l, m};
+  for (int i = 0; i < kButtonCount; ++i) EXPECT_EQ(settings.keyboardKeys[i], expected[i]) << "button " << i;
+  const std::string text = ConfigText();
+  EXPECT_NE(text.find("[Keyboard_Config]\n0=K\n1=J\n2=X\n3=L\n4=M\n"), std::string::npos) << text;
+  // The new keys drive the game buttons at once: K presses decide's pad bit, Z no longer does.
+  std::uint8_t keyboard[kKeyCount] = {};
+  keyboard[k] = 1;
+  EXPECT_EQ(CombinePadWithKeyboard(0, keyboard) & (1u << settings.keyConfig[0]), 1u << settings.keyConfig[0]);
+  keyboard[k] = 0;
+  keyboard[KEY_INPUT_Z] = 1;
+  EXPECT_EQ(CombinePadWithKeyboard(0, keyboard) & ((1u << settings.keyConfig[0]) | (1u << settings.keyConfig[1])), 0u);
+}
+
+TEST_F(OptionTest, KeysRowTakesFiveDistinctBindableKeys) {
+  int keys[kButtonCount] = {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_V, KEY_INPUT_SPACE};
+  const int k = KeyFromName("K"), j = KeyFromName("J");
+  EXPECT_EQ(COption::TakeKeyboardKey(-1, 0, keys), 0) << "no key this frame";
+  EXPECT_EQ(COption::TakeKeyboardKey(k, 0, keys), 1);
+  EXPECT_EQ(keys[0], k);
+  EXPECT_EQ(COption::TakeKeyboardKey(k, 1, keys), -1) << "K is already button 0's";
+  EXPECT_EQ(keys[1], KEY_INPUT_X) << "a refused key leaves the slot alone";
+  EXPECT_EQ(COption::TakeKeyboardKey(KEY_INPUT_ESCAPE, 1, keys), -1);
+  EXPECT_EQ(COption::TakeKeyboardKey(KEY_INPUT_UP, 1, keys), -1);
+  EXPECT_EQ(COption::TakeKeyboardKey(KEY_INPUT_F12, 1, keys), -1);
+  EXPECT_EQ(COption::TakeKeyboardKey(KEY_INPUT_Z, 1, keys), 1) << "Z was button 0's old key, free again";
+  EXPECT_EQ(COption::TakeKeyboardKey(KEY_INPUT_SPACE, 2, keys), 1)
+      << "button 4's old key may go to button 2: button 4 gets a new one in this run";
+  EXPECT_EQ(COption::TakeKeyboardKey(j, 3, keys), 1);
+  EXPECT_EQ(COption::TakeKeyboardKey(KEY_INPUT_SPACE, 4, keys), -1);
+  EXPECT_EQ(COption::TakeKeyboardKey(KEY_INPUT_RETURN, 4, keys), 1);
+  const int expected[kButtonCount] = {k, KEY_INPUT_Z, KEY_INPUT_SPACE, j, KEY_INPUT_RETURN};
+  for (int i = 0; i < kButtonCount; ++i) EXPECT_EQ(keys[i], expected[i]) << "button " << i;
 }
 
 TEST_F(OptionTest, LeavingWritesBothGroupsAndKeepsOtherSections) {
