@@ -245,6 +245,7 @@ int ApplyDamage(CObject& o, int delta, bool forcedKill, bool hitStop, bool propa
   }
   const int result = o.preset->motionDead;
   o.dead = true;
+  o.manager->RefreshHitTarget(o);
   if (forcedKill && !propagate) return result;
   if (o.parent != nullptr && o.ownLink.shareDeath) {
     const bool share = o.ownLink.shareHitStop;
@@ -305,18 +306,17 @@ int CheckObjectHits(CObject& o) {
   if (m.atkEnabled && o.motionFrame >= m.atkFirstFrame) {
     if (o.friendly) {
       const attackShape attack = AttackShape(o);
-      // Non-friendly objects in list order; spawns during the walk (hit calls) are not visited.
+      // Non-friendly objects in list order with their hit boxes; spawns during the walk
+      // (hit calls) are appended past the index it started from and are not visited.
+      manager.PrepareHitTargets();
       const std::vector<CObjectManager::hitTarget>& targets = manager.HitTargets();
-      constexpr std::size_t kPrefetchAhead = 8;  // entries; hides the memory latency of large lists
-      for (std::size_t i = targets.size(); i-- > 0;) {
-        if (i >= kPrefetchAhead) __builtin_prefetch(targets[i - kPrefetchAhead].object);
-        const CObjectManager::hitTarget target = targets[i];
-        CObject& other = *target.object;
-        if (other.id != target.id || other.dead) continue;
+      // One strike on the object of entry i; the entry is read again afterwards, as a
+      // spawn may have moved the array.
+      auto strike = [&](std::size_t i) {
+        CObject& other = *targets[i].object;
+        if (other.id != targets[i].id) return;
+        if (std::find(o.hitList.begin(), o.hitList.end(), other.id) != o.hitList.end()) return;
         const objectMotion& om = other.Motion();
-        if (!om.hitEnable) continue;
-        if (!AttackMeets(attack, HitRect(other))) continue;
-        if (std::find(o.hitList.begin(), o.hitList.end(), other.id) != o.hitList.end()) continue;
         int r = -1;
         if (om.damageEnable == 1) {
           r = ApplyDamage(other, -m.atkDamage, false, false, true, true);
@@ -328,6 +328,18 @@ int CheckObjectHits(CObject& o) {
         if (m.atkHitJump) result = m.atkHitMotion;
         SpawnHitCall(o, m.atkHitCall, other.Motion().damageEnable != 0);
         SpawnHitCall(other, other.Motion().damageHitCall, true);
+      };
+      if (!attack.line) {
+        const rect& a = attack.box;
+        for (std::size_t i = targets.size(); i-- > 0;) {
+          const CObjectManager::hitTarget& t = targets[i];
+          if (t.active && a.left < t.right && t.left < a.right && a.lower < t.upper && t.lower < a.upper) strike(i);
+        }
+      } else {
+        for (std::size_t i = targets.size(); i-- > 0;) {
+          const CObjectManager::hitTarget& t = targets[i];
+          if (t.active && AttackMeets(attack, rect{t.left, t.lower, t.right, t.upper})) strike(i);
+        }
       }
     } else if (player.Invincibility() == 0 || m.atkDamage >= 1000) {
       if (AttackMeets(AttackShape(o), PlayerRect(player.HitBox()))) {
@@ -368,6 +380,18 @@ int CheckObjectHits(CObject& o) {
 
   if (h0 > 0 && !o.dead) return -1;
   return result;
+}
+
+void CObjectManager::FillHitTarget(CObject& o, hitTarget& entry) {
+  const objectMotion& m = o.Motion();
+  entry.object = &o;
+  entry.id = o.id;
+  entry.active = o.id != 0 && !o.dead && m.hitEnable;
+  const rect r = HitRect(o);
+  entry.left = r.left;
+  entry.lower = r.lower;
+  entry.right = r.right;
+  entry.upper = r.upper;
 }
 
 objectFloorHit CObjectManager::FindObjectFloor(float x, float y, float z, float dy) const {

@@ -54,17 +54,33 @@ class CObjectManager {
   const objectList& Objects() const { return list_; }
   int Count() const { return count_; }
 
-  // The non-friendly objects in list order, for the attack boxes of friendly objects:
-  // entry i of the result is the (size - 1 - i)-th object from the list head, so
-  // walking from the last index down to 0 walks the list from its head; objects spawned
-  // during that walk are appended and lie past the index the walk started from, as they
-  // lie before the head in the list. Entries whose id no longer matches were removed
-  // (their storage may hold a newer object) and are skipped.
+  // The non-friendly objects in list order, for the attack boxes of friendly objects,
+  // each with its hit box in world units: entry i of the result is the (size - 1 - i)-th
+  // object from the list head, so walking from the last index down to 0 walks the list
+  // from its head; objects spawned during that walk are appended and lie past the index
+  // the walk started from, as they lie before the head in the list. The walk reads this
+  // array alone until a box meets the attack, instead of every object's storage.
+  //
+  // During UpdateObjects an entry follows its object: the array is rebuilt when the pass
+  // starts (objects may have been moved between frames), and an object's entry is
+  // refreshed after its own turn (its motion step moves it), whenever a motion starts
+  // (SetMotion, also on objects struck by others) and when it dies (ApplyDamage).
+  // Outside a pass, PrepareHitTargets rebuilds it.
   struct hitTarget {
-    CObject* object;
-    std::uint32_t id;
+    int left = 0, lower = 0, right = 0, upper = 0;  // world hit box
+    CObject* object = nullptr;
+    std::uint32_t id = 0;
+    bool active = false;  // live, not dead, and its motion has a hit box
   };
   const std::vector<hitTarget>& HitTargets() const { return targets_; }
+  void PrepareHitTargets() {
+    if (!inPass_) RebuildHitTargets();
+  }
+  // Brings the object's entry up to date after a change of position, facing, motion or
+  // death (nothing for friendly objects).
+  void RefreshHitTarget(CObject& object) {
+    if (object.hitSlot >= 0) FillHitTarget(object, targets_[static_cast<std::size_t>(object.hitSlot)]);
+  }
 
   CPlayerLink& Player() const { return *player_; }
   CObjectWorld& World() const { return *world_; }
@@ -88,6 +104,7 @@ class CObjectManager {
   void Destroy(CObject* object);
   // Rebuilds targets_ from the list (drops removed entries, follows a new order).
   void RebuildHitTargets();
+  static void FillHitTarget(CObject& object, hitTarget& entry);
 
   // Storage: the first block holds 32 objects, each further block twice as many.
   boost::object_pool<CObject> pool_;
@@ -96,10 +113,10 @@ class CObjectManager {
   int count_ = 0;
   std::uint32_t nextId_ = 1;  // identity of the next spawn (see CObject::id)
   objectList list_;
-  objectList recycled_;
+  objectList recycled_;             // removed objects whose storage waits for the next spawn
   std::vector<hitTarget> targets_;  // see HitTargets
-  int staleTargets_ =
-      0;  // removed objects still in targets_  // removed objects whose storage waits for the next spawn
+  int targetCount_ = 0;             // live non-friendly objects
+  bool inPass_ = false;             // UpdateObjects is running: targets_ follows the objects
   CObject* updateStart_ = nullptr;
   CPlayerLink* player_;
   CObjectWorld* world_;
