@@ -49,6 +49,7 @@ CObjectManager::~CObjectManager() {
   // The pool destroys every object it made, recycled ones included.
   recycled_.clear();
   targets_.clear();
+  boxes_.clear();
 }
 
 CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* preset) {
@@ -108,7 +109,8 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
     if (!inPass_ && targets_.size() >= 2 * static_cast<std::size_t>(count_) + 32) RebuildHitTargets();
     if (o->hitSlot < 0) {
       o->hitSlot = static_cast<int>(targets_.size());
-      targets_.emplace_back();
+      targets_.push_back({o, o->id});
+      boxes_.emplace_back();
       RefreshHitTarget(*o);
     }
   }
@@ -126,7 +128,10 @@ void CObjectManager::Destroy(CObject* o) {
   }
   DeleteLoopingSounds(*o);
   if (!o->friendly) --targetCount_;
-  if (o->hitSlot >= 0) targets_[static_cast<std::size_t>(o->hitSlot)].active = false;
+  if (o->hitSlot >= 0) {
+    boxes_[static_cast<std::size_t>(o->hitSlot)].left = kNoHitBox;
+    ++hitBoxChanges_;
+  }
   o->hitSlot = -1;
   o->parent = nullptr;
   o->links.clear();
@@ -197,10 +202,12 @@ void CObjectManager::RebuildHitTargets() {
   // Filled from the back, so that the list head ends up last.
   std::size_t n = static_cast<std::size_t>(targetCount_);
   targets_.resize(n);
+  boxes_.resize(n);
   for (CObject& o : list_) {
     if (o.friendly) continue;
     o.hitSlot = static_cast<int>(--n);
-    FillHitTarget(o, targets_[n]);
+    targets_[n] = {&o, o.id};
+    FillHitBox(o, boxes_[n]);
   }
 }
 
