@@ -616,15 +616,18 @@ double ClockSeconds(int graphHandle) {
   return movie ? movie->Clock() : -1.0;
 }
 
-int DecodeAllFrames(const std::string& path, int& width, int& height) {
+int DecodeAllFrames(const std::string& path, int& width, int& height, bool upload) {
   CMovie movie;
   if (!movie.Open(path, false)) return -1;
   width = movie.Width();
   height = movie.Height();
+  const int graph = upload ? MakeGraphFromRgba(width, height, movie.Pixels().data()) : -1;
+  if (graph != -1) movie.SetGraph(graph);
   movie.Play(1);
   // Without sound the clock is the platform clock; pictures are taken one after another.
   int frames = 1;
   while (movie.DecodeNextForBenchmark()) ++frames;
+  if (graph != -1) DeleteGraph(graph);
   return frames;
 }
 
