@@ -10,9 +10,10 @@
 // several rounds (the machines are shared).
 //
 // Memory: the demo's stage 1 played by the autopilot to its result screen; the process's
-// status is sampled every 10 ms: resident size (VmRSS), the part that is file-backed
-// (RssFile: shared library and executable pages, shared with other processes) and the
-// program's own memory (the rest: heap, stacks, anonymous mappings, RssAnon + RssShmem).
+// mappings are sampled every 20 ms: its own memory (heap, stacks, anonymous mappings:
+// resident minus every page that belongs to a shared library or the executable), beside
+// the whole resident size, the file-backed library pages (shared with other processes)
+// and the libraries' private copies (their pages written by relocation).
 //
 //   footprint_bench [ROUNDS] [STAGE_FRAMES]   (defaults 7 and 3300)
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,25 +50,38 @@ double Median(std::vector<double> v) {
 }
 
 struct memorySample {
-  long rss = 0, file = 0, own = 0;  // KiB
+  long rss = 0;      // KiB resident
+  long file = 0;     // KiB file-backed (shared library and executable pages)
+  long libCopy = 0;  // KiB the shared libraries' own private copies (pages written by relocation)
+  long own = 0;      // KiB heap, stacks and anonymous mappings: the program's own memory
 };
 
-// VmRSS, RssFile and RssAnon + RssShmem of a process; all 0 once it has ended.
+// Reads /proc/PID/smaps: every mapping's Rss, split by what backs it. All 0 once the
+// process has ended.
 memorySample Sample(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
   std::string line;
   memorySample s;
-  long anon = 0, shmem = 0;
-  auto value = [&](const char* key, long& out) {
-    if (line.rfind(key, 0) == 0) out = std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
-  };
+  bool fileMapping = false;
   while (std::getline(in, line)) {
-    value("VmRSS:", s.rss);
-    value("RssFile:", s.file);
-    value("RssAnon:", anon);
-    value("RssShmem:", shmem);
+    // Field lines start with "Name:"; a mapping's header is "start-end perms offset dev
+    // inode [path]", where a path starting with '/' is a file and anything else ([heap],
+    // [stack], none) is anonymous memory.
+    const std::size_t space = line.find_first_of(" \t");
+    if (space == std::string::npos || space == 0) continue;
+    if (line[space - 1] != ':') {
+      fileMapping = line.find(" /") != std::string::npos;
+      continue;
+    }
+    const std::size_t colon = space - 1;
+    const long kib = std::strtol(line.c_str() + colon + 1, nullptr, 10);
+    if (line.rfind("Rss:", 0) == 0) {
+      s.rss += kib;
+    } else if (line.rfind("Anonymous:", 0) == 0) {
+      (fileMapping ? s.libCopy : s.own) += kib;
+    }
   }
-  s.own = anon + shmem;
+  s.file = s.rss - s.own - s.libCopy;
   return s;
 }
 
@@ -156,14 +171,17 @@ void Memory(const std::string& exe, const std::string& dataDir, mode m, int fram
     if (s.rss > 0) last = s;
     if (s.own > peakOwn.own) peakOwn = s;
     if (s.rss > peakRss.rss) peakRss = s;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  auto mib = [](long kib) { return kib / 1024.0; };
   std::printf(
-      "memory, %s, stage 1 by the autopilot (%d frames, %.1f s): own memory peak %.1f MiB (resident %.1f MiB of which "
-      "%.1f MiB file-backed at that moment); resident peak %.1f MiB; last sample own %.1f MiB, resident %.1f MiB%s\n",
-      name, frames, Ms(t0, Clock::now()) / 1000.0, peakOwn.own / 1024.0, peakOwn.rss / 1024.0, peakOwn.file / 1024.0,
-      peakRss.rss / 1024.0, last.own / 1024.0, last.rss / 1024.0, ok ? "" : "  (THE RUN FAILED)");
+      "memory, %s, stage 1 by the autopilot (%d frames, %.1f s):\n"
+      "  own memory (heap, stacks, anonymous mappings) peak %.1f MiB; resident then %.1f MiB = own + %.1f MiB "
+      "shared library and executable pages + %.1f MiB the libraries' private copies\n"
+      "  resident peak %.1f MiB; at the end own %.1f MiB, resident %.1f MiB%s\n",
+      name, frames, Ms(t0, Clock::now()) / 1000.0, mib(peakOwn.own), mib(peakOwn.rss), mib(peakOwn.file),
+      mib(peakOwn.libCopy), mib(peakRss.rss), mib(last.own), mib(last.rss), ok ? "" : "  (THE RUN FAILED)");
   std::fflush(stdout);
 }
 
