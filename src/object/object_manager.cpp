@@ -105,7 +105,8 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
   ++count_;
   if (!o->friendly) {
     ++targetCount_;
-    // Between passes removed entries pile up only while no pass runs (a paused stage).
+    // Each pass starts with a rebuild; removed entries pile up only while no pass runs
+    // (a paused stage that still spawns), so a spawn then drops them now and again.
     if (!inPass_ && targets_.size() >= 2 * static_cast<std::size_t>(count_) + 32) RebuildHitTargets();
     if (o->hitSlot < 0) {
       o->hitSlot = static_cast<int>(targets_.size());
