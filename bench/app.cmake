@@ -2,3 +2,7 @@
 vq_add_bench(soak_bench ${CMAKE_CURRENT_LIST_DIR}/app/soak_bench.cpp)
 target_compile_definitions(soak_bench PRIVATE VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game")
 add_dependencies(soak_bench quellvarinostrade demo_content)
+vq_add_bench(footprint_bench ${CMAKE_CURRENT_LIST_DIR}/app/footprint_bench.cpp)
+target_compile_definitions(footprint_bench PRIVATE VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game"
+  VQ_GAME_EXE="$<TARGET_FILE:quellvarinostrade>")
+add_dependencies(footprint_bench quellvarinostrade demo_content)

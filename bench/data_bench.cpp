@@ -1,7 +1,8 @@
 // Figures for the data formats: definition lookups against a std::regex implementation of
 // the same rules, decompression against memcpy (synthetic data, the real content files
 // and their text files), archive reads against plain reads, and packing over several
-// rounds against gzip -6 (the whole content, and its text files on their own).
+// rounds against gzip -6 (the whole content, its text files on their own, and a generated
+// definition-text corpus of about 5 MB).
 //   data_bench [FOLDER]   FOLDER to pack (default: the demo content, else generated files)
 #include <sys/resource.h>
 #include <time.h>
@@ -316,6 +317,29 @@ fs::path TextFolder(const fs::path& content) {
   return folder;
 }
 
+// A text corpus large enough for a rate: 48 definition files of about 100 KB each, with
+// varied numbers and names as in real object and map definitions (the demo's own text
+// files total about 0.1 MB, where fixed costs decide the rate).
+fs::path GeneratedTextFolder() {
+  const fs::path folder = fs::temp_directory_path() / ("vq-bench-gentext-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::mt19937 rng(11);
+  for (int f = 0; f < 48; ++f) {
+    std::string text;
+    for (int s = 0; text.size() < 100000; ++s) {
+      text += "[motion_" + std::to_string(s) + "]\r\nloopstate = " + std::to_string(rng() % 3) +
+              "\r\nanime_interval = " + std::to_string(1 + rng() % 8) +
+              "\r\nmove_xyz = " + std::to_string(static_cast<int>(rng() % 800) - 400) + "," +
+              std::to_string(rng() % 300) + "\r\ndetection_hit = 0," + std::to_string(rng() % 64) + "," +
+              std::to_string(8 + rng() % 40) + "," + std::to_string(8 + rng() % 40) +
+              "\r\ncallobject_0 = " + std::to_string(rng() % 30) + ",ef" + std::to_string(10000 + rng() % 90000) +
+              ",0,1," + std::to_string(rng() % 100) + ",0,0,0,2,0,0\r\n";
+    }
+    std::ofstream(folder / ("def" + std::to_string(f) + ".srb"), std::ios::binary) << text;
+  }
+  return folder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -332,6 +356,9 @@ int main(int argc, char** argv) {
     const fs::path text = TextFolder(content);
     BenchPack(text, "text files of the content");
     fs::remove_all(text);
+    const fs::path generated = GeneratedTextFolder();
+    BenchPack(generated, "generated definition text");
+    fs::remove_all(generated);
   } else {
     std::printf("pack: no content folder %s\n", content.string().c_str());
   }

@@ -1,5 +1,5 @@
-// Audio and movie costs: the mixer with 32 voices at 48 kHz, Ogg Vorbis stream decoding
-// and 800 x 480 movie decoding. Prints figures; makes its test files with the ffmpeg tool.
+// Audio costs: the mixer with 32 voices at 48 kHz and Ogg Vorbis stream decoding. Prints
+// figures. (Movie playback, with its texture copy, is movie_bench's.)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +15,6 @@
 #include "platform/audio/mixer.h"
 #include "platform/file.h"
 #include "platform/log.h"
-#include "platform/movie/movie_player.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 
@@ -102,24 +101,6 @@ void BenchOgg(const fs::path& dir) {
               seconds, used, seconds / used, 100.0 * used / seconds);
 }
 
-void BenchMovie(const fs::path& dir) {
-  const fs::path wmv = dir / "movie.wmv";
-  if (!Run("ffmpeg -v error -y -f lavfi -i \"testsrc2=size=800x480:rate=30:duration=5\" -f lavfi -i "
-           "\"sine=frequency=440:sample_rate=44100:duration=5\" -c:v wmv2 -b:v 2500k -c:a wmav2 -b:a 128k \"" +
-           wmv.string() + "\"")) {
-    std::printf("movie: skipped (ffmpeg cannot make the test file)\n");
-    return;
-  }
-  int width = 0, height = 0;
-  const double start = CpuSeconds();
-  const int frames = vq::movie::DecodeAllFrames("movie.wmv", width, height);
-  const double used = CpuSeconds() - start;
-  std::printf(
-      "movie: %d frames of %d x %d WMV2 decoded and converted to RGBA in %.3f s of CPU = %.0f frames/s "
-      "(aim >= 120)\n",
-      frames, width, height, used, frames / used);
-}
-
 }  // namespace
 
 int main() {
@@ -130,7 +111,6 @@ int main() {
   vq::SetDataRoot(dir.string());
   BenchMixer(dir);
   BenchOgg(dir);
-  BenchMovie(dir);
   fs::remove_all(dir);
   return 0;
 }

@@ -165,13 +165,24 @@ double RunUpdates(int count, bool withShots, BenchPlayer& player, BenchWorld& wo
   for (int i = 0; i < 300; ++i) frame();  // warm-up: pools and rings reach their size
   const int frames = count >= 5000 ? 200 : 600;
   double updateSeconds = 0.0, cpuSeconds = 0.0, sortSeconds = 0.0;
-  long long allocations = 0, liveSum = 0;
+  long long allocations = 0, liveSum = 0, hits = 0;
+  // Every hit costs a walker 1 HP (shots and the player's swing alike): the HP lost is
+  // the number of hits. The shots' hit lists remember 5 objects, so a shot inside a
+  // crowd strikes every walker it overlaps again each frame: hits per object grow with
+  // the density of the crowd, whatever the walk costs.
+  auto totalHP = [&]() {
+    long long sum = 0;
+    for (const vq::CObject& o : manager.Objects())
+      if (o.preset == walker) sum += o.HP;
+    return sum;
+  };
   for (int i = 0; i < frames; ++i) {
     ++player.frame;
     const double s0 = ThreadSeconds();
     manager.SortObjectsByDepth();
     sortSeconds += ThreadSeconds() - s0;
     liveSum += manager.Count();
+    const long long hp0 = totalHP();
     const long long a0 = gAllocations.load();
     const auto t0 = Clock::now();
     const double c0 = ThreadSeconds();
@@ -179,14 +190,15 @@ double RunUpdates(int count, bool withShots, BenchPlayer& player, BenchWorld& wo
     cpuSeconds += ThreadSeconds() - c0;
     updateSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     allocations += gAllocations.load() - a0;
+    hits += hp0 - totalHP();
   }
   const double perObject = cpuSeconds * 1e6 / static_cast<double>(liveSum);
   std::printf(
       "UpdateObjects, %5d objects%s (%d live at the end): %7.3f ms per frame (%.3f ms CPU, %.3f us CPU per live "
-      "object; sort %.3f ms), %.2f heap allocations per frame\n",
+      "object; sort %.3f ms), %.2f heap allocations per frame, %.2f hits per live object per frame\n",
       count, withShots ? ", 1% shots" : ", no shots", manager.Count(), updateSeconds * 1000.0 / frames,
-      cpuSeconds * 1000.0 / frames, perObject, sortSeconds * 1000.0 / frames,
-      static_cast<double>(allocations) / frames);
+      cpuSeconds * 1000.0 / frames, perObject, sortSeconds * 1000.0 / frames, static_cast<double>(allocations) / frames,
+      static_cast<double>(hits) / static_cast<double>(liveSum));
   return perObject;
 }
 

@@ -57,6 +57,8 @@ struct objectFields {
   // Identity within the owning manager: unique per spawn, counted from 1; 0 once the
   // object is removed. References held across frames compare it (object_ref.h).
   std::uint32_t id = 0;
+  // Index of the object's entry in its manager's hit targets (non-friendly objects), or -1.
+  int hitSlot = -1;
   bool dead = false;
   bool friendly = false;
   int facing = 0;  // 0 right, 1 left

@@ -1,6 +1,9 @@
 // Hit detection between the player, objects and friendly objects, damage with its link
 // propagation, hit spawns, item effects, and the player's queries against solid objects.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include "core/sintable.h"
@@ -75,6 +78,33 @@ attackShape AttackShape(const CObject& o) {
 bool AttackMeets(const attackShape& a, const rect& target) {
   if (!a.line) return Overlap(a.box, target);
   return SegmentHitsRect(a.x1, a.y1, a.x2, a.y2, target.left, target.lower, target.right, target.upper);
+}
+
+// Bit j set when box j of the n (at most 64) meets the rectangle. Boxes are kept as
+// (left, lower, -right, -upper): all four must be less than (right, upper, -left, -lower).
+std::uint64_t ScanHitBoxes(const CObjectManager::hitBox* boxes, std::size_t n, const rect& a) {
+  using lanes = int __attribute__((vector_size(16)));
+  const lanes limit = {a.right, a.upper, -a.left, -a.lower};
+  std::uint64_t mask = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    lanes b;
+    std::memcpy(&b, &boxes[j], sizeof b);
+    const lanes c = b < limit;
+    mask |= static_cast<std::uint64_t>((c[0] & c[1] & c[2] & c[3]) != 0) << j;
+  }
+  return mask;
+}
+
+// The same for a segment (x1, y1)-(x2, y2).
+std::uint64_t ScanHitBoxes(const CObjectManager::hitBox* boxes, std::size_t n, float x1, float y1, float x2, float y2) {
+  std::uint64_t mask = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const CObjectManager::hitBox& b = boxes[j];
+    const bool hit = b.left != CObjectManager::kNoHitBox &&
+                     SegmentHitsRect(x1, y1, x2, y2, b.left, b.lower, -b.negRight, -b.negUpper);
+    mask |= static_cast<std::uint64_t>(hit) << j;
+  }
+  return mask;
 }
 
 void SpawnHitEffect(CObject& o, float x, float y, int motion) {
@@ -245,6 +275,7 @@ int ApplyDamage(CObject& o, int delta, bool forcedKill, bool hitStop, bool propa
   }
   const int result = o.preset->motionDead;
   o.dead = true;
+  o.manager->RefreshHitTarget(o);
   if (forcedKill && !propagate) return result;
   if (o.parent != nullptr && o.ownLink.shareDeath) {
     const bool share = o.ownLink.shareHitStop;
@@ -305,18 +336,17 @@ int CheckObjectHits(CObject& o) {
   if (m.atkEnabled && o.motionFrame >= m.atkFirstFrame) {
     if (o.friendly) {
       const attackShape attack = AttackShape(o);
-      // Non-friendly objects in list order; spawns during the walk (hit calls) are not visited.
+      // Non-friendly objects in list order with their hit boxes; spawns during the walk
+      // (hit calls) are appended past the index it started from and are not visited.
+      manager.PrepareHitTargets();
       const std::vector<CObjectManager::hitTarget>& targets = manager.HitTargets();
-      constexpr std::size_t kPrefetchAhead = 8;  // entries; hides the memory latency of large lists
-      for (std::size_t i = targets.size(); i-- > 0;) {
-        if (i >= kPrefetchAhead) __builtin_prefetch(targets[i - kPrefetchAhead].object);
-        const CObjectManager::hitTarget target = targets[i];
-        CObject& other = *target.object;
-        if (other.id != target.id || other.dead) continue;
+      const std::vector<CObjectManager::hitBox>& boxes = manager.HitBoxes();
+      // One strike on the object of entry i (read again: a spawn may have moved the array).
+      auto strike = [&](std::size_t i) {
+        CObject& other = *targets[i].object;
+        if (other.id != targets[i].id) return;
+        if (std::find(o.hitList.begin(), o.hitList.end(), other.id) != o.hitList.end()) return;
         const objectMotion& om = other.Motion();
-        if (!om.hitEnable) continue;
-        if (!AttackMeets(attack, HitRect(other))) continue;
-        if (std::find(o.hitList.begin(), o.hitList.end(), other.id) != o.hitList.end()) continue;
         int r = -1;
         if (om.damageEnable == 1) {
           r = ApplyDamage(other, -m.atkDamage, false, false, true, true);
@@ -328,6 +358,43 @@ int CheckObjectHits(CObject& o) {
         if (m.atkHitJump) result = m.atkHitMotion;
         SpawnHitCall(o, m.atkHitCall, other.Motion().damageEnable != 0);
         SpawnHitCall(other, other.Motion().damageHitCall, true);
+      };
+      // Entries are tested in blocks of 64 without branches (one bit each); the walk
+      // strikes the highest set bit, and since a strike can change any entry (damage
+      // shared through links, motion changes), the rest of the block is tested again.
+      constexpr std::size_t kBlock = 64;
+      auto scan = [&](std::size_t begin, std::size_t end) {
+        return attack.line ? ScanHitBoxes(boxes.data() + begin, end - begin, attack.x1, attack.y1, attack.x2, attack.y2)
+                           : ScanHitBoxes(boxes.data() + begin, end - begin, attack.box);
+      };
+      // A strike reads and writes its object; in a crowd the objects a block meets are
+      // requested one block ahead, so that their fetches overlap the walk.
+      auto prefetch = [&](std::size_t begin, std::uint64_t mask) {
+        for (; mask != 0; mask &= mask - 1) {
+          const CObject* other = targets[begin + static_cast<std::size_t>(std::countr_zero(mask))].object;
+          __builtin_prefetch(other);
+          __builtin_prefetch(&other->hitStop);
+          __builtin_prefetch(&other->links);
+        }
+      };
+      // Blocks are aligned to multiples of kBlock; the walk goes from the last block down.
+      // After a strike the remaining bits stand unless some entry changed meanwhile
+      // (damage shared through links, a motion change); then the rest of the block is
+      // tested again.
+      const std::size_t total = targets.size();
+      for (std::size_t blockBegin = total > 0 ? (total - 1) / kBlock * kBlock : 0; total > 0;) {
+        const std::size_t blockEnd = std::min(blockBegin + kBlock, total);
+        if (blockBegin > 0) prefetch(blockBegin - kBlock, scan(blockBegin - kBlock, blockBegin));
+        std::uint64_t mask = scan(blockBegin, blockEnd);
+        while (mask != 0) {
+          const std::size_t bit = 63 - static_cast<std::size_t>(std::countl_zero(mask));
+          const std::uint32_t changes = manager.HitBoxChanges();
+          strike(blockBegin + bit);
+          mask &= ~(~std::uint64_t{0} << bit);  // the bits below
+          if (manager.HitBoxChanges() != changes && mask != 0) mask = scan(blockBegin, blockBegin + bit);
+        }
+        if (blockBegin == 0) break;
+        blockBegin -= kBlock;
       }
     } else if (player.Invincibility() == 0 || m.atkDamage >= 1000) {
       if (AttackMeets(AttackShape(o), PlayerRect(player.HitBox()))) {
@@ -368,6 +435,15 @@ int CheckObjectHits(CObject& o) {
 
   if (h0 > 0 && !o.dead) return -1;
   return result;
+}
+
+void CObjectManager::FillHitBox(const CObject& o, hitBox& box) {
+  if (o.id == 0 || o.dead || !o.Motion().hitEnable) {
+    box.left = kNoHitBox;
+    return;
+  }
+  const rect r = HitRect(o);
+  box = {r.left, r.lower, -r.right, -r.upper};
 }
 
 objectFloorHit CObjectManager::FindObjectFloor(float x, float y, float z, float dy) const {

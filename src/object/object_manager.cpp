@@ -49,6 +49,7 @@ CObjectManager::~CObjectManager() {
   // The pool destroys every object it made, recycled ones included.
   recycled_.clear();
   targets_.clear();
+  boxes_.clear();
 }
 
 CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* preset) {
@@ -102,7 +103,18 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
   PlaceModels(*o);
   list_.push_front(*o);
   ++count_;
-  if (!o->friendly) targets_.push_back({o, o->id});
+  if (!o->friendly) {
+    ++targetCount_;
+    // Each pass starts with a rebuild; removed entries pile up only while no pass runs
+    // (a paused stage that still spawns), so a spawn then drops them now and again.
+    if (!inPass_ && targets_.size() >= 2 * static_cast<std::size_t>(count_) + 32) RebuildHitTargets();
+    if (o->hitSlot < 0) {
+      o->hitSlot = static_cast<int>(targets_.size());
+      targets_.push_back({o, o->id});
+      boxes_.emplace_back();
+      RefreshHitTarget(*o);
+    }
+  }
   return o;
 }
 
@@ -116,6 +128,12 @@ void CObjectManager::Destroy(CObject* o) {
                    siblings.end());
   }
   DeleteLoopingSounds(*o);
+  if (!o->friendly) --targetCount_;
+  if (o->hitSlot >= 0) {
+    boxes_[static_cast<std::size_t>(o->hitSlot)].left = kNoHitBox;
+    ++hitBoxChanges_;
+  }
+  o->hitSlot = -1;
   o->parent = nullptr;
   o->links.clear();
   o->id = 0;
@@ -131,9 +149,8 @@ void CObjectManager::UpdateObjects() {
     }
   }
   if (updateStart_ == nullptr) return;
-  // Removed entries are dropped once they are as many as the live ones (a frame's sort
-  // drops them too), so the friendly walks never grow beyond twice the live objects.
-  if (staleTargets_ > 0 && staleTargets_ * 2 >= static_cast<int>(targets_.size())) RebuildHitTargets();
+  RebuildHitTargets();
+  inPass_ = true;
 
   const float px = player_->PlayerX(), py = player_->PlayerY();
   auto prev = list_.before_begin();
@@ -146,6 +163,7 @@ void CObjectManager::UpdateObjects() {
     if (slowLevel_ > 0 && (resist == 0 || (resist == 2 && slowPhase_ == slowLevel_))) {
       const int r = CheckObjectHits(o);
       if (r != -1) ChangeMotion(o, r);
+      RefreshHitTarget(o);
     } else {
       if (!o.keepAlive && (std::fabs(o.x - px) > kDespawnDistance || std::fabs(o.y - py) > kDespawnDistance)) {
         remove = true;
@@ -157,6 +175,7 @@ void CObjectManager::UpdateObjects() {
         const int end = AdvanceAnimation(o);
         if (end == 2) world_->AddScore(o.preset->SCORE);
         remove = end != 0;
+        if (!remove) RefreshHitTarget(o);
       }
     }
     // Objects spawned during this step went to the front; find this one's predecessor again.
@@ -165,29 +184,32 @@ void CObjectManager::UpdateObjects() {
       if (updateStart_ == &o) updateStart_ = std::next(it) == list_.end() ? nullptr : &*std::next(it);
       it = list_.erase_after(prev);
       --count_;
-      if (!o.friendly) ++staleTargets_;
       Destroy(&o);
     } else {
       prev = it;
       ++it;
     }
   }
+  inPass_ = false;
 }
 
 void CObjectManager::SortObjectsByDepth() {
   // slist::sort is a merge sort of the links: stable and without allocation.
   list_.sort([](const CObject& a, const CObject& b) { return a.z > b.z; });
   updateStart_ = list_.empty() ? nullptr : &list_.front();
-  RebuildHitTargets();
 }
 
 void CObjectManager::RebuildHitTargets() {
-  targets_.clear();
+  // Filled from the back, so that the list head ends up last.
+  std::size_t n = static_cast<std::size_t>(targetCount_);
+  targets_.resize(n);
+  boxes_.resize(n);
   for (CObject& o : list_) {
-    if (!o.friendly) targets_.push_back({&o, o.id});
+    if (o.friendly) continue;
+    o.hitSlot = static_cast<int>(--n);
+    targets_[n] = {&o, o.id};
+    FillHitBox(o, boxes_[n]);
   }
-  std::reverse(targets_.begin(), targets_.end());
-  staleTargets_ = 0;
 }
 
 void CObjectManager::DrawObjectsBehind(float z) {

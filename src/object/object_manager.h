@@ -3,6 +3,7 @@
 // removal rules and time-slowing, depth sorting and the two drawing passes.
 #include <boost/intrusive/slist.hpp>
 #include <boost/pool/object_pool.hpp>
+#include <limits>
 #include <vector>
 
 #include "object/object.h"
@@ -54,17 +55,46 @@ class CObjectManager {
   const objectList& Objects() const { return list_; }
   int Count() const { return count_; }
 
-  // The non-friendly objects in list order, for the attack boxes of friendly objects:
-  // entry i of the result is the (size - 1 - i)-th object from the list head, so
-  // walking from the last index down to 0 walks the list from its head; objects spawned
-  // during that walk are appended and lie past the index the walk started from, as they
-  // lie before the head in the list. Entries whose id no longer matches were removed
-  // (their storage may hold a newer object) and are skipped.
-  struct hitTarget {
-    CObject* object;
-    std::uint32_t id;
+  // The non-friendly objects in list order, for the attack boxes of friendly objects,
+  // each with its hit box in world units: entry i of the result is the (size - 1 - i)-th
+  // object from the list head, so walking from the last index down to 0 walks the list
+  // from its head; objects spawned during that walk are appended and lie past the index
+  // the walk started from, as they lie before the head in the list. The walk reads this
+  // array alone until a box meets the attack, instead of every object's storage.
+  //
+  // During UpdateObjects an entry follows its object: the array is rebuilt when the pass
+  // starts (objects may have been moved between frames), and an object's entry is
+  // refreshed after its own turn (its motion step moves it), whenever a motion starts
+  // (SetMotion, also on objects struck by others) and when it dies (ApplyDamage).
+  // Outside a pass, PrepareHitTargets rebuilds it.
+  //
+  // A box is kept as (left, lower, -right, -upper), so that "meets the rectangle a" is
+  // four "less than" comparisons against (a.right, a.upper, -a.left, -a.lower); an
+  // object that cannot be struck (removed, dead, or no hit box in its motion) has left =
+  // kNoHitBox and meets nothing.
+  static constexpr int kNoHitBox = std::numeric_limits<int>::max();
+  struct hitBox {
+    int left = kNoHitBox, lower = 0, negRight = 0, negUpper = 0;
   };
+  struct hitTarget {
+    CObject* object = nullptr;
+    std::uint32_t id = 0;
+  };
+  const std::vector<hitBox>& HitBoxes() const { return boxes_; }
   const std::vector<hitTarget>& HitTargets() const { return targets_; }
+  void PrepareHitTargets() {
+    if (!inPass_) RebuildHitTargets();
+  }
+  // Brings the object's entry up to date after a change of position, facing, motion or
+  // death (nothing for friendly objects).
+  void RefreshHitTarget(CObject& object) {
+    if (object.hitSlot < 0) return;
+    FillHitBox(object, boxes_[static_cast<std::size_t>(object.hitSlot)]);
+    ++hitBoxChanges_;
+  }
+  // Counts the changes of hit-box entries (refreshes, removals, spawns): a walk that sees
+  // it unchanged across a strike knows the entries it tested still stand.
+  std::uint32_t HitBoxChanges() const { return hitBoxChanges_; }
 
   CPlayerLink& Player() const { return *player_; }
   CObjectWorld& World() const { return *world_; }
@@ -88,6 +118,7 @@ class CObjectManager {
   void Destroy(CObject* object);
   // Rebuilds targets_ from the list (drops removed entries, follows a new order).
   void RebuildHitTargets();
+  static void FillHitBox(const CObject& object, hitBox& box);
 
   // Storage: the first block holds 32 objects, each further block twice as many.
   boost::object_pool<CObject> pool_;
@@ -96,10 +127,12 @@ class CObjectManager {
   int count_ = 0;
   std::uint32_t nextId_ = 1;  // identity of the next spawn (see CObject::id)
   objectList list_;
-  objectList recycled_;
-  std::vector<hitTarget> targets_;  // see HitTargets
-  int staleTargets_ =
-      0;  // removed objects still in targets_  // removed objects whose storage waits for the next spawn
+  objectList recycled_;              // removed objects whose storage waits for the next spawn
+  std::vector<hitTarget> targets_;   // see HitTargets
+  std::vector<hitBox> boxes_;        // beside targets_
+  int targetCount_ = 0;              // live non-friendly objects
+  std::uint32_t hitBoxChanges_ = 0;  // see HitBoxChanges
+  bool inPass_ = false;              // UpdateObjects is running: targets_ follows the objects
   CObject* updateStart_ = nullptr;
   CPlayerLink* player_;
   CObjectWorld* world_;

@@ -276,6 +276,7 @@ void SetMotion(CObject& o, int motion) {
       o.lineAngle = o.facing == 1 ? kPi - m.lineStart : m.lineStart;
     }
   }
+  o.manager->RefreshHitTarget(o);  // the new motion's hit box, and watch_target's facing
 }
 
 bool ChangeMotion(CObject& o, int motion) {

@@ -72,6 +72,12 @@ TEST_P(MovieCodecTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
   int lit = 0;
   for (std::size_t i = 0; i < first.size(); i += 4) lit += first[i] + first[i + 1] + first[i + 2] > 60;
   EXPECT_GT(lit, static_cast<int>(first.size() / 4 / 2)) << "the test picture is mostly bright colours";
+  auto opaque = [](const std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+      if (rgba[i] != 255) return false;
+    return !rgba.empty();
+  };
+  EXPECT_TRUE(opaque(first)) << "movie pictures are drawn opaque";
 
   SetMovieVolumeToGraph(10000, graph);
   ASSERT_EQ(PlayMovieToGraph(graph, 1), 0);
@@ -88,6 +94,7 @@ TEST_P(MovieCodecTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
   EXPECT_GE(movie::FramesShown(graph), 15) << "every picture was shown";
   EXPECT_GT(peak, 0.05f) << "the movie's sound went through the mixer";
   EXPECT_NE(*movie::CurrentPixels(graph), first) << "the picture moved";
+  EXPECT_TRUE(opaque(*movie::CurrentPixels(graph)));
   EXPECT_EQ(GetMovieStateToGraph(graph), 0);
   EXPECT_EQ(Frame(graph), 0) << "a finished movie stays finished";
 
@@ -101,6 +108,27 @@ TEST_P(MovieCodecTest, PlaysItsPicturesInStepWithTheSoundAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Codecs, MovieCodecTest,
                          ::testing::Values(std::make_pair("wmv2", "wmav2"), std::make_pair("wmv1", "wmav1")),
                          [](const auto& info) { return std::string(info.param.first); });
+
+// A movie whose pictures carry a half-transparent alpha channel is still drawn opaque.
+TEST_F(MovieTest, PicturesWithAnAlphaChannelAreShownOpaque) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -vf "
+      "\"format=rgba,colorchannelmixer=aa=0.5\" -c:v png \"" +
+      (dir_.path() / "alpha.avi").string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const int graph = Open("alpha.avi");
+  ASSERT_NE(graph, -1) << log_;
+  const std::vector<std::uint8_t>& pixels = *movie::CurrentPixels(graph);
+  ASSERT_EQ(pixels.size(), 160u * 96u * 4u);
+  int notOpaque = 0, lit = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    notOpaque += pixels[i + 3] != 255;
+    lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 60;
+  }
+  EXPECT_EQ(notOpaque, 0);
+  EXPECT_GT(lit, 160 * 96 / 2) << "the colours themselves are kept";
+}
 
 TEST_F(MovieTest, PauseHoldsPictureAndSoundAndVolumeZeroIsSilent) {
   if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";

@@ -385,6 +385,78 @@ TEST_F(HitTest, FriendlyAttacksStrikeACrowdInListOrder) {
   EXPECT_EQ(e50->HP, 997);
 }
 
+// One frame in which everything a friendly attack's walk depends on changes while the
+// pass runs: targets move in their own steps before or after the attacker's turn, a
+// strike switches a target to a motion whose hit box lies elsewhere, a strike kills
+// another, a removed object's storage goes to an object spawned by a strike, and objects
+// spawned during one attacker's walk meet the next attacker first. The hit lists record
+// the order in which each attacker struck.
+TEST_F(HitTest, FriendlyAttacksFollowTheChangesOfTheSamePass) {
+  const std::string hit = "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 0,0,10,10\n";
+  Define("enemy", Srb("HP = 1000", {std::string(kStill) + hit}));
+  Define("mover", Srb("HP = 1000", {std::string(kStill) + hit + "move_xyz = 3000,0\n"}));
+  Define("jumper", Srb("HP = 1000", {std::string(kStill) + hit + "damage_hitjump = 1,1\n",
+                                     std::string(kStill) + "hit_enable = 1\ndamage_enable = 1\n"
+                                                           "detection_hit = 500,0,10,10\n"}));
+  Define("frail", Srb("HP = 1\nmotion_dead = 1", {std::string(kStill) + hit, std::string(kStill) + hit}));
+  Define("caller", Srb("HP = 1000", {std::string(kStill) + hit + "damage_hit_call = 1,newcomer,0,1,0,0,0,0,0,0,0\n"}));
+  Define("newcomer", Srb("HP = 1000", {std::string(kStill) + hit}));
+  // Active from its second frame: 40 units wide around its position.
+  Define("beam", Srb("", {std::string(kStill) + "detection_atk = 0,0,20,20,1,1,0,0\n"}));
+  LoadCommon();
+  auto spawnAt = [&](const char* name, float x, float z, bool friendly, int lifetime = 0) {
+    spawnRecord r;
+    r.x = x;
+    r.z = z;
+    r.friendly = friendly;
+    r.lifetime = lifetime;
+    return manager_->SpawnObject(r, LookupPreset(name));
+  };
+  // List order (greatest z first): mover, expiring, beam 1, late mover, jumper, frail,
+  // moved, caller, beam 2. The movers reach the beams' box in their second step.
+  CObject* mover = spawnAt("mover", -70, 90, false);
+  CObject* expiring = spawnAt("enemy", 0, 85, false, 1);  // removed at its turn in frame 2
+  CObject* beam1 = spawnAt("beam", 0, 80, true);
+  CObject* lateMover = spawnAt("mover", -70, 70, false);
+  CObject* jumper = spawnAt("jumper", 0, 60, false);
+  CObject* frail = spawnAt("frail", 0, 50, false);
+  CObject* moved = spawnAt("enemy", 300, 45, false);  // put in place between the frames
+  CObject* caller = spawnAt("caller", 0, 40, false);
+  CObject* beam2 = spawnAt("beam", 0, 10, true);
+  Frame();
+  ASSERT_TRUE(beam1->hitList.empty() && beam2->hitList.empty()) << "the beams start in their second frame";
+  const std::uint32_t expiringId = expiring->id;
+  moved->x = 0.0f;
+  Frame();
+
+  std::vector<CObject*> newcomers;  // list order: the latest spawn first
+  for (CObject& o : manager_->Objects())
+    if (o.preset->name == "newcomer") newcomers.push_back(&o);
+  ASSERT_EQ(newcomers.size(), 2u) << "one per strike of the caller";
+  CObject* first = newcomers[1];
+  EXPECT_EQ(first, expiring) << "the first newcomer took the storage of the removed object";
+  EXPECT_NE(first->id, expiringId);
+
+  using ids = std::vector<std::uint32_t>;
+  // Beam 1: the mover has moved in (its turn came first), the late mover not yet; the
+  // removed object is gone; the newcomer spawned by its own strike waits.
+  EXPECT_EQ(ids(beam1->hitList.begin(), beam1->hitList.end()),
+            ids({mover->id, jumper->id, frail->id, moved->id, caller->id}));
+  // Beam 2: the newcomer first (it stands at the list head), both movers, not the jumper
+  // (its new motion's box lies 500 units away) nor the frail one (dead); the second
+  // newcomer, spawned by this walk, is not reached.
+  EXPECT_EQ(ids(beam2->hitList.begin(), beam2->hitList.end()),
+            ids({first->id, mover->id, lateMover->id, moved->id, caller->id}));
+  EXPECT_EQ(mover->HP, 998);
+  EXPECT_EQ(lateMover->HP, 999);
+  EXPECT_EQ(jumper->HP, 999);
+  EXPECT_EQ(jumper->motion, 1);
+  EXPECT_TRUE(frail->dead);
+  EXPECT_EQ(caller->HP, 998);
+  EXPECT_EQ(first->HP, 999);
+  EXPECT_EQ(newcomers[0]->HP, 1000);
+}
+
 // The manager hands a removed object's storage to the next spawn at once; the hit list
 // remembers the objects struck, not their storage, so the newcomer is not immune.
 TEST_F(HitTest, FriendlyHitListDoesNotCarryOverToAnObjectInReusedStorage) {

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -453,9 +454,24 @@ class CMovie {
     std::uint8_t* dst[4] = {rgba_.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {width_ * 4, 0, 0, 0};
     sws_scale(sws_, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
-    // Raw pointers: through the vector the compiler re-reads its size on every byte.
-    std::uint8_t* const end = rgba_.data() + rgba_.size();
-    for (std::uint8_t* alpha = rgba_.data() + 3; alpha < end; alpha += 4) *alpha = 255;
+    // Movies are drawn opaque. The conversion gives alpha 255 for pictures without an
+    // alpha channel (the usual case); pictures that carry one are made opaque here, a
+    // whole pixel at a time (the byte order of RGBA in memory puts alpha in the top byte
+    // of a little-endian word, the bottom byte of a big-endian one).
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
+    if (format != nullptr && (format->flags & AV_PIX_FMT_FLAG_ALPHA) != 0) {
+      std::uint32_t alpha = 0;
+      const std::uint8_t opaque[4] = {0, 0, 0, 255};
+      std::memcpy(&alpha, opaque, sizeof alpha);
+      std::uint8_t* const pixels = rgba_.data();
+      const std::size_t count = rgba_.size() / 4;
+      for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, pixels + 4 * i, sizeof p);
+        p |= alpha;
+        std::memcpy(pixels + 4 * i, &p, sizeof p);
+      }
+    }
     ++framesShown_;
     if (graph_ != -1) UpdateGraphRgba(graph_, rgba_.data());
   }
@@ -616,15 +632,18 @@ double ClockSeconds(int graphHandle) {
   return movie ? movie->Clock() : -1.0;
 }
 
-int DecodeAllFrames(const std::string& path, int& width, int& height) {
+int DecodeAllFrames(const std::string& path, int& width, int& height, bool upload) {
   CMovie movie;
   if (!movie.Open(path, false)) return -1;
   width = movie.Width();
   height = movie.Height();
+  const int graph = upload ? MakeGraphFromRgba(width, height, movie.Pixels().data()) : -1;
+  if (graph != -1) movie.SetGraph(graph);
   movie.Play(1);
   // Without sound the clock is the platform clock; pictures are taken one after another.
   int frames = 1;
   while (movie.DecodeNextForBenchmark()) ++frames;
+  if (graph != -1) DeleteGraph(graph);
   return frames;
 }
 

@@ -17,7 +17,9 @@ std::int64_t SoundBacklogFrames(int graphHandle);
 double ClockSeconds(int graphHandle);
 
 // Decodes every video frame of a movie file as fast as possible, converting each to
-// RGBA; returns the number of frames (benchmarks). -1 when the file cannot be opened.
-int DecodeAllFrames(const std::string& path, int& width, int& height);
+// RGBA and, with upload, copying it into the movie's image (the texture of the current
+// backend) as playback does; returns the number of frames (benchmarks). -1 when the file
+// cannot be opened.
+int DecodeAllFrames(const std::string& path, int& width, int& height, bool upload = false);
 
 }  // namespace vq::movie

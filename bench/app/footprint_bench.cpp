@@ -1,0 +1,206 @@
+// Start-up time and memory of the game executable, run as a separate process exactly as a
+// player starts it (its shared libraries loaded by the dynamic loader), headless and
+// off-screen (real OpenGL with SDL_VIDEODRIVER=offscreen, llvmpipe on machines without a
+// GPU). Prints figures; asserts nothing.
+//
+// Start-up: from fork to the end of the first frame (the "ran 1 frames" line that
+// --frames 1 --verbose logs right after the first flip), and to the process's exit; beside
+// it the same for --help, which loads every shared library and runs the static
+// constructors but nothing else, and for /bin/true (process creation alone). Medians of
+// several rounds (the machines are shared).
+//
+// Memory: the demo's stage 1 played by the autopilot to its result screen; the process's
+// mappings are sampled every 20 ms: its own memory (heap, stacks, anonymous mappings:
+// resident minus every page that belongs to a shared library or the executable), beside
+// the whole resident size, the file-backed library pages (shared with other processes)
+// and the libraries' private copies (their pages written by relocation).
+//
+//   footprint_bench [ROUNDS] [STAGE_FRAMES]   (defaults 7 and 3300)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+}
+
+struct memorySample {
+  long rss = 0;      // KiB resident
+  long file = 0;     // KiB file-backed (shared library and executable pages)
+  long libCopy = 0;  // KiB the shared libraries' own private copies (pages written by relocation)
+  long own = 0;      // KiB heap, stacks and anonymous mappings: the program's own memory
+};
+
+// Reads /proc/PID/smaps: every mapping's Rss, split by what backs it. All 0 once the
+// process has ended.
+memorySample Sample(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line;
+  memorySample s;
+  bool fileMapping = false;
+  while (std::getline(in, line)) {
+    // Field lines start with "Name:"; a mapping's header is "start-end perms offset dev
+    // inode [path]", where a path starting with '/' is a file and anything else ([heap],
+    // [stack], none) is anonymous memory.
+    const std::size_t space = line.find_first_of(" \t");
+    if (space == std::string::npos || space == 0) continue;
+    if (line[space - 1] != ':') {
+      fileMapping = line.find(" /") != std::string::npos;
+      continue;
+    }
+    const std::size_t colon = space - 1;
+    const long kib = std::strtol(line.c_str() + colon + 1, nullptr, 10);
+    if (line.rfind("Rss:", 0) == 0) {
+      s.rss += kib;
+    } else if (line.rfind("Anonymous:", 0) == 0) {
+      (fileMapping ? s.libCopy : s.own) += kib;
+    }
+  }
+  s.file = s.rss - s.own - s.libCopy;
+  return s;
+}
+
+enum class mode { headless, offscreen };
+
+// Starts the game (or another program) with its output to `outFd` (-1: /dev/null).
+pid_t Start(const std::vector<std::string>& args, mode m, int outFd) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (m == mode::offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const int out = outFd >= 0 ? outFd : open("/dev/null", O_WRONLY);
+  dup2(out, STDOUT_FILENO);
+  dup2(out, STDERR_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  std::_Exit(127);
+}
+
+struct startTimes {
+  double firstFrame = -1.0;  // ms; -1 when the marker never came
+  double exit = 0.0;         // ms
+  bool ok = false;
+};
+
+// Runs one process to its end; `marker` (may be empty) is looked for in its output.
+startTimes Time(const std::vector<std::string>& args, mode m, const char* marker) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const Clock::time_point t0 = Clock::now();
+  const pid_t pid = Start(args, m, pipeFds[1]);
+  close(pipeFds[1]);
+  startTimes t;
+  std::string seen;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    if (t.firstFrame < 0.0 && marker[0] != '\0') {
+      seen.append(buffer, static_cast<std::size_t>(n));
+      if (seen.find(marker) != std::string::npos) t.firstFrame = Ms(t0, Clock::now());
+    }
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  t.exit = Ms(t0, Clock::now());
+  t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return t;
+}
+
+void StartUp(const std::string& exe, const std::string& dataDir, mode m, int rounds) {
+  const char* name = m == mode::headless ? "headless" : "off-screen";
+  std::vector<std::string> first = {exe, "--data-dir", dataDir, "--frames", "1", "--verbose"};
+  if (m == mode::headless) first.insert(first.begin() + 1, "--headless");
+  std::vector<double> frame, exitMs, help, helpExit, trueMs;
+  bool ok = true;
+  for (int r = 0; r < rounds; ++r) {
+    const startTimes t = Time(first, m, "ran 1 frames");
+    ok = ok && t.ok && t.firstFrame >= 0.0;
+    frame.push_back(t.firstFrame);
+    exitMs.push_back(t.exit);
+    helpExit.push_back(Time({exe, "--help"}, m, "").exit);
+    trueMs.push_back(Time({"/bin/true"}, m, "").exit);
+  }
+  std::printf(
+      "start-up, %s (median of %d): first frame shown %.1f ms, process ended %.1f ms; --help (shared libraries and "
+      "static set-up only) %.1f ms; /bin/true %.1f ms%s\n",
+      name, rounds, Median(frame), Median(exitMs), Median(helpExit), Median(trueMs),
+      ok ? "" : "  (A RUN FAILED OR SHOWED NO FRAME)");
+  std::fflush(stdout);
+}
+
+void Memory(const std::string& exe, const std::string& dataDir, mode m, int frames) {
+  const char* name = m == mode::headless ? "headless" : "off-screen";
+  std::vector<std::string> args = {exe,          "--data-dir", dataDir, "--stage",  "1",
+                                   "--autoplay", "--seed",     "1",     "--frames", std::to_string(frames)};
+  if (m == mode::headless) args.insert(args.begin() + 1, "--headless");
+  const Clock::time_point t0 = Clock::now();
+  const pid_t pid = Start(args, m, -1);
+  memorySample peakOwn, peakRss, last;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    const memorySample s = Sample(pid);
+    if (s.rss > 0) last = s;
+    if (s.own > peakOwn.own) peakOwn = s;
+    if (s.rss > peakRss.rss) peakRss = s;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  auto mib = [](long kib) { return kib / 1024.0; };
+  std::printf(
+      "memory, %s, stage 1 by the autopilot (%d frames, %.1f s):\n"
+      "  own memory (heap, stacks, anonymous mappings) peak %.1f MiB; resident then %.1f MiB = own + %.1f MiB "
+      "shared library and executable pages + %.1f MiB the libraries' private copies\n"
+      "  resident peak %.1f MiB; at the end own %.1f MiB, resident %.1f MiB%s\n",
+      name, frames, Ms(t0, Clock::now()) / 1000.0, mib(peakOwn.own), mib(peakOwn.rss), mib(peakOwn.file),
+      mib(peakOwn.libCopy), mib(peakRss.rss), mib(last.own), mib(last.rss), ok ? "" : "  (THE RUN FAILED)");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3300;
+  // A copy of the demo game folder: the game writes its config.ini and save there.
+  const fs::path work = fs::temp_directory_path() / ("vq-footprint-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  for (const char* item : {"data", "data.dat"}) {
+    const fs::path from = fs::path(VQ_GAME_DIR) / item;
+    if (fs::exists(from)) fs::copy(from, work / item, fs::copy_options::recursive);
+  }
+  const std::string exe = VQ_GAME_EXE;
+  for (mode m : {mode::headless, mode::offscreen}) StartUp(exe, work.string(), m, rounds);
+  for (mode m : {mode::headless, mode::offscreen}) Memory(exe, work.string(), m, frames);
+  fs::remove_all(work);
+  return 0;
+}
