@@ -186,7 +186,14 @@ std::vector<std::uint8_t> CompressArchiveData(const std::uint8_t* data, std::siz
     finder->Insert(pos);
     std::size_t nextDistance = 0;
     std::size_t nextLength = length < kGoodEnough ? finder->Find(pos + 1, nextDistance) : 0;
-    if (nextLength > length + 1) {
+    // Bytes saved by each choice; deferring costs the literal at pos.
+    const std::ptrdiff_t gainHere =
+        static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(MatchCost(length, distance));
+    const std::ptrdiff_t gainNext = nextLength == 0
+                                        ? 0
+                                        : static_cast<std::ptrdiff_t>(nextLength) -
+                                              static_cast<std::ptrdiff_t>(MatchCost(nextLength, nextDistance)) - 1;
+    if (gainNext > gainHere) {
       emitLiteral(data[pos]);
       ++pos;
       length = nextLength;
