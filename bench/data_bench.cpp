@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "cpu_clock.h"
 #include "archive/rc4.h"
 #include "archive/archive_compress.h"
 #include "archive/archive_reader.h"
@@ -32,15 +33,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Rates are measured in CPU time of this process (the build machines are shared, so wall
-// time says more about the neighbours than about the code).
+// Rates are measured in CPU time of this process (see cpu_clock.h).
 struct cpuClock {
   using time_point = double;
-  static double now() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-  }
+  static double now() { return vq::bench::CpuSeconds(); }
 };
 using Clock = cpuClock;
 double Seconds(double since) { return cpuClock::now() - since; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_clock.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/decoders.h"
 #include "platform/audio/mixer.h"
@@ -22,11 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
+using vq::bench::CpuSeconds;
 
 void WriteWav(const fs::path& path, int channels, int rate, const std::vector<std::int16_t>& samples) {
   std::ofstream out(path, std::ios::binary);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_clock.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -27,11 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
+using vq::bench::CpuSeconds;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
