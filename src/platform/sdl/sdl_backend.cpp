@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/backend.h"
 #include "platform/file.h"
@@ -186,6 +187,7 @@ class CSdlBackend final : public CBackend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    NoteOpacity(texture, width, height, rgba);
     return texture;
   }
 
@@ -195,11 +197,13 @@ class CSdlBackend final : public CBackend {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    NoteOpacity(texture, width, height, rgba);
   }
 
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
+    opaqueTextures_.erase(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
   }
@@ -291,8 +295,22 @@ class CSdlBackend final : public CBackend {
     batch_.InvalidateState();
   }
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
+  bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
 
  private:
+  // Records whether the texture's pixels are all opaque (the 3D renderer draws such
+  // surfaces without blending). Updates always replace the whole texture.
+  void NoteOpacity(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
+    bool opaque = rgba != nullptr;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; opaque && i < count; ++i) opaque = rgba[i * 4 + 3] == 255;
+    if (opaque) {
+      opaqueTextures_.insert(texture);
+    } else {
+      opaqueTextures_.erase(texture);
+    }
+  }
+
   void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
@@ -358,6 +376,7 @@ class CSdlBackend final : public CBackend {
   int iconWidth_ = 0, iconHeight_ = 0;
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
+  std::unordered_set<std::uint32_t> opaqueTextures_;  // textures whose texels all have alpha 255
   CQuadBatch batch_;
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
@@ -374,6 +393,8 @@ void FlushQuadBatch() {
 void ApplyPictureTarget() {
   if (activeBackend) activeBackend->ApplyTarget();
 }
+
+bool SdlTextureOpaque(std::uint32_t texture) { return activeBackend && activeBackend->TextureOpaque(texture); }
 
 std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
 
