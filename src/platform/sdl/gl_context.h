@@ -32,9 +32,12 @@
 
 namespace vq {
 class CRenderer3D;
-}
+struct BillboardDraw;
+}  // namespace vq
 
 namespace vq::platform {
+
+struct texelBox;
 
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 480;
@@ -49,6 +52,11 @@ void ApplyPictureTarget();
 // Whether every texel of a texture made by CBackend::CreateTexture (and its later
 // updates) has alpha 255. False for unknown textures.
 bool SdlTextureOpaque(std::uint32_t texture);
+
+// For a billboard whose texture has transparent texels: the part of its picture that
+// can show (see VisibleTexelBox) and the texture's size. False for opaque or unknown
+// textures.
+bool SdlVisibleTexelBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height);
 
 // Owner of the 3D renderer. The renderer's own file defines the deleter, where
 // CRenderer3D is a complete type.

@@ -14,6 +14,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/billboard_fit.h"
 #include "platform/log.h"
 #include "platform/renderer3d.h"
 #include "platform/sdl/gl_batch2d.h"
@@ -269,7 +270,8 @@ struct Program {
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
-  bool opaqueColours = true;  // every vertex colour has alpha 1
+  bool opaqueColours = true;        // every vertex colour has alpha 1
+  glm::vec3 low{0.0f}, high{0.0f};  // bounds of the vertices in model space
 };
 
 struct BillboardVertex {
@@ -416,6 +418,11 @@ class CGlRenderer3D final : public CRenderer3D {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(upload.indices.size());
+    mesh.low = mesh.high = upload.vertices.front().position;
+    for (const Vertex3D& v : upload.vertices) {
+      mesh.low = glm::min(mesh.low, v.position);
+      mesh.high = glm::max(mesh.high, v.position);
+    }
     mesh.opaqueColours = std::all_of(upload.vertices.begin(), upload.vertices.end(),
                                      [](const Vertex3D& v) { return v.colour.a == 1.0f; });
     const std::uint32_t id = nextMesh_++;
@@ -433,6 +440,8 @@ class CGlRenderer3D final : public CRenderer3D {
   void DrawMesh(const Scene3DState& state, const MeshDraw& draw) override {
     const auto found = meshes_.find(draw.mesh);
     if (found == meshes_.end()) return;
+    // A mesh wholly outside the view draws no pixel.
+    if (BoxOffScreen(state.projection * state.view * draw.world, found->second.low, found->second.high)) return;
     Flush();
     FlushQuadBatch();
     // Alpha blending of a source whose alpha is 1 everywhere (opaque texture, vertex
@@ -473,8 +482,21 @@ class CGlRenderer3D final : public CRenderer3D {
     Restore();
   }
 
-  void DrawBillboard(const Scene3DState& state, const BillboardDraw& draw) override {
-    if (!draw.texture) return;
+  void DrawBillboard(const Scene3DState& state, const BillboardDraw& submitted) override {
+    if (!submitted.texture) return;
+    // Pixels that would be clipped away or discarded are not drawn: a billboard wholly
+    // off-screen is skipped, and one with transparent margins shrinks to the part of
+    // its picture that can show (texels of alpha 0 are discarded by every blend mode).
+    if (QuadOffScreen(state.projection * state.view, submitted.corners)) return;
+    BillboardDraw draw = submitted;
+    if (draw.transparent) {
+      texelBox visible;
+      int width = 0, height = 0;
+      if (SdlVisibleTexelBox(draw, visible, width, height)) {
+        if (visible.Empty()) return;
+        TrimBillboard(draw, visible, width, height);
+      }
+    }
     const bool sameRun = !pending_.empty() && pendingTexture_ == draw.texture && pendingMode_ == draw.blendMode &&
                          SameBillboardState(pendingState_, state) && pendingTransparent_ == draw.transparent &&
                          pending_.size() / 4 < kMaxBillboardsPerDraw;
