@@ -11,6 +11,7 @@
 #include <stb/stb_image_write.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +113,7 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits) {
 }
 
 // Mean wall time of `frames` frames, each presented and its GPU work waited for.
+double lastCpuMs = 0.0;  // process CPU time per frame of the last TimeFrames, all threads
 template <typename F>
 double TimeFrames(int frames, F&& drawFrame) {
   for (int i = 0; i < 3; ++i) {
@@ -120,12 +122,14 @@ double TimeFrames(int frames, F&& drawFrame) {
     vq::platform::SdlFinishGpuWork();
   }
   const Clock::time_point start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   for (int i = 0; i < frames; ++i) {
     drawFrame();
     vq::ScreenFlip();
     vq::platform::SdlFinishGpuWork();
     vq::ProcessMessage();
   }
+  lastCpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
   return Milliseconds(Clock::now() - start) / frames;
 }
 
@@ -160,9 +164,16 @@ int main(int argc, char** argv) {
   vq::SetBackendKind(vq::BackendKind::Sdl);
   vq::ChangeWindowMode(true);
   vq::SetWaitVSyncFlag(false);
+  const Clock::time_point initStart = Clock::now();
   if (vq::PlatformInit() != 0) {
     std::printf("the real backend did not start\n");
     return 0;
+  }
+  const double initMs = Milliseconds(Clock::now() - initStart);
+  // The scenes before a stage have presented frames already.
+  for (int i = 0; i < 3; ++i) {
+    vq::ClearDrawScreen();
+    vq::ScreenFlip();
   }
   vq::BuildSinTable();
   vq::SRand(7);
@@ -206,6 +217,36 @@ int main(int argc, char** argv) {
     const double frame = TimeFrames(60, [&] { DrawStageFrame(map, host, nullptr); });
     const std::uint64_t draws = (vq::platform::SdlDrawCallCount() - draws0) / 63;
     const std::uint64_t draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 63 : 0;
+    if (std::getenv("VQ_BENCH_PARTS")) {
+      const double scenery = TimeFrames(60, [&] {
+        vq::ClearDrawScreen();
+        vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+        vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
+        for (auto l : {vq::CModel::kBackLayer, vq::CModel::kMiddleLayer, vq::CModel::kFrontLayer})
+          map.Scenery().DrawLayer(l);
+      });
+      const double sceneryCpu = lastCpuMs;
+      const double objects = TimeFrames(60, [&] {
+        vq::ClearDrawScreen();
+        vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+        vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
+        host.manager.DrawAllObjects();
+      });
+      const double objectsCpu = lastCpuMs;
+      const double quadCpu = TimeFrames(60,
+                                        [&] {
+                                          vq::ClearDrawScreen();
+                                          vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+                                          vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
+                                        }) *
+                                 0 +
+                             lastCpuMs;
+      TimeFrames(60, [&] { DrawStageFrame(map, host, nullptr); });
+      std::printf("PARTS wall: bg+scenery %.2f  bg+objects(all pass) %.2f  quad %.2f frame %.2f\n", scenery, objects,
+                  quad, frame);
+      std::printf("PARTS cpu: bg+scenery %.2f  bg+objects(all pass) %.2f  quad %.2f frame %.2f\n", sceneryCpu,
+                  objectsCpu, quadCpu, lastCpuMs);
+    }
     double splits[kSections] = {};
     constexpr int kSplitFrames = 30;
     for (int i = 0; i < kSplitFrames; ++i) {
@@ -216,6 +257,7 @@ int main(int argc, char** argv) {
         "stage frame, demo map mp01001 (background, 3 scenery layers, sunlight and fog), %d objects "
         "(100 enemies, 200 additive glows), 800 x 480, real backend:\n",
         host.manager.Count());
+    std::printf("  platform start-up (window, GL, shader variants linked and run once): %.0f ms\n", initMs);
     std::printf("  empty frame (clear, present): %.2f ms\n", empty);
     std::printf("  one full-screen opaque textured quad: %.2f ms (%.2f ms above the empty frame)\n", quad,
                 quad - empty);

@@ -377,7 +377,77 @@ class CGlRenderer3D final : public CRenderer3D {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    WarmUp();
     return true;
+  }
+
+  // Links every program variant and draws with each under the states it is used with,
+  // into an empty scissor rectangle: the software rasteriser compiles its pixel code
+  // on the first draw of each combination, which would otherwise stall the first
+  // frame that shows a new effect or map. Runs once, while start-up shows nothing.
+  void WarmUp() {
+    FlushQuadBatch();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    // A picture with transparent texels, filtered and wrapped as pictures are.
+    const std::uint8_t texels[16] = {255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 128, 255, 255, 255, 255};
+    GLuint picture = 0;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    MeshUpload triangle;
+    triangle.vertices.resize(3);
+    triangle.vertices[0].position = {-0.5f, -0.5f, 0.5f};
+    triangle.vertices[1].position = {0.5f, -0.5f, 0.5f};
+    triangle.vertices[2].position = {0.0f, 0.5f, 0.5f};
+    triangle.indices = {0, 1, 2};
+    const std::uint32_t mesh = CreateMesh(triangle);
+    Scene3DState state;  // identity view and projection: the triangle is in view
+    const int modes[] = {DX_BLENDMODE_NOBLEND, DX_BLENDMODE_ALPHA, DX_BLENDMODE_ADD,
+                         DX_BLENDMODE_SUB,     DX_BLENDMODE_MUL,   DX_BLENDMODE_SCREEN};
+    for (const bool fog : {false, true}) {
+      state.fog = fog;
+      for (int lighting = 0; lighting < kLightingModels; ++lighting) {
+        state.lighting = lighting > 0;
+        state.pointLightCount = lighting == 2 ? 1 : 0;
+        ++state.version;
+        for (const int mode : modes) {
+          MeshDraw draw;
+          draw.mesh = mesh;
+          draw.blendMode = mode;
+          for (const std::uint32_t texture : {0u, static_cast<std::uint32_t>(picture)}) {
+            draw.texture = texture;  // 0: white, known opaque
+            DrawMesh(state, draw);
+          }
+        }
+      }
+      state.lighting = false;
+      state.pointLightCount = 0;
+      for (const bool zWrite : {true, false}) {
+        state.zWrite = zWrite;
+        ++state.version;
+        for (const int mode : modes) {
+          BillboardDraw draw;
+          draw.texture = picture;
+          draw.blendMode = mode;
+          const glm::vec3 corners[4] = {
+              {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}};
+          const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+          std::copy(corners, corners + 4, draw.corners);
+          std::copy(uvs, uvs + 4, draw.uv);
+          DrawBillboard(state, draw);
+          Flush();
+        }
+      }
+    }
+    glFinish();
+    DeleteMesh(mesh);
+    glDeleteTextures(1, &picture);
+    ApplyPictureTarget();
   }
 
   ~CGlRenderer3D() override {
