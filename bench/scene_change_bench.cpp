@@ -3,7 +3,7 @@
 // screen on the real backend (SDL_VIDEODRIVER=offscreen gives Mesa's llvmpipe), paced
 // at 60 frames per second as a player sees it. For each change it prints the hand-over
 // (the frames in which the next scene or map is loaded while the screen is black) and
-// the worst frame of the 180 frames that follow, as a multiple of the frame budget
+// the worst frame of the 180 frames that follow (up to the next change), as a multiple of the frame budget
 // (16.7 ms; a frame above 2 missed its slot and the next one). The run's median frame
 // is the baseline measured alongside. Prints figures; asserts nothing.
 //
@@ -115,14 +115,23 @@ int main(int argc, char** argv) {
               sorted.size());
   std::printf("  median frame %.2f ms (budget %.2f ms)\n", median, kBudgetMs);
   std::printf("  %-26s %8s %22s %10s\n", "change (frame)", "hand-over", "worst later frame", "x budget");
-  for (const change& c : changes) {
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    const change& c = changes[k];
     if (c.frame < 1 || c.frame >= ran) continue;
+    // The window ends where the next change begins.
+    long long windowEnd = std::min(ran, c.frame + 2 + kWindow);
+    for (std::size_t n = k + 1; n < changes.size(); ++n) {
+      if (changes[n].frame > c.frame) {
+        windowEnd = std::min(windowEnd, changes[n].frame - 1);
+        break;
+      }
+    }
     double handOver = 0.0;
     for (long long i = std::max(1LL, c.frame - 1); i <= std::min(ran - 1, c.frame + 1); ++i)
       handOver = std::max(handOver, intervals[i]);
     double worst = 0.0;
     long long worstFrame = -1;
-    for (long long i = c.frame + 2; i < std::min(ran, c.frame + 2 + kWindow); ++i) {
+    for (long long i = c.frame + 2; i < windowEnd; ++i) {
       if (intervals[i] > worst) worst = intervals[i], worstFrame = i;
     }
     char label[64];

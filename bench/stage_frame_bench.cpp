@@ -10,6 +10,7 @@
 // as a PNG (for comparing pictures before and after a change).
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -113,6 +114,11 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits) {
 }
 
 // Mean wall time of `frames` frames, each presented and its GPU work waited for.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 double lastCpuMs = 0.0;  // process CPU time per frame of the last TimeFrames, all threads
 template <typename F>
 double TimeFrames(int frames, F&& drawFrame) {
@@ -205,48 +211,30 @@ int main(int argc, char** argv) {
     const double firstMs = Milliseconds(Clock::now() - first);
 
     // The unit: the background picture alone, one opaque full-screen quad.
-    const double empty = TimeFrames(60, [] { vq::ClearDrawScreen(); });
-    const double quad = TimeFrames(60, [&] {
+    // Rounds of interleaved measurements; the machine is shared, so the medians count.
+    constexpr int kRounds = 5;
+    auto quadFrame = [&] {
       vq::ClearDrawScreen();
       vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
       vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
-    });
+    };
+    std::vector<double> empties, quads, frames, quadCpus, frameCpus, ratios, cpuRatios;
     vq::CRenderer3D* renderer = vq::platform::Backend().Renderer3D();
-    const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
-    const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
-    const double frame = TimeFrames(60, [&] { DrawStageFrame(map, host, nullptr); });
-    const std::uint64_t draws = (vq::platform::SdlDrawCallCount() - draws0) / 63;
-    const std::uint64_t draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 63 : 0;
-    if (std::getenv("VQ_BENCH_PARTS")) {
-      const double scenery = TimeFrames(60, [&] {
-        vq::ClearDrawScreen();
-        vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
-        vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
-        for (auto l : {vq::CModel::kBackLayer, vq::CModel::kMiddleLayer, vq::CModel::kFrontLayer})
-          map.Scenery().DrawLayer(l);
-      });
-      const double sceneryCpu = lastCpuMs;
-      const double objects = TimeFrames(60, [&] {
-        vq::ClearDrawScreen();
-        vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
-        vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
-        host.manager.DrawAllObjects();
-      });
-      const double objectsCpu = lastCpuMs;
-      const double quadCpu = TimeFrames(60,
-                                        [&] {
-                                          vq::ClearDrawScreen();
-                                          vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
-                                          vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
-                                        }) *
-                                 0 +
-                             lastCpuMs;
-      TimeFrames(60, [&] { DrawStageFrame(map, host, nullptr); });
-      std::printf("PARTS wall: bg+scenery %.2f  bg+objects(all pass) %.2f  quad %.2f frame %.2f\n", scenery, objects,
-                  quad, frame);
-      std::printf("PARTS cpu: bg+scenery %.2f  bg+objects(all pass) %.2f  quad %.2f frame %.2f\n", sceneryCpu,
-                  objectsCpu, quadCpu, lastCpuMs);
+    std::uint64_t draws = 0, draws3d = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      empties.push_back(TimeFrames(30, [] { vq::ClearDrawScreen(); }));
+      quads.push_back(TimeFrames(30, quadFrame));
+      quadCpus.push_back(lastCpuMs);
+      const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
+      const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
+      frames.push_back(TimeFrames(30, [&] { DrawStageFrame(map, host, nullptr); }));
+      frameCpus.push_back(lastCpuMs);
+      draws = (vq::platform::SdlDrawCallCount() - draws0) / 33;
+      draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 33 : 0;
+      ratios.push_back(frames.back() / quads.back());
+      cpuRatios.push_back(frameCpus.back() / quadCpus.back());
     }
+    const double empty = Median(empties), quad = Median(quads), frame = Median(frames);
     double splits[kSections] = {};
     constexpr int kSplitFrames = 30;
     for (int i = 0; i < kSplitFrames; ++i) {
@@ -263,7 +251,14 @@ int main(int argc, char** argv) {
                 quad - empty);
     std::printf(
         "  stage frame: %.2f ms, %llu 2D and %llu 3D draw calls; goal 8 ms; frame / quad frame %.2f (goal at most 3)\n",
-        frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), frame / quad);
+        frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), Median(ratios));
+    std::printf(
+        "  CPU time in all threads (steadier on a shared machine): quad frame %.2f ms, stage frame %.2f ms, "
+        "ratio %.2f\n",
+        Median(quadCpus), Median(frameCpus), Median(cpuRatios));
+    std::printf("  medians of %d rounds; ratios per round:", kRounds);
+    for (double r : ratios) std::printf(" %.2f", r);
+    std::printf("\n");
     std::printf("  first frame after the map change: %.2f ms (%.1f times a later frame); by section:", firstMs,
                 firstMs / frame);
     for (int s = 0; s < kSections; ++s) std::printf(" %.1f", firstSplits[s]);
