@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,11 +31,13 @@ constexpr long long kMaxFrames = 20000;
 constexpr int kWindow = 180;  // frames of the new scene examined after the hand-over
 constexpr double kBudgetMs = 1000.0 / 60.0;
 double* frameEnds = nullptr;  // shared with the parent: steady clock at the end of each frame, ms
+double* frameCpu = nullptr;   // process CPU time (all threads) at the end of each frame, ms
 
 void AfterFrame(long long frame) {
   if (frame >= 0 && frame < kMaxFrames) {
     frameEnds[frame] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    frameCpu[frame] = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
   }
 }
 
@@ -63,6 +66,9 @@ int main(int argc, char** argv) {
   frameEnds = static_cast<double*>(
       mmap(nullptr, sizeof(double) * kMaxFrames, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   if (frameEnds == MAP_FAILED) return 1;
+  frameCpu = static_cast<double*>(
+      mmap(nullptr, sizeof(double) * kMaxFrames, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  if (frameCpu == MAP_FAILED) return 1;
   std::fill(frameEnds, frameEnds + kMaxFrames, 0.0);
   const std::filesystem::path log = work / "game.log";
   std::fflush(stdout);
@@ -139,6 +145,18 @@ int main(int argc, char** argv) {
     std::printf("  %-26s %6.1f ms %10.1f ms (frame %5lld) %8.2f\n", label, handOver, worst, worstFrame,
                 worst / kBudgetMs);
   }
+  // The slowest frames of the whole run, wherever they fall.
+  std::vector<long long> order;
+  for (long long i = 1; i < ran; ++i) order.push_back(i);
+  std::partial_sort(order.begin(), order.begin() + std::min<std::size_t>(8, order.size()), order.end(),
+                    [&](long long a, long long b) { return intervals[a] > intervals[b]; });
+  std::printf(
+      "  slowest frames (wall, and CPU time of all threads; a frame with little CPU time waited for the "
+      "machine):\n   ");
+  for (std::size_t i = 0; i < std::min<std::size_t>(8, order.size()); ++i)
+    std::printf(" %lld (%.0f ms, %.0f ms CPU)", order[i], intervals[order[i]],
+                frameCpu[order[i]] - frameCpu[order[i] - 1]);
+  std::printf("\n");
   std::filesystem::remove_all(work);
   return 0;
 }

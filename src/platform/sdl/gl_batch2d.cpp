@@ -149,21 +149,27 @@ bool CQuadBatch::Init(unsigned framebuffer) {
 }
 
 void CQuadBatch::WarmUp() {
-  // A picture filtered and wrapped as CreateTexture makes them.
-  const std::uint8_t texels[16] = {255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 128, 255, 255, 255, 255};
-  GLuint picture = 0;
-  glGenTextures(1, &picture);
-  glBindTexture(GL_TEXTURE_2D, picture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Pictures filtered and wrapped as CreateTexture makes them; the rasteriser's pixel
+  // code differs between power-of-two sizes and others, so one of each.
+  std::vector<std::uint8_t> texels(3 * 3 * 4, 255);
+  texels[7] = 0;
+  texels[11] = 128;
+  GLuint pictures[2] = {};
+  glGenTextures(2, pictures);
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, pictures[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 + i, 2 + i, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
   const int x1 = clipX1_, y1 = clipY1_, x2 = clipX2_, y2 = clipY2_;
   SetClip(0, 0, 0, 0);  // nothing lands on the picture
   const int modes[] = {DX_BLENDMODE_NOBLEND, DX_BLENDMODE_ALPHA, DX_BLENDMODE_ADD,
                        DX_BLENDMODE_SUB,     DX_BLENDMODE_MUL,   DX_BLENDMODE_SCREEN};
-  for (const std::uint32_t texture : {static_cast<std::uint32_t>(picture), 0u}) {
+  for (const std::uint32_t texture :
+       {static_cast<std::uint32_t>(pictures[0]), static_cast<std::uint32_t>(pictures[1]), 0u}) {
     for (const int mode : modes) {
       for (const bool transparent : {true, false}) {
         Quad2D quad;
@@ -181,7 +187,7 @@ void CQuadBatch::WarmUp() {
     }
   }
   glFinish();
-  glDeleteTextures(1, &picture);
+  glDeleteTextures(2, pictures);
   SetClip(x1, y1, x2, y2);
 }
 
