@@ -16,11 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/sintable.h"
+#include "core/input.h"
+#include "define/macro.h"
 #include "define/sound_lists.h"
+#include "game/game.h"
+#include "player/player.h"
+#include "scenes/scene_links.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "platform/backend.h"
@@ -139,7 +146,7 @@ double TimeFrames(int frames, F&& drawFrame) {
   return Milliseconds(Clock::now() - start) / frames;
 }
 
-void Spawn(BenchHost& host, const char* name, int count, float spreadY) {
+void Spawn(vq::CObjectManager& objects, float playerX, float playerY, const char* name, int count, float spreadY) {
   const vq::objectPreset* preset = vq::LookupPreset(name);
   if (preset == nullptr) {
     std::printf("(no object definition %s in the demo content)\n", name);
@@ -147,13 +154,85 @@ void Spawn(BenchHost& host, const char* name, int count, float spreadY) {
   }
   for (int i = 0; i < count; ++i) {
     vq::spawnRecord r;
-    r.x = host.player.x - 380.0f + static_cast<float>(vq::GetRand(760));
-    r.y = host.player.y - 40.0f + static_cast<float>(vq::GetRand(static_cast<int>(spreadY)));
+    r.x = playerX - 380.0f + static_cast<float>(vq::GetRand(760));
+    r.y = playerY - 40.0f + static_cast<float>(vq::GetRand(static_cast<int>(spreadY)));
     r.z = static_cast<float>(vq::GetRand(60) - 30);
     r.facing = vq::GetRand(1);
     r.keepAlive = true;
-    host.manager.SpawnObject(r, preset);
+    objects.SpawnObject(r, preset);
   }
+}
+
+// The enemies and glows of the benchmark around the player.
+void SpawnCrowd(vq::CObjectManager& objects, float playerX, float playerY) {
+  Spawn(objects, playerX, playerY, "en_goblin", 50, 20.0f);
+  Spawn(objects, playerX, playerY, "en_bat", 25, 200.0f);
+  Spawn(objects, playerX, playerY, "en_mage", 25, 20.0f);
+  const char* glows[] = {"it_heal_s", "it_magic_s", "it_ammo_m", "it_life"};
+  for (const char* glow : glows) Spawn(objects, playerX, playerY, glow, 50, 300.0f);
+}
+
+class CEmptyScene final : public vq::CScene {
+ public:
+  std::unique_ptr<vq::CScene> Run() override { return nullptr; }
+};
+
+// The same crowd in the play scene itself (stage 1, map mp01001, with the player),
+// drawn by its own world drawing; medians of interleaved rounds against the quad frame.
+void BenchPlayScene(const std::string& game) {
+  vq::RegisterScene(vq::SceneId::Title,
+                    [](int) -> std::unique_ptr<vq::CScene> { return std::make_unique<CEmptyScene>(); });
+  vq::CGame::SetWeaponSelectRunner([](vq::CPlayer&, int) {});
+  // Leaving the scene writes the save file: the demo folder's is put back afterwards.
+  const std::filesystem::path savePath = std::filesystem::path(game) / "data" / "savedata.dat";
+  std::string savedBytes;
+  const bool hadSave = std::filesystem::exists(savePath);
+  if (hadSave) {
+    std::ifstream in(savePath, std::ios::binary);
+    savedBytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<double> quads, frames, ratios;
+  int objects = 0;
+  std::string map;
+  int index = 0;
+  vq::CGame::SetFrameObserver([&](vq::CGame& g) {
+    if (++index != 30) return;
+    SpawnCrowd(g.Objects(), g.Player().X(), g.Player().Y());
+    objects = g.Objects().Count();
+    map = g.Map().Name();
+    const int background = g.Map().BackgroundImage();
+    for (int round = 0; round < 5; ++round) {
+      quads.push_back(TimeFrames(30, [&] {
+        vq::ClearDrawScreen();
+        vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+        vq::DrawGraphF(0, 0, background, false);
+      }));
+      frames.push_back(TimeFrames(30, [&] {
+        vq::ClearDrawScreen();
+        g.DrawWorld();
+      }));
+      ratios.push_back(frames.back() / quads.back());
+    }
+    g.LeaveToTitle();
+  });
+  {
+    vq::CGame play(1);
+    play.Run();
+  }
+  vq::CGame::SetFrameObserver(nullptr);
+  if (hadSave) {
+    std::ofstream(savePath, std::ios::binary) << savedBytes;
+  } else {
+    std::filesystem::remove(savePath);
+  }
+  if (frames.empty()) {
+    std::printf("play scene: stage 1 did not reach its 30th frame\n");
+    return;
+  }
+  std::printf(
+      "play scene, stage 1 map %s with the player and %d objects, world drawing only: %.2f ms; quad frame %.2f ms; "
+      "ratio %.2f (goal at most 3)\n",
+      map.c_str(), objects, Median(frames), Median(quads), Median(ratios));
 }
 
 }  // namespace
@@ -189,16 +268,15 @@ int main(int argc, char** argv) {
   vq::LoadCameraTypes("data\\define\\camtype.prs");
   vq::ApplyCameraType(0);
   vq::LoadObjectDefinitions(-1);
+  vq::LoadBGMList();
+  vq::LoadMacros();
+  vq::ResetInput();
 
   {
     BenchHost host;
     vq::CMap map(host, "mp01001", nullptr);
     for (int i = 0; i < 120; ++i) vq::UpdateCamera(host.player.x, host.player.y, host.player.z);
-    Spawn(host, "en_goblin", 50, 20.0f);
-    Spawn(host, "en_bat", 25, 200.0f);
-    Spawn(host, "en_mage", 25, 20.0f);
-    const char* glows[] = {"it_heal_s", "it_magic_s", "it_ammo_m", "it_life"};
-    for (const char* glow : glows) Spawn(host, glow, 50, 300.0f);
+    SpawnCrowd(host.manager, host.player.x, host.player.y);
     host.manager.SortObjectsByDepth();
 
     // The first frame after the map change: shaders, pictures and pipeline states meet
@@ -278,6 +356,7 @@ int main(int argc, char** argv) {
       vq::ScreenFlip();
     }
   }
+  BenchPlayScene(game);
   vq::ClearObjectDefinitions();
   vq::ReleaseSoundLists();
   vq::PlatformEnd();
