@@ -7,7 +7,8 @@
 // measured in the same run, so the ratio holds on any machine.
 //
 // Prints figures; asserts nothing. With an argument, the last frame is written there
-// as a PNG (for comparing pictures before and after a change).
+// as a PNG (for comparing pictures before and after a change). VQ_MAP=mp00001 measures
+// another demo map in the first part.
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
 
   {
     BenchHost host;
-    vq::CMap map(host, "mp01001", nullptr);
+    vq::CMap map(host, getenv("VQ_MAP") ? getenv("VQ_MAP") : "mp01001", nullptr);
     for (int i = 0; i < 120; ++i) vq::UpdateCamera(host.player.x, host.player.y, host.player.z);
     SpawnCrowd(host.manager, host.player.x, host.player.y);
     host.manager.SortObjectsByDepth();
