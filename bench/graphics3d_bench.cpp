@@ -128,10 +128,28 @@ void BenchFrames(int model, int sprite) {
   // the steadier figure of the two.
   const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kFrames;
   const std::uint64_t calls = renderer ? renderer->DrawCallCount() - callsBefore : 0;
+  // The unit, measured in the same run: a frame that fills the screen once with one
+  // opaque textured quad.
+  std::vector<std::uint8_t> fill(800 * 480 * 4, 200);
+  const int background = vq::MakeGraphFromRgba(800, 480, fill.data());
+  auto quadFrame = [&] {
+    vq::ClearDrawScreen();
+    vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+    vq::DrawGraphF(0, 0, background, false);
+    vq::ScreenFlip();
+  };
+  for (int n = 0; n < 10; ++n) quadFrame();
+  vq::CaptureScreen(rgba, width, height);
+  const auto quadStart = Clock::now();
+  for (int n = 0; n < kFrames; ++n) quadFrame();
+  vq::CaptureScreen(rgba, width, height);
+  const double quadMs = std::chrono::duration<double, std::milli>(Clock::now() - quadStart).count() / kFrames;
+  vq::DeleteGraph(background);
   std::printf(
       "frame with the 20,000-triangle map, fog, a point light and 500 billboards at 800 x 480: %.2f ms "
-      "wall (%.0f frames/s), %.2f ms CPU in all threads, %.1f 3D draw calls per frame\n",
-      ms, 1000.0 / ms, cpuMs, static_cast<double>(calls) / kFrames);
+      "wall (%.0f frames/s), %.2f ms CPU in all threads, %.1f 3D draw calls per frame; one full-screen opaque "
+      "quad frame %.2f ms, ratio %.2f\n",
+      ms, 1000.0 / ms, cpuMs, static_cast<double>(calls) / kFrames, quadMs, ms / quadMs);
 }
 
 }  // namespace

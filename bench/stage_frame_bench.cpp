@@ -7,18 +7,28 @@
 // measured in the same run, so the ratio holds on any machine.
 //
 // Prints figures; asserts nothing. With an argument, the last frame is written there
-// as a PNG (for comparing pictures before and after a change).
+// as a PNG (for comparing pictures before and after a change). VQ_MAP=mp00001 measures
+// another demo map in the first part.
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/sintable.h"
+#include "core/input.h"
+#include "define/macro.h"
 #include "define/sound_lists.h"
+#include "game/game.h"
+#include "player/player.h"
+#include "scenes/scene_links.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "platform/backend.h"
@@ -112,6 +122,12 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits) {
 }
 
 // Mean wall time of `frames` frames, each presented and its GPU work waited for.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double lastCpuMs = 0.0;  // process CPU time per frame of the last TimeFrames, all threads
 template <typename F>
 double TimeFrames(int frames, F&& drawFrame) {
   for (int i = 0; i < 3; ++i) {
@@ -120,16 +136,18 @@ double TimeFrames(int frames, F&& drawFrame) {
     vq::platform::SdlFinishGpuWork();
   }
   const Clock::time_point start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   for (int i = 0; i < frames; ++i) {
     drawFrame();
     vq::ScreenFlip();
     vq::platform::SdlFinishGpuWork();
     vq::ProcessMessage();
   }
+  lastCpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
   return Milliseconds(Clock::now() - start) / frames;
 }
 
-void Spawn(BenchHost& host, const char* name, int count, float spreadY) {
+void Spawn(vq::CObjectManager& objects, float playerX, float playerY, const char* name, int count, float spreadY) {
   const vq::objectPreset* preset = vq::LookupPreset(name);
   if (preset == nullptr) {
     std::printf("(no object definition %s in the demo content)\n", name);
@@ -137,13 +155,85 @@ void Spawn(BenchHost& host, const char* name, int count, float spreadY) {
   }
   for (int i = 0; i < count; ++i) {
     vq::spawnRecord r;
-    r.x = host.player.x - 380.0f + static_cast<float>(vq::GetRand(760));
-    r.y = host.player.y - 40.0f + static_cast<float>(vq::GetRand(static_cast<int>(spreadY)));
+    r.x = playerX - 380.0f + static_cast<float>(vq::GetRand(760));
+    r.y = playerY - 40.0f + static_cast<float>(vq::GetRand(static_cast<int>(spreadY)));
     r.z = static_cast<float>(vq::GetRand(60) - 30);
     r.facing = vq::GetRand(1);
     r.keepAlive = true;
-    host.manager.SpawnObject(r, preset);
+    objects.SpawnObject(r, preset);
   }
+}
+
+// The enemies and glows of the benchmark around the player.
+void SpawnCrowd(vq::CObjectManager& objects, float playerX, float playerY) {
+  Spawn(objects, playerX, playerY, "en_goblin", 50, 20.0f);
+  Spawn(objects, playerX, playerY, "en_bat", 25, 200.0f);
+  Spawn(objects, playerX, playerY, "en_mage", 25, 20.0f);
+  const char* glows[] = {"it_heal_s", "it_magic_s", "it_ammo_m", "it_life"};
+  for (const char* glow : glows) Spawn(objects, playerX, playerY, glow, 50, 300.0f);
+}
+
+class CEmptyScene final : public vq::CScene {
+ public:
+  std::unique_ptr<vq::CScene> Run() override { return nullptr; }
+};
+
+// The same crowd in the play scene itself (stage 1, map mp01001, with the player),
+// drawn by its own world drawing; medians of interleaved rounds against the quad frame.
+void BenchPlayScene(const std::string& game) {
+  vq::RegisterScene(vq::SceneId::Title,
+                    [](int) -> std::unique_ptr<vq::CScene> { return std::make_unique<CEmptyScene>(); });
+  vq::CGame::SetWeaponSelectRunner([](vq::CPlayer&, int) {});
+  // Leaving the scene writes the save file: the demo folder's is put back afterwards.
+  const std::filesystem::path savePath = std::filesystem::path(game) / "data" / "savedata.dat";
+  std::string savedBytes;
+  const bool hadSave = std::filesystem::exists(savePath);
+  if (hadSave) {
+    std::ifstream in(savePath, std::ios::binary);
+    savedBytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<double> quads, frames, ratios;
+  int objects = 0;
+  std::string map;
+  int index = 0;
+  vq::CGame::SetFrameObserver([&](vq::CGame& g) {
+    if (++index != 30) return;
+    SpawnCrowd(g.Objects(), g.Player().X(), g.Player().Y());
+    objects = g.Objects().Count();
+    map = g.Map().Name();
+    const int background = g.Map().BackgroundImage();
+    for (int round = 0; round < 5; ++round) {
+      quads.push_back(TimeFrames(30, [&] {
+        vq::ClearDrawScreen();
+        vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
+        vq::DrawGraphF(0, 0, background, false);
+      }));
+      frames.push_back(TimeFrames(30, [&] {
+        vq::ClearDrawScreen();
+        g.DrawWorld();
+      }));
+      ratios.push_back(frames.back() / quads.back());
+    }
+    g.LeaveToTitle();
+  });
+  {
+    vq::CGame play(1);
+    play.Run();
+  }
+  vq::CGame::SetFrameObserver(nullptr);
+  if (hadSave) {
+    std::ofstream(savePath, std::ios::binary) << savedBytes;
+  } else {
+    std::filesystem::remove(savePath);
+  }
+  if (frames.empty()) {
+    std::printf("play scene: stage 1 did not reach its 30th frame\n");
+    return;
+  }
+  std::printf(
+      "play scene, stage 1 map %s with the player and %d objects, world drawing only: %.2f ms; quad frame %.2f ms; "
+      "ratio %.2f (goal at most 3)\n",
+      map.c_str(), objects, Median(frames), Median(quads), Median(ratios));
 }
 
 }  // namespace
@@ -160,9 +250,16 @@ int main(int argc, char** argv) {
   vq::SetBackendKind(vq::BackendKind::Sdl);
   vq::ChangeWindowMode(true);
   vq::SetWaitVSyncFlag(false);
+  const Clock::time_point initStart = Clock::now();
   if (vq::PlatformInit() != 0) {
     std::printf("the real backend did not start\n");
     return 0;
+  }
+  const double initMs = Milliseconds(Clock::now() - initStart);
+  // The scenes before a stage have presented frames already.
+  for (int i = 0; i < 3; ++i) {
+    vq::ClearDrawScreen();
+    vq::ScreenFlip();
   }
   vq::BuildSinTable();
   vq::SRand(7);
@@ -172,16 +269,15 @@ int main(int argc, char** argv) {
   vq::LoadCameraTypes("data\\define\\camtype.prs");
   vq::ApplyCameraType(0);
   vq::LoadObjectDefinitions(-1);
+  vq::LoadBGMList();
+  vq::LoadMacros();
+  vq::ResetInput();
 
   {
     BenchHost host;
-    vq::CMap map(host, "mp01001", nullptr);
+    vq::CMap map(host, getenv("VQ_MAP") ? getenv("VQ_MAP") : "mp01001", nullptr);
     for (int i = 0; i < 120; ++i) vq::UpdateCamera(host.player.x, host.player.y, host.player.z);
-    Spawn(host, "en_goblin", 50, 20.0f);
-    Spawn(host, "en_bat", 25, 200.0f);
-    Spawn(host, "en_mage", 25, 20.0f);
-    const char* glows[] = {"it_heal_s", "it_magic_s", "it_ammo_m", "it_life"};
-    for (const char* glow : glows) Spawn(host, glow, 50, 300.0f);
+    SpawnCrowd(host.manager, host.player.x, host.player.y);
     host.manager.SortObjectsByDepth();
 
     // The first frame after the map change: shaders, pictures and pipeline states meet
@@ -194,18 +290,30 @@ int main(int argc, char** argv) {
     const double firstMs = Milliseconds(Clock::now() - first);
 
     // The unit: the background picture alone, one opaque full-screen quad.
-    const double empty = TimeFrames(60, [] { vq::ClearDrawScreen(); });
-    const double quad = TimeFrames(60, [&] {
+    // Rounds of interleaved measurements; the machine is shared, so the medians count.
+    constexpr int kRounds = 5;
+    auto quadFrame = [&] {
       vq::ClearDrawScreen();
       vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
       vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
-    });
+    };
+    std::vector<double> empties, quads, frames, quadCpus, frameCpus, ratios, cpuRatios;
     vq::CRenderer3D* renderer = vq::platform::Backend().Renderer3D();
-    const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
-    const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
-    const double frame = TimeFrames(60, [&] { DrawStageFrame(map, host, nullptr); });
-    const std::uint64_t draws = (vq::platform::SdlDrawCallCount() - draws0) / 63;
-    const std::uint64_t draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 63 : 0;
+    std::uint64_t draws = 0, draws3d = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      empties.push_back(TimeFrames(30, [] { vq::ClearDrawScreen(); }));
+      quads.push_back(TimeFrames(30, quadFrame));
+      quadCpus.push_back(lastCpuMs);
+      const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
+      const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
+      frames.push_back(TimeFrames(30, [&] { DrawStageFrame(map, host, nullptr); }));
+      frameCpus.push_back(lastCpuMs);
+      draws = (vq::platform::SdlDrawCallCount() - draws0) / 33;
+      draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 33 : 0;
+      ratios.push_back(frames.back() / quads.back());
+      cpuRatios.push_back(frameCpus.back() / quadCpus.back());
+    }
+    const double empty = Median(empties), quad = Median(quads), frame = Median(frames);
     double splits[kSections] = {};
     constexpr int kSplitFrames = 30;
     for (int i = 0; i < kSplitFrames; ++i) {
@@ -216,12 +324,20 @@ int main(int argc, char** argv) {
         "stage frame, demo map mp01001 (background, 3 scenery layers, sunlight and fog), %d objects "
         "(100 enemies, 200 additive glows), 800 x 480, real backend:\n",
         host.manager.Count());
+    std::printf("  platform start-up (window, GL, shader variants linked and run once): %.0f ms\n", initMs);
     std::printf("  empty frame (clear, present): %.2f ms\n", empty);
     std::printf("  one full-screen opaque textured quad: %.2f ms (%.2f ms above the empty frame)\n", quad,
                 quad - empty);
     std::printf(
         "  stage frame: %.2f ms, %llu 2D and %llu 3D draw calls; goal 8 ms; frame / quad frame %.2f (goal at most 3)\n",
-        frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), frame / quad);
+        frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), Median(ratios));
+    std::printf(
+        "  CPU time in all threads (steadier on a shared machine): quad frame %.2f ms, stage frame %.2f ms, "
+        "ratio %.2f\n",
+        Median(quadCpus), Median(frameCpus), Median(cpuRatios));
+    std::printf("  medians of %d rounds; ratios per round:", kRounds);
+    for (double r : ratios) std::printf(" %.2f", r);
+    std::printf("\n");
     std::printf("  first frame after the map change: %.2f ms (%.1f times a later frame); by section:", firstMs,
                 firstMs / frame);
     for (int s = 0; s < kSections; ++s) std::printf(" %.1f", firstSplits[s]);
@@ -241,6 +357,7 @@ int main(int argc, char** argv) {
       vq::ScreenFlip();
     }
   }
+  BenchPlayScene(game);
   vq::ClearObjectDefinitions();
   vq::ReleaseSoundLists();
   vq::PlatformEnd();

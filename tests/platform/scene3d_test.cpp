@@ -187,6 +187,47 @@ TEST_F(Scene3DTest, ModelFogLightsAndBillboardDrawAsExpected) {
   EXPECT_LT(total / (800.0 * 480.0 * 3.0), 1.5) << "mean difference per channel";
 }
 
+// Maps with fog off draw with programs that do no fog work at all; they must show what
+// the fog program shows when its fog never thickens within the view.
+TEST_F(Scene3DTest, FogOffProgramDrawsWhatFogThatNeverThickensDraws) {
+  const int model = WriteScene();
+  ASSERT_GE(model, 0);
+  std::vector<std::uint8_t> pixels(32 * 32 * 4, 255);
+  for (int i = 0; i < 32 * 32; ++i) pixels[i * 4 + 3] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : 200);
+  const int sprite = MakeGraphFromRgba(32, 32, pixels.data());
+  ASSERT_GE(sprite, 0);
+  DrawScene(model, sprite);  // sets the camera and lights, fog on
+  auto draw = [&](bool fog) {
+    SetFogEnable(fog);
+    SetFogStartEnd(1.0e6f, 2.0e6f);
+    ClearDrawScreen();
+    MV1DrawModel(model);
+    for (int mode : {DX_BLENDMODE_NOBLEND, DX_BLENDMODE_ALPHA, DX_BLENDMODE_ADD}) {
+      SetDrawBlendMode(mode, 180);
+      DrawBillboard3D(VGet(-150.0f + 100.0f * mode, 40, 100), 0.5f, 0.0f, 64.0f, 0.0f, sprite, true, false);
+    }
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    Picture picture;
+    EXPECT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+    ScreenFlip();
+    return picture;
+  };
+  const Picture withFog = draw(true), withoutFog = draw(false);
+  ASSERT_EQ(withFog.rgba.size(), withoutFog.rgba.size());
+  std::size_t differing = 0;
+  int worst = 0;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < withFog.rgba.size(); ++i) {
+    const int d = std::abs(int(withFog.rgba[i]) - int(withoutFog.rgba[i]));
+    differing += d != 0;
+    if (d > worst) worst = d, at = i;
+  }
+  EXPECT_EQ(differing, 0u) << "worst " << worst << " at pixel " << at / 4 % 800 << ", " << at / 4 / 800;
+  // The scene did draw: the wall's blue shows in the middle.
+  const Rgb wall = withoutFog.At(ConvWorldPosToScreenPos(VGet(200, 200, 300)));
+  EXPECT_GT(wall[2], wall[0] + 40) << Describe(wall);
+}
+
 TEST_F(Scene3DTest, MirroredModelsNeedTheOtherCullingSide) {
   // A quad facing the camera, drawn as loaded, then mirrored with each culling mode.
   test::GltfNode quad = test::MakeNode("quad");

@@ -46,6 +46,11 @@ class CQuadBatch {
   std::uint64_t DrawCalls() const { return drawCalls_; }
 
  private:
+  // Draws a quad in every blend mode into an empty clip rectangle, so the software
+  // rasteriser generates its pixel code for each at start-up, not in the first frame
+  // that uses the mode.
+  void WarmUp();
+
   struct vertex {
     float x, y, u, v;
     std::uint8_t r, g, b, a;

@@ -27,13 +27,17 @@
 //   - GL_DEPTH_TEST, GL_CULL_FACE and GL_STENCIL_TEST off; colour mask all on
 //   - GL_SCISSOR_TEST on, scissor = the current draw area (SetDrawArea)
 //   - framebuffer: the picture; viewport (0, 0, kPictureWidth, kPictureHeight)
+#include <cstdint>
 #include <memory>
 
 namespace vq {
 class CRenderer3D;
-}
+struct BillboardDraw;
+}  // namespace vq
 
 namespace vq::platform {
+
+struct texelBox;
 
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 480;
@@ -44,6 +48,15 @@ void FlushQuadBatch();
 // Binds the picture framebuffer, sets the viewport to it and the scissor to the
 // current draw area (GL_SCISSOR_TEST on). For code that drew into another target.
 void ApplyPictureTarget();
+
+// Whether every texel of a texture made by CBackend::CreateTexture (and its later
+// updates) has alpha 255. False for unknown textures.
+bool SdlTextureOpaque(std::uint32_t texture);
+
+// For a billboard whose texture has transparent texels: the part of its picture that
+// can show (see VisibleTexelBox) and the texture's size. False for opaque or unknown
+// textures.
+bool SdlVisibleTexelBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height);
 
 // Owner of the 3D renderer. The renderer's own file defines the deleter, where
 // CRenderer3D is a complete type.

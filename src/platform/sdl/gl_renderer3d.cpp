@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/billboard_fit.h"
 #include "platform/log.h"
 #include "platform/renderer3d.h"
 #include "platform/sdl/gl_batch2d.h"
@@ -22,7 +24,7 @@
 namespace vq::platform {
 namespace {
 
-const char* const kMeshVertexShader = R"(#version 330 core
+const char* const kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -45,7 +47,7 @@ void main() {
 }
 )";
 
-const char* const kBillboardVertexShader = R"(#version 330 core
+const char* const kBillboardVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColour;
@@ -63,20 +65,27 @@ void main() {
 }
 )";
 
-// Shared by meshes and billboards. uBlendShader: 0 straight, 1 multiply, 2 pre-multiplied
-// (as the 2D batch); uCutout: the blend mode draws opaque, only clearly transparent texels go.
-const char* const kFragmentShader = R"(#version 330 core
+// Shared by meshes and billboards, compiled once per variant (see shaderKey): the
+// lighting model, the fog and the blend class are fixed by defines, so a variant does
+// no work for what the draw switches off. The software rasteriser runs both sides of
+// a uniform branch for every pixel, which made the one all-purpose shader pay for
+// point lights and fog on every sprite.
+//   LIGHTING 0 unlit, 1 ambient + the default light, 2 that plus the point lights
+//   FOG      0 none, 1 linear fog by depth along the view axis
+//   BLEND    0 opaque: alpha is known to be 1, nothing is discarded, blending is off
+//            1 cut-out (blend mode none): clearly transparent texels go, alpha 1
+//            2 straight (colour, alpha)   3 straight, fogging to black (add, subtract)
+//            4 multiply                   5 pre-multiplied, fogging to black (screen)
+const char* const kFragmentShader = R"(
 #define MAX_POINT_LIGHTS 8
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
-uniform bool uTextured;
 uniform bool uOpaque;
 uniform vec4 uDiffuse;
 uniform vec3 uEmissive;
-uniform bool uLighting;
 uniform vec3 uLightDirection;
 uniform vec3 uLightDiffuse;
 uniform vec3 uAmbient;
@@ -84,81 +93,130 @@ uniform int uPointCount;
 uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
 uniform vec3 uPointDiffuse[MAX_POINT_LIGHTS];
 uniform vec4 uPointParams[MAX_POINT_LIGHTS];  // range, attenuation 0, 1, 2
-uniform bool uFog;
 uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 uniform float uBlendValue;
-uniform int uBlendShader;
-uniform bool uCutout;
-uniform bool uFogToBlack;
 out vec4 fragColour;
 void main() {
   vec4 base = uDiffuse * vColour;
-  if (uTextured) {
-    vec4 texel = texture(uTexture, vUv);
-    if (uOpaque) texel.a = 1.0;
-    base *= texel;
-  }
-  if (base.a < 0.004 || (uCutout && base.a < 0.5)) discard;
+  vec4 texel = texture(uTexture, vUv);
+  if (uOpaque) texel.a = 1.0;
+  base *= texel;
+#if BLEND == 1
+  if (base.a < 0.5) discard;
+#elif BLEND != 0
+  if (base.a < 0.004) discard;
+#endif
   vec3 colour = base.rgb;
-  if (uLighting) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient + uLightDiffuse * max(dot(n, -uLightDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPosition[i] - vWorld;
-      float distance = length(d);
-      vec4 p = uPointParams[i];
-      if (distance < p.x) {
-        float attenuation = p.y + p.z * distance + p.w * distance * distance;
-        float lambert = distance > 0.0 ? max(dot(n, d / distance), 0.0) : 1.0;
-        light += uPointDiffuse[i] * lambert / max(attenuation, 1e-4);
-      }
+#if LIGHTING != 0
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 light = uAmbient + uLightDiffuse * max(dot(n, -uLightDirection), 0.0);
+#if LIGHTING == 2
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPosition[i] - vWorld;
+    float distance = length(d);
+    vec4 p = uPointParams[i];
+    if (distance < p.x) {
+      float attenuation = p.y + p.z * distance + p.w * distance * distance;
+      float lambert = distance > 0.0 ? max(dot(n, d / distance), 0.0) : 1.0;
+      light += uPointDiffuse[i] * lambert / max(attenuation, 1e-4);
     }
-    colour = colour * light + uEmissive;
   }
-  if (uFog) {
-    float depth = dot(vWorld - uCameraPosition, uCameraForward);
-    float f = clamp((uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    colour = uFogToBlack ? colour * f : mix(uFogColour, colour, f);
-  }
-  float a = uCutout ? 1.0 : base.a * uBlendValue;
-  if (uBlendShader == 1) {
-    fragColour = vec4(mix(vec3(1.0), colour, a), a);
-  } else if (uBlendShader == 2) {
-    fragColour = vec4(colour * a, a);
-  } else {
-    fragColour = vec4(colour, a);
-  }
+#endif
+  colour = colour * light + uEmissive;
+#endif
+#if FOG
+  float depth = dot(vWorld - uCameraPosition, uCameraForward);
+  float f = clamp((uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+#if BLEND == 3 || BLEND == 5
+  colour = colour * f;
+#else
+  colour = mix(uFogColour, colour, f);
+#endif
+#endif
+#if BLEND <= 1
+  fragColour = vec4(colour, 1.0);
+#elif BLEND == 4
+  float a = base.a * uBlendValue;
+  fragColour = vec4(mix(vec3(1.0), colour, a), a);
+#elif BLEND == 5
+  float a = base.a * uBlendValue;
+  fragColour = vec4(colour * a, a);
+#else
+  fragColour = vec4(colour, base.a * uBlendValue);
+#endif
 }
 )";
+
+// Which variant of the 3D program a draw needs.
+struct shaderKey {
+  bool billboard = false;
+  int lighting = 0;    // LIGHTING
+  bool fog = false;    // FOG
+  int blendClass = 2;  // BLEND
+};
+constexpr int kLightingModels = 3, kBlendClasses = 6;
+constexpr int kProgramVariants = 2 * kLightingModels * 2 * kBlendClasses;
+constexpr int kBlendOpaque = 0, kBlendCutout = 1;
+
+int VariantIndex(const shaderKey& key) {
+  return ((((key.billboard ? 1 : 0) * kLightingModels + key.lighting) * 2 + (key.fog ? 1 : 0)) * kBlendClasses) +
+         key.blendClass;
+}
+
+// The blend class of a blend mode (see BLEND); `knownOpaque`: the source alpha is 1
+// everywhere, so alpha blending writes the source unchanged.
+int BlendClassFor(int blendMode, bool knownOpaque) {
+  switch (blendMode) {
+    case DX_BLENDMODE_NOBLEND:
+      return kBlendCutout;
+    case DX_BLENDMODE_ADD:
+    case DX_BLENDMODE_SUB:
+      return 3;
+    case DX_BLENDMODE_MUL:
+      return 4;
+    case DX_BLENDMODE_SCREEN:
+      return 5;
+    default:
+      return knownOpaque ? kBlendOpaque : 2;
+  }
+}
 
 // Uniform locations of one program.
 struct Program {
   GLuint id = 0;
   GLint world = -1, viewProjection = -1, normalMatrix = -1, uvTransform = -1;
-  GLint textured = -1, opaque = -1, diffuse = -1, emissive = -1;
-  GLint lighting = -1, lightDirection = -1, lightDiffuse = -1, ambient = -1;
+  GLint opaque = -1, diffuse = -1, emissive = -1;
+  GLint lightDirection = -1, lightDiffuse = -1, ambient = -1;
   GLint pointCount = -1, pointPosition = -1, pointDiffuse = -1, pointParams = -1;
-  GLint fog = -1, fogColour = -1, fogRange = -1, cameraPosition = -1, cameraForward = -1;
-  GLint blendValue = -1, blendShader = -1, cutout = -1, fogToBlack = -1, texture = -1;
+  GLint fogColour = -1, fogRange = -1, cameraPosition = -1, cameraForward = -1;
+  GLint blendValue = -1, texture = -1;
   std::uint64_t stateVersion = ~0ull;
+  bool failed = false;  // linking failed once; not tried again
 
-  bool Init(const char* vertexSource) {
-    id = LinkGlProgram("3D shader", vertexSource, kFragmentShader);
-    if (!id) return false;
+  bool Init(const shaderKey& key) {
+    char defines[160];
+    std::snprintf(defines, sizeof defines, "#version 330 core\n#define LIGHTING %d\n#define FOG %d\n#define BLEND %d\n",
+                  key.lighting, key.fog ? 1 : 0, key.blendClass);
+    const std::string fragment = std::string(defines) + kFragmentShader;
+    const std::string vertex =
+        std::string("#version 330 core\n") + (key.billboard ? kBillboardVertexShader : kMeshVertexShader);
+    id = LinkGlProgram("3D shader", vertex.c_str(), fragment.c_str());
+    if (!id) {
+      failed = true;
+      return false;
+    }
     auto at = [this](const char* name) { return glGetUniformLocation(id, name); };
     world = at("uWorld");
     viewProjection = at("uViewProjection");
     normalMatrix = at("uNormalMatrix");
     uvTransform = at("uUvTransform");
-    textured = at("uTextured");
     opaque = at("uOpaque");
     diffuse = at("uDiffuse");
     emissive = at("uEmissive");
-    lighting = at("uLighting");
     lightDirection = at("uLightDirection");
     lightDiffuse = at("uLightDiffuse");
     ambient = at("uAmbient");
@@ -166,15 +224,11 @@ struct Program {
     pointPosition = at("uPointPosition");
     pointDiffuse = at("uPointDiffuse");
     pointParams = at("uPointParams");
-    fog = at("uFog");
     fogColour = at("uFogColour");
     fogRange = at("uFogRange");
     cameraPosition = at("uCameraPosition");
     cameraForward = at("uCameraForward");
     blendValue = at("uBlendValue");
-    blendShader = at("uBlendShader");
-    cutout = at("uCutout");
-    fogToBlack = at("uFogToBlack");
     texture = at("uTexture");
     glUseProgram(id);
     glUniform1i(texture, 0);
@@ -182,42 +236,42 @@ struct Program {
   }
 
   // Uploads the scene uniforms when the state changed since this program last saw it.
-  void ApplyScene(const Scene3DState& state, bool lit) {
-    if (stateVersion != state.version) {
-      stateVersion = state.version;
-      const glm::mat4 viewProjection4 = state.projection * state.view;
-      glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection4));
-      glUniform3fv(lightDirection, 1, glm::value_ptr(state.lightDirection));
-      glUniform3fv(lightDiffuse, 1, glm::value_ptr(state.lightDiffuse));
-      glUniform3fv(ambient, 1, glm::value_ptr(state.ambient));
-      const int count = std::clamp(state.pointLightCount, 0, kMaxActivePointLights);
-      glUniform1i(pointCount, count);
-      glm::vec3 positions[kMaxActivePointLights], colours[kMaxActivePointLights];
-      glm::vec4 params[kMaxActivePointLights];
-      for (int i = 0; i < count; ++i) {
-        const PointLight3D& light = state.pointLights[i];
-        positions[i] = light.position;
-        colours[i] = light.diffuse;
-        params[i] = glm::vec4(light.range, light.atten0, light.atten1, light.atten2);
-      }
-      if (count > 0) {
-        glUniform3fv(pointPosition, count, glm::value_ptr(positions[0]));
-        glUniform3fv(pointDiffuse, count, glm::value_ptr(colours[0]));
-        glUniform4fv(pointParams, count, glm::value_ptr(params[0]));
-      }
-      glUniform1i(fog, state.fog ? 1 : 0);
-      glUniform3fv(fogColour, 1, glm::value_ptr(state.fogColour));
-      glUniform2f(fogRange, state.fogStart, state.fogEnd);
-      glUniform3fv(cameraPosition, 1, glm::value_ptr(state.cameraPosition));
-      glUniform3fv(cameraForward, 1, glm::value_ptr(state.cameraForward));
+  // Uniforms a variant does not use have location -1, which GL ignores.
+  void ApplyScene(const Scene3DState& state) {
+    if (stateVersion == state.version) return;
+    stateVersion = state.version;
+    const glm::mat4 viewProjection4 = state.projection * state.view;
+    glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection4));
+    glUniform3fv(lightDirection, 1, glm::value_ptr(state.lightDirection));
+    glUniform3fv(lightDiffuse, 1, glm::value_ptr(state.lightDiffuse));
+    glUniform3fv(ambient, 1, glm::value_ptr(state.ambient));
+    const int count = std::clamp(state.pointLightCount, 0, kMaxActivePointLights);
+    glUniform1i(pointCount, count);
+    glm::vec3 positions[kMaxActivePointLights], colours[kMaxActivePointLights];
+    glm::vec4 params[kMaxActivePointLights];
+    for (int i = 0; i < count; ++i) {
+      const PointLight3D& light = state.pointLights[i];
+      positions[i] = light.position;
+      colours[i] = light.diffuse;
+      params[i] = glm::vec4(light.range, light.atten0, light.atten1, light.atten2);
     }
-    glUniform1i(lighting, lit ? 1 : 0);
+    if (count > 0) {
+      glUniform3fv(pointPosition, count, glm::value_ptr(positions[0]));
+      glUniform3fv(pointDiffuse, count, glm::value_ptr(colours[0]));
+      glUniform4fv(pointParams, count, glm::value_ptr(params[0]));
+    }
+    glUniform3fv(fogColour, 1, glm::value_ptr(state.fogColour));
+    glUniform2f(fogRange, state.fogStart, state.fogEnd);
+    glUniform3fv(cameraPosition, 1, glm::value_ptr(state.cameraPosition));
+    glUniform3fv(cameraForward, 1, glm::value_ptr(state.cameraForward));
   }
 };
 
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  bool opaqueColours = true;        // every vertex colour has alpha 1
+  glm::vec3 low{0.0f}, high{0.0f};  // bounds of the vertices in model space
 };
 
 struct BillboardVertex {
@@ -247,19 +301,22 @@ void ApplyDepth(const Scene3DState& state) {
   glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
 }
 
-void ApplyBlend(Program& program, int blendMode, int blendValue, bool usesShaderValue) {
+// Blending for a blend class: opaque and cut-out draws write alpha 1 over the
+// destination, which alpha blending turns into the source unchanged; they draw with
+// blending off instead (the software rasteriser's cheapest path). The colour mask keeps
+// the destination alpha, as the blend's (GL_ZERO, GL_ONE) alpha factors did.
+void ApplyBlend(Program& program, int blendMode, int blendClass, int blendValue, bool usesShaderValue) {
+  if (blendClass == kBlendOpaque || blendClass == kBlendCutout) {
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    return;
+  }
   const blendSetup blend = BlendSetupFor(blendMode);
   glEnable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
   glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
-  glUniform1i(program.blendShader, blend.shaderMode);
-  const bool cutout = blendMode == DX_BLENDMODE_NOBLEND;
-  glUniform1i(program.cutout, cutout ? 1 : 0);
   glUniform1f(program.blendValue, usesShaderValue && blend.usesValue ? std::clamp(blendValue, 0, 255) / 255.0f : 1.0f);
-  // Additive and subtractive layers fade out in fog instead of taking its colour.
-  glUniform1i(
-      program.fogToBlack,
-      blendMode == DX_BLENDMODE_ADD || blendMode == DX_BLENDMODE_SUB || blendMode == DX_BLENDMODE_SCREEN ? 1 : 0);
 }
 
 // Whether billboards drawn under state b may join a run begun under state a: the scene
@@ -276,7 +333,9 @@ bool SameBillboardState(const Scene3DState& a, const Scene3DState& b) {
 class CGlRenderer3D final : public CRenderer3D {
  public:
   bool Init() {
-    if (!mesh_.Init(kMeshVertexShader) || !billboard_.Init(kBillboardVertexShader)) return false;
+    // The two variants every map draws; the others are linked when first asked for
+    // (PrepareDrawing links and runs them all ahead of time).
+    if (!ProgramFor({false, 1, false, 2}) || !ProgramFor({true, 0, false, kBlendCutout})) return false;
     glGenVertexArrays(1, &billboardVao_);
     glGenBuffers(1, &billboardVbo_);
     glGenBuffers(1, &billboardEbo_);
@@ -318,7 +377,77 @@ class CGlRenderer3D final : public CRenderer3D {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    WarmUp();
     return true;
+  }
+
+  // Links every program variant and draws with each under the states it is used with,
+  // into an empty scissor rectangle: the software rasteriser compiles its pixel code
+  // on the first draw of each combination, which would otherwise stall the first
+  // frame that shows a new effect or map. Runs once, while start-up shows nothing.
+  void WarmUp() {
+    FlushQuadBatch();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    // A picture with transparent texels, filtered and wrapped as pictures are.
+    const std::uint8_t texels[16] = {255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 128, 255, 255, 255, 255};
+    GLuint picture = 0;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    MeshUpload triangle;
+    triangle.vertices.resize(3);
+    triangle.vertices[0].position = {-0.5f, -0.5f, 0.5f};
+    triangle.vertices[1].position = {0.5f, -0.5f, 0.5f};
+    triangle.vertices[2].position = {0.0f, 0.5f, 0.5f};
+    triangle.indices = {0, 1, 2};
+    const std::uint32_t mesh = CreateMesh(triangle);
+    Scene3DState state;  // identity view and projection: the triangle is in view
+    const int modes[] = {DX_BLENDMODE_NOBLEND, DX_BLENDMODE_ALPHA, DX_BLENDMODE_ADD,
+                         DX_BLENDMODE_SUB,     DX_BLENDMODE_MUL,   DX_BLENDMODE_SCREEN};
+    for (const bool fog : {false, true}) {
+      state.fog = fog;
+      for (int lighting = 0; lighting < kLightingModels; ++lighting) {
+        state.lighting = lighting > 0;
+        state.pointLightCount = lighting == 2 ? 1 : 0;
+        ++state.version;
+        for (const int mode : modes) {
+          MeshDraw draw;
+          draw.mesh = mesh;
+          draw.blendMode = mode;
+          for (const std::uint32_t texture : {0u, static_cast<std::uint32_t>(picture)}) {
+            draw.texture = texture;  // 0: white, known opaque
+            DrawMesh(state, draw);
+          }
+        }
+      }
+      state.lighting = false;
+      state.pointLightCount = 0;
+      for (const bool zWrite : {true, false}) {
+        state.zWrite = zWrite;
+        ++state.version;
+        for (const int mode : modes) {
+          BillboardDraw draw;
+          draw.texture = picture;
+          draw.blendMode = mode;
+          const glm::vec3 corners[4] = {
+              {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}};
+          const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+          std::copy(corners, corners + 4, draw.corners);
+          std::copy(uvs, uvs + 4, draw.uv);
+          DrawBillboard(state, draw);
+          Flush();
+        }
+      }
+    }
+    glFinish();
+    DeleteMesh(mesh);
+    glDeleteTextures(1, &picture);
+    ApplyPictureTarget();
   }
 
   ~CGlRenderer3D() override {
@@ -328,8 +457,9 @@ class CGlRenderer3D final : public CRenderer3D {
     if (billboardEbo_) glDeleteBuffers(1, &billboardEbo_);
     for (auto& row : samplers_) glDeleteSamplers(3, row);
     if (white_) glDeleteTextures(1, &white_);
-    if (mesh_.id) glDeleteProgram(mesh_.id);
-    if (billboard_.id) glDeleteProgram(billboard_.id);
+    for (Program& program : programs_) {
+      if (program.id) glDeleteProgram(program.id);
+    }
   }
 
   std::uint32_t CreateMesh(const MeshUpload& upload) override {
@@ -358,6 +488,13 @@ class CGlRenderer3D final : public CRenderer3D {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(upload.indices.size());
+    mesh.low = mesh.high = upload.vertices.front().position;
+    for (const Vertex3D& v : upload.vertices) {
+      mesh.low = glm::min(mesh.low, v.position);
+      mesh.high = glm::max(mesh.high, v.position);
+    }
+    mesh.opaqueColours = std::all_of(upload.vertices.begin(), upload.vertices.end(),
+                                     [](const Vertex3D& v) { return v.colour.a == 1.0f; });
     const std::uint32_t id = nextMesh_++;
     meshes_[id] = mesh;
     return id;
@@ -373,12 +510,22 @@ class CGlRenderer3D final : public CRenderer3D {
   void DrawMesh(const Scene3DState& state, const MeshDraw& draw) override {
     const auto found = meshes_.find(draw.mesh);
     if (found == meshes_.end()) return;
+    // A mesh wholly outside the view draws no pixel.
+    if (BoxOffScreen(state.projection * state.view * draw.world, found->second.low, found->second.high)) return;
     Flush();
     FlushQuadBatch();
-    glUseProgram(mesh_.id);
-    mesh_.ApplyScene(state, state.lighting);
+    // Alpha blending of a source whose alpha is 1 everywhere (opaque texture, vertex
+    // colours and material, full blend value) writes the source: drawn opaque.
+    const bool knownOpaque = found->second.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
+                             (draw.texture == 0 || SdlTextureOpaque(draw.texture));
+    const int lighting = !state.lighting ? 0 : state.pointLightCount > 0 ? 2 : 1;
+    Program* program = ProgramFor({false, lighting, state.fog, BlendClassFor(draw.blendMode, knownOpaque)});
+    if (program == nullptr) return;
+    Program& mesh = *program;
+    glUseProgram(mesh.id);
+    mesh.ApplyScene(state);
     ApplyDepth(state);
-    ApplyBlend(mesh_, draw.blendMode, draw.blendValue, true);
+    ApplyBlend(mesh, draw.blendMode, BlendClassFor(draw.blendMode, knownOpaque), draw.blendValue, true);
     if (draw.culling == DX_CULLING_NONE) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -386,14 +533,13 @@ class CGlRenderer3D final : public CRenderer3D {
       glFrontFace(GL_CCW);
       glCullFace(draw.culling == DX_CULLING_RIGHT ? GL_FRONT : GL_BACK);
     }
-    glUniformMatrix4fv(mesh_.world, 1, GL_FALSE, glm::value_ptr(draw.world));
+    glUniformMatrix4fv(mesh.world, 1, GL_FALSE, glm::value_ptr(draw.world));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.world)));
-    glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniformMatrix3fv(mesh_.uvTransform, 1, GL_FALSE, glm::value_ptr(draw.uvTransform));
-    glUniform1i(mesh_.textured, 1);
-    glUniform1i(mesh_.opaque, 0);
-    glUniform4fv(mesh_.diffuse, 1, glm::value_ptr(draw.diffuse));
-    glUniform3fv(mesh_.emissive, 1, glm::value_ptr(draw.emissive));
+    glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(mesh.uvTransform, 1, GL_FALSE, glm::value_ptr(draw.uvTransform));
+    glUniform1i(mesh.opaque, 0);
+    glUniform4fv(mesh.diffuse, 1, glm::value_ptr(draw.diffuse));
+    glUniform3fv(mesh.emissive, 1, glm::value_ptr(draw.emissive));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, draw.texture ? draw.texture : white_);
     const int u = std::clamp(draw.addressU, 1, 3) - 1, v = std::clamp(draw.addressV, 1, 3) - 1;
@@ -406,8 +552,21 @@ class CGlRenderer3D final : public CRenderer3D {
     Restore();
   }
 
-  void DrawBillboard(const Scene3DState& state, const BillboardDraw& draw) override {
-    if (!draw.texture) return;
+  void DrawBillboard(const Scene3DState& state, const BillboardDraw& submitted) override {
+    if (!submitted.texture) return;
+    // Pixels that would be clipped away or discarded are not drawn: a billboard wholly
+    // off-screen is skipped, and one with transparent margins shrinks to the part of
+    // its picture that can show (texels of alpha 0 are discarded by every blend mode).
+    if (QuadOffScreen(state.projection * state.view, submitted.corners)) return;
+    BillboardDraw draw = submitted;
+    if (draw.transparent) {
+      texelBox visible;
+      int width = 0, height = 0;
+      if (SdlVisibleTexelBox(draw, visible, width, height)) {
+        if (visible.Empty()) return;
+        TrimBillboard(draw, visible, width, height);
+      }
+    }
     const bool sameRun = !pending_.empty() && pendingTexture_ == draw.texture && pendingMode_ == draw.blendMode &&
                          SameBillboardState(pendingState_, state) && pendingTransparent_ == draw.transparent &&
                          pending_.size() / 4 < kMaxBillboardsPerDraw;
@@ -428,14 +587,21 @@ class CGlRenderer3D final : public CRenderer3D {
     if (pending_.empty()) return;
     FlushQuadBatch();
     const Scene3DState& state = pendingState_;
-    glUseProgram(billboard_.id);
-    billboard_.ApplyScene(state, false);
+    // Billboards are drawn unlit; the value travels in the vertex alpha.
+    const int blendClass = BlendClassFor(pendingMode_, false);
+    Program* program = ProgramFor({true, 0, state.fog, blendClass});
+    if (program == nullptr) {
+      pending_.clear();
+      return;
+    }
+    Program& billboard = *program;
+    glUseProgram(billboard.id);
+    billboard.ApplyScene(state);
     ApplyDepth(state);
-    ApplyBlend(billboard_, pendingMode_, 255, false);  // the value travels in the vertex alpha
+    ApplyBlend(billboard, pendingMode_, blendClass, 255, false);
     glDisable(GL_CULL_FACE);
-    glUniform1i(billboard_.textured, 1);
-    glUniform1i(billboard_.opaque, pendingTransparent_ ? 0 : 1);
-    glUniform4f(billboard_.diffuse, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(billboard.opaque, pendingTransparent_ ? 0 : 1);
+    glUniform4f(billboard.diffuse, 1.0f, 1.0f, 1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, pendingTexture_);
     glBindVertexArray(billboardVao_);
@@ -482,14 +648,22 @@ class CGlRenderer3D final : public CRenderer3D {
     glDeleteBuffers(1, &mesh.ebo);
   }
 
+  // The program of a variant, linked on first use; nullptr when it does not link.
+  Program* ProgramFor(const shaderKey& key) {
+    Program& program = programs_[VariantIndex(key)];
+    if (program.id == 0 && !program.failed) program.Init(key);
+    return program.id ? &program : nullptr;
+  }
+
   // What the 2D batch and the picture's Clear rely on and do not set themselves.
   static void Restore() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
   }
 
-  Program mesh_, billboard_;
+  Program programs_[kProgramVariants];
   std::unordered_map<std::uint32_t, GlMesh> meshes_;
   std::uint32_t nextMesh_ = 1;
   GLuint billboardVao_ = 0, billboardVbo_ = 0, billboardEbo_ = 0;

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/backend.h"
+#include "platform/billboard_fit.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -186,6 +189,7 @@ class CSdlBackend final : public CBackend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    NoteOpacity(texture, width, height, rgba);
     return texture;
   }
 
@@ -195,11 +199,14 @@ class CSdlBackend final : public CBackend {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    NoteOpacity(texture, width, height, rgba);
   }
 
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
+    opaqueTextures_.erase(texture);
+    textureAlpha_.erase(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
   }
@@ -291,6 +298,51 @@ class CSdlBackend final : public CBackend {
     batch_.InvalidateState();
   }
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
+  bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
+
+ private:
+  // Records whether the texture's pixels are all opaque (the 3D renderer draws such
+  // surfaces without blending). Updates always replace the whole texture.
+  // A texture with transparent texels keeps its alpha plane, from which the 3D
+  // renderer learns the visible part of a sprite cell.
+  void NoteOpacity(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
+    textureAlpha_.erase(texture);
+    bool opaque = rgba != nullptr;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; opaque && i < count; ++i) opaque = rgba[i * 4 + 3] == 255;
+    if (opaque) {
+      opaqueTextures_.insert(texture);
+      return;
+    }
+    opaqueTextures_.erase(texture);
+    if (rgba == nullptr) return;
+    alphaPlane& plane = textureAlpha_[texture];
+    plane.width = width;
+    plane.height = height;
+    plane.alpha.resize(count);
+    for (std::size_t i = 0; i < count; ++i) plane.alpha[i] = rgba[i * 4 + 3];
+  }
+
+ public:
+  bool VisibleBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height) {
+    const auto found = textureAlpha_.find(draw.texture);
+    if (found == textureAlpha_.end()) return false;
+    alphaPlane& plane = found->second;
+    width = plane.width;
+    height = plane.height;
+    const texelBox cell = BillboardCell(draw, width, height);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(cell.x0 & 0xffff) << 48) | (static_cast<std::uint64_t>(cell.y0 & 0xffff) << 32) |
+        (static_cast<std::uint64_t>(cell.x1 & 0xffff) << 16) | static_cast<std::uint64_t>(cell.y1 & 0xffff);
+    const auto cached = plane.boxes.find(key);
+    if (cached != plane.boxes.end()) {
+      visible = cached->second;
+      return true;
+    }
+    visible = VisibleTexelBox(plane.alpha.data(), plane.width, plane.height, cell);
+    plane.boxes.emplace(key, visible);
+    return true;
+  }
 
  private:
   void HandleEvent(const SDL_Event& event) {
@@ -358,6 +410,13 @@ class CSdlBackend final : public CBackend {
   int iconWidth_ = 0, iconHeight_ = 0;
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
+  std::unordered_set<std::uint32_t> opaqueTextures_;  // textures whose texels all have alpha 255
+  struct alphaPlane {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> alpha;                    // one value per texel, top row first
+    std::unordered_map<std::uint64_t, texelBox> boxes;  // visible box per cell asked for
+  };
+  std::unordered_map<std::uint32_t, alphaPlane> textureAlpha_;  // textures with transparent texels
   CQuadBatch batch_;
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
@@ -374,6 +433,12 @@ void FlushQuadBatch() {
 void ApplyPictureTarget() {
   if (activeBackend) activeBackend->ApplyTarget();
 }
+
+bool SdlVisibleTexelBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height) {
+  return activeBackend && activeBackend->VisibleBox(draw, visible, width, height);
+}
+
+bool SdlTextureOpaque(std::uint32_t texture) { return activeBackend && activeBackend->TextureOpaque(texture); }
 
 std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
 
