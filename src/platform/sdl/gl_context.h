@@ -49,10 +49,6 @@ void FlushQuadBatch();
 // current draw area (GL_SCISSOR_TEST on). For code that drew into another target.
 void ApplyPictureTarget();
 
-// Whether every texel of a texture made by CBackend::CreateTexture (and its later
-// updates) has alpha 255. False for unknown textures.
-bool SdlTextureOpaque(std::uint32_t texture);
-
 // For a billboard whose texture has transparent texels: the part of its picture that
 // can show (see VisibleTexelBox) and the texture's size. False for opaque or unknown
 // textures.

@@ -72,10 +72,11 @@ void main() {
 // point lights and fog on every sprite.
 //   LIGHTING 0 unlit, 1 ambient + the default light, 2 that plus the point lights
 //   FOG      0 none, 1 linear fog by depth along the view axis
-//   BLEND    0 opaque: alpha is known to be 1, nothing is discarded, blending is off
-//            1 cut-out (blend mode none): clearly transparent texels go, alpha 1
-//            2 straight (colour, alpha)   3 straight, fogging to black (add, subtract)
-//            4 multiply                   5 pre-multiplied, fogging to black (screen)
+//   BLEND    0 cut-out (blend mode none): clearly transparent texels go, alpha 1, no blending
+//            1 straight (colour, alpha)   2 straight, fogging to black (add, subtract)
+//            3 multiply                   4 pre-multiplied, fogging to black (screen)
+// Surfaces known to be opaque still take the straight class: on llvmpipe, scenery drawn
+// without blending and without the discard cost a stage frame more CPU, not less.
 const char* const kFragmentShader = R"(
 #define MAX_POINT_LIGHTS 8
 in vec3 vWorld;
@@ -104,9 +105,9 @@ void main() {
   vec4 texel = texture(uTexture, vUv);
   if (uOpaque) texel.a = 1.0;
   base *= texel;
-#if BLEND == 1
+#if BLEND == 0
   if (base.a < 0.5) discard;
-#elif BLEND != 0
+#else
   if (base.a < 0.004) discard;
 #endif
   vec3 colour = base.rgb;
@@ -131,18 +132,18 @@ void main() {
 #if FOG
   float depth = dot(vWorld - uCameraPosition, uCameraForward);
   float f = clamp((uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-#if BLEND == 3 || BLEND == 5
+#if BLEND == 2 || BLEND == 4
   colour = colour * f;
 #else
   colour = mix(uFogColour, colour, f);
 #endif
 #endif
-#if BLEND <= 1
+#if BLEND == 0
   fragColour = vec4(colour, 1.0);
-#elif BLEND == 4
+#elif BLEND == 3
   float a = base.a * uBlendValue;
   fragColour = vec4(mix(vec3(1.0), colour, a), a);
-#elif BLEND == 5
+#elif BLEND == 4
   float a = base.a * uBlendValue;
   fragColour = vec4(colour * a, a);
 #else
@@ -156,32 +157,31 @@ struct shaderKey {
   bool billboard = false;
   int lighting = 0;    // LIGHTING
   bool fog = false;    // FOG
-  int blendClass = 2;  // BLEND
+  int blendClass = 1;  // BLEND
 };
-constexpr int kLightingModels = 3, kBlendClasses = 6;
+constexpr int kLightingModels = 3, kBlendClasses = 5;
 constexpr int kProgramVariants = 2 * kLightingModels * 2 * kBlendClasses;
-constexpr int kBlendOpaque = 0, kBlendCutout = 1;
+constexpr int kBlendCutout = 0, kBlendStraight = 1;
 
 int VariantIndex(const shaderKey& key) {
   return ((((key.billboard ? 1 : 0) * kLightingModels + key.lighting) * 2 + (key.fog ? 1 : 0)) * kBlendClasses) +
          key.blendClass;
 }
 
-// The blend class of a blend mode (see BLEND); `knownOpaque`: the source alpha is 1
-// everywhere, so alpha blending writes the source unchanged.
-int BlendClassFor(int blendMode, bool knownOpaque) {
+// The blend class of a blend mode (see BLEND).
+int BlendClassFor(int blendMode) {
   switch (blendMode) {
     case DX_BLENDMODE_NOBLEND:
       return kBlendCutout;
     case DX_BLENDMODE_ADD:
     case DX_BLENDMODE_SUB:
-      return 3;
+      return 2;
     case DX_BLENDMODE_MUL:
-      return 4;
+      return 3;
     case DX_BLENDMODE_SCREEN:
-      return 5;
+      return 4;
     default:
-      return knownOpaque ? kBlendOpaque : 2;
+      return kBlendStraight;
   }
 }
 
@@ -270,7 +270,6 @@ struct Program {
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
-  bool opaqueColours = true;        // every vertex colour has alpha 1
   glm::vec3 low{0.0f}, high{0.0f};  // bounds of the vertices in model space
 };
 
@@ -301,12 +300,12 @@ void ApplyDepth(const Scene3DState& state) {
   glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
 }
 
-// Blending for a blend class: opaque and cut-out draws write alpha 1 over the
-// destination, which alpha blending turns into the source unchanged; they draw with
-// blending off instead (the software rasteriser's cheapest path). The colour mask keeps
-// the destination alpha, as the blend's (GL_ZERO, GL_ONE) alpha factors did.
+// Blending for a blend class: cut-out draws write alpha 1 over the destination, which
+// alpha blending turns into the source unchanged; they draw with blending off instead.
+// The colour mask keeps the destination alpha, as the blend's (GL_ZERO, GL_ONE) alpha
+// factors did.
 void ApplyBlend(Program& program, int blendMode, int blendClass, int blendValue, bool usesShaderValue) {
-  if (blendClass == kBlendOpaque || blendClass == kBlendCutout) {
+  if (blendClass == kBlendCutout) {
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     return;
@@ -335,7 +334,7 @@ class CGlRenderer3D final : public CRenderer3D {
   bool Init() {
     // The two variants every map draws; the others are linked when first asked for
     // (PrepareDrawing links and runs them all ahead of time).
-    if (!ProgramFor({false, 1, false, 2}) || !ProgramFor({true, 0, false, kBlendCutout})) return false;
+    if (!ProgramFor({false, 1, false, kBlendStraight}) || !ProgramFor({true, 0, false, kBlendCutout})) return false;
     glGenVertexArrays(1, &billboardVao_);
     glGenBuffers(1, &billboardVbo_);
     glGenBuffers(1, &billboardEbo_);
@@ -419,10 +418,8 @@ class CGlRenderer3D final : public CRenderer3D {
           MeshDraw draw;
           draw.mesh = mesh;
           draw.blendMode = mode;
-          for (const std::uint32_t texture : {0u, static_cast<std::uint32_t>(picture)}) {
-            draw.texture = texture;  // 0: white, known opaque
-            DrawMesh(state, draw);
-          }
+          draw.texture = picture;
+          DrawMesh(state, draw);
         }
       }
       state.lighting = false;
@@ -493,8 +490,6 @@ class CGlRenderer3D final : public CRenderer3D {
       mesh.low = glm::min(mesh.low, v.position);
       mesh.high = glm::max(mesh.high, v.position);
     }
-    mesh.opaqueColours = std::all_of(upload.vertices.begin(), upload.vertices.end(),
-                                     [](const Vertex3D& v) { return v.colour.a == 1.0f; });
     const std::uint32_t id = nextMesh_++;
     meshes_[id] = mesh;
     return id;
@@ -514,18 +509,15 @@ class CGlRenderer3D final : public CRenderer3D {
     if (BoxOffScreen(state.projection * state.view * draw.world, found->second.low, found->second.high)) return;
     Flush();
     FlushQuadBatch();
-    // Alpha blending of a source whose alpha is 1 everywhere (opaque texture, vertex
-    // colours and material, full blend value) writes the source: drawn opaque.
-    const bool knownOpaque = found->second.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
-                             (draw.texture == 0 || SdlTextureOpaque(draw.texture));
     const int lighting = !state.lighting ? 0 : state.pointLightCount > 0 ? 2 : 1;
-    Program* program = ProgramFor({false, lighting, state.fog, BlendClassFor(draw.blendMode, knownOpaque)});
+    const int blendClass = BlendClassFor(draw.blendMode);
+    Program* program = ProgramFor({false, lighting, state.fog, blendClass});
     if (program == nullptr) return;
     Program& mesh = *program;
     glUseProgram(mesh.id);
     mesh.ApplyScene(state);
     ApplyDepth(state);
-    ApplyBlend(mesh, draw.blendMode, BlendClassFor(draw.blendMode, knownOpaque), draw.blendValue, true);
+    ApplyBlend(mesh, draw.blendMode, blendClass, draw.blendValue, true);
     if (draw.culling == DX_CULLING_NONE) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -588,7 +580,7 @@ class CGlRenderer3D final : public CRenderer3D {
     FlushQuadBatch();
     const Scene3DState& state = pendingState_;
     // Billboards are drawn unlit; the value travels in the vertex alpha.
-    const int blendClass = BlendClassFor(pendingMode_, false);
+    const int blendClass = BlendClassFor(pendingMode_);
     Program* program = ProgramFor({true, 0, state.fog, blendClass});
     if (program == nullptr) {
       pending_.clear();

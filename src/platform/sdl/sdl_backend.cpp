@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/backend.h"
 #include "platform/billboard_fit.h"
@@ -205,7 +204,6 @@ class CSdlBackend final : public CBackend {
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
-    opaqueTextures_.erase(texture);
     textureAlpha_.erase(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
@@ -298,24 +296,17 @@ class CSdlBackend final : public CBackend {
     batch_.InvalidateState();
   }
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
-  bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
 
  private:
-  // Records whether the texture's pixels are all opaque (the 3D renderer draws such
-  // surfaces without blending). Updates always replace the whole texture.
   // A texture with transparent texels keeps its alpha plane, from which the 3D
-  // renderer learns the visible part of a sprite cell.
+  // renderer learns the visible part of a sprite cell. Updates always replace the
+  // whole texture.
   void NoteOpacity(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
     textureAlpha_.erase(texture);
     bool opaque = rgba != nullptr;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; opaque && i < count; ++i) opaque = rgba[i * 4 + 3] == 255;
-    if (opaque) {
-      opaqueTextures_.insert(texture);
-      return;
-    }
-    opaqueTextures_.erase(texture);
-    if (rgba == nullptr) return;
+    if (opaque || rgba == nullptr) return;
     alphaPlane& plane = textureAlpha_[texture];
     plane.width = width;
     plane.height = height;
@@ -410,7 +401,6 @@ class CSdlBackend final : public CBackend {
   int iconWidth_ = 0, iconHeight_ = 0;
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
-  std::unordered_set<std::uint32_t> opaqueTextures_;  // textures whose texels all have alpha 255
   struct alphaPlane {
     int width = 0, height = 0;
     std::vector<std::uint8_t> alpha;                    // one value per texel, top row first
@@ -437,8 +427,6 @@ void ApplyPictureTarget() {
 bool SdlVisibleTexelBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height) {
   return activeBackend && activeBackend->VisibleBox(draw, visible, width, height);
 }
-
-bool SdlTextureOpaque(std::uint32_t texture) { return activeBackend && activeBackend->TextureOpaque(texture); }
 
 std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
 
