@@ -21,7 +21,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "cpu_clock.h"
+#include "bench_support.h"
 #include "archive/rc4.h"
 #include "archive/archive_compress.h"
 #include "archive/archive_reader.h"
@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Rates are measured in CPU time of this process (see cpu_clock.h).
+// Rates are measured in CPU time of this process (see bench_support.h).
 struct cpuClock {
   using time_point = double;
   static double now() { return vq::bench::CpuSeconds(); }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "app/startup.h"
 #include "core/frame.h"
 
@@ -79,11 +80,8 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     vq::FrameHooks().afterFrame = AfterFrame;
     const std::string count = std::to_string(frames), dir = work.string();
-    std::vector<std::string> args = {"scene_change_bench", "--autoplay", "--verbose", "--data-dir", dir,
-                                     "--frames",           count,        "--seed",    "1"};
-    std::vector<char*> argvGame;
-    for (std::string& a : args) argvGame.push_back(a.data());
-    std::_Exit(vq::RunGame(static_cast<int>(argvGame.size()), argvGame.data()) == 0 ? 0 : 3);
+    vq::bench::RunGameAndExit(
+        {"scene_change_bench", "--autoplay", "--verbose", "--data-dir", dir, "--frames", count, "--seed", "1"});
   }
   int status = 0;
   waitpid(child, &status, 0);

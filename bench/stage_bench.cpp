@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/config.h"
 #include "core/frame.h"
 #include "core/input.h"
@@ -302,13 +303,7 @@ int main(int argc, char** argv) {
   vq::SetDataRoot(game);
   LoadServices();
   // Every scene end writes the save file: the demo folder's is put back afterwards.
-  const std::filesystem::path savePath = std::filesystem::path(game) / "data" / "savedata.dat";
-  std::string savedBytes;
-  const bool hadSave = std::filesystem::exists(savePath);
-  if (hadSave) {
-    std::ifstream in(savePath, std::ios::binary);
-    savedBytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const vq::bench::CFileKeeper save(std::filesystem::path(game) / "data" / "savedata.dat");
   vq::RegisterScene(vq::SceneId::Title,
                     [](int) -> std::unique_ptr<vq::CScene> { return std::make_unique<CEmptyScene>(); });
   vq::CGame::SetWeaponSelectRunner([](vq::CPlayer&, int) {});
@@ -322,10 +317,5 @@ int main(int argc, char** argv) {
   }
   RunCrowd();
   RunRender(game);
-  if (hadSave) {
-    std::ofstream(savePath, std::ios::binary) << savedBytes;
-  } else {
-    std::filesystem::remove(savePath);
-  }
   return 0;
 }

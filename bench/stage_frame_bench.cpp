@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/sintable.h"
 #include "core/input.h"
 #include "define/macro.h"
@@ -185,13 +186,7 @@ void BenchPlayScene(const std::string& game) {
                     [](int) -> std::unique_ptr<vq::CScene> { return std::make_unique<CEmptyScene>(); });
   vq::CGame::SetWeaponSelectRunner([](vq::CPlayer&, int) {});
   // Leaving the scene writes the save file: the demo folder's is put back afterwards.
-  const std::filesystem::path savePath = std::filesystem::path(game) / "data" / "savedata.dat";
-  std::string savedBytes;
-  const bool hadSave = std::filesystem::exists(savePath);
-  if (hadSave) {
-    std::ifstream in(savePath, std::ios::binary);
-    savedBytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const vq::bench::CFileKeeper save(std::filesystem::path(game) / "data" / "savedata.dat");
   std::vector<double> quads, frames, ratios;
   int objects = 0;
   std::string map;
@@ -221,11 +216,6 @@ void BenchPlayScene(const std::string& game) {
     play.Run();
   }
   vq::CGame::SetFrameObserver(nullptr);
-  if (hadSave) {
-    std::ofstream(savePath, std::ios::binary) << savedBytes;
-  } else {
-    std::filesystem::remove(savePath);
-  }
   if (frames.empty()) {
     std::printf("play scene: stage 1 did not reach its 30th frame\n");
     return;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "app/startup.h"
 #include "core/frame.h"
 
@@ -106,12 +107,8 @@ int main(int argc, char** argv) {
       vq::FrameHooks().afterFrame = AfterFrame;
       vq::FrameHooks().restartAtTitle = true;
       const std::string frames = std::to_string(totalFrames - offset), dir = work.string();
-      std::vector<std::string> args = {"soak_bench", "--headless", "--data-dir", dir,        "--frames",
-                                       frames,       "--seed",     "1",          "--replay", replay};
-      std::vector<char*> argvGame;
-      for (std::string& a : args) argvGame.push_back(a.data());
-      // Returns only for a bad option; otherwise the game ends the process.
-      std::_Exit(vq::RunGame(static_cast<int>(argvGame.size()), argvGame.data()) == 0 ? 0 : 3);
+      vq::bench::RunGameAndExit(
+          {"soak_bench", "--headless", "--data-dir", dir, "--frames", frames, "--seed", "1", "--replay", replay});
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu_clock.h"
+#include "bench_support.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/decoders.h"
 #include "platform/audio/mixer.h"

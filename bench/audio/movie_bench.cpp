@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu_clock.h"
+#include "bench_support.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
