@@ -60,33 +60,13 @@ class BenchPlayer : public vq::test::nullPlayer {
 };
 
 // The map's camera and silence; everything else does nothing.
-class BenchWorld : public vq::test::nullWorld {
+class BenchWorld : public vq::test::nullMapWorld {
  public:
-  void CameraPoint(float* x, float* y, float* z) const override { vq::CMap::CameraPoint(x, y, z); }
   float SeVolumeFactor() const override { return 0.0f; }
   float VoiceVolumeFactor() const override { return 0.0f; }
 };
 
-class BenchHost : public vq::CMapHost {
- public:
-  BenchHost() : manager(&player, &world) {}
-  BenchPlayer player;
-  BenchWorld world;
-  vq::CObjectManager manager;
-  void PlayerPosition(float* x, float* y, float* z) const override { *x = player.x, *y = player.y, *z = player.z; }
-  void SetPlayerPosition(float x, float y, float z) override { player.SetPlayerPosition(x, y, z); }
-  void SetPlayerFacing(int) override {}
-  void SetWater(int) override {}
-  void CallScenario(int, bool) override {}
-  void RunWeaponSelect(int) override {}
-  void StartBossGauge(int, vq::objectRef) override {}
-  void RollBossHealth(int) override {}
-  void SetBossHealth(int) override {}
-  void HideBossGauge() override {}
-  void RequestMapJump(const vq::jumpRecord&) override {}
-  vq::CObjectManager& Objects() override { return manager; }
-  int Difficulty() const override { return 1; }
-};
+using BenchHost = vq::test::nullMapHost<BenchPlayer, BenchWorld>;
 
 // The sections of a frame, in drawing order.
 enum section { kBackground, kBackLayer, kBehind, kMiddleLayer, kAllObjects, kFrontLayer, kSections };

@@ -12,6 +12,7 @@
 #include "define/macro.h"
 #include "define/texture_registry.h"
 #include "fuzz_support.h"
+#include "support/null_world.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "object/object_world.h"
@@ -25,69 +26,16 @@
 
 namespace {
 
-class Player : public vq::CPlayerLink {
- public:
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  float PlayerX() const override { return x; }
-  float PlayerY() const override { return y; }
-  float PlayerZ() const override { return z; }
-  void SetPlayerPosition(float nx, float ny, float nz) override { x = nx, y = ny, z = nz; }
-  vq::playerBox HitBox() const override { return {-7, 47, 7, 0}; }
-  vq::playerBox AttackBox() const override { return {}; }
-  int AttackType() const override { return -1; }
-  int AttackPower() const override { return 0; }
-  int AttackSerial() const override { return 0; }
-  int Invincibility() const override { return 0; }
-  int Health() const override { return 100; }
-  const vq::objectPreset* HitEffectPreset() const override { return nullptr; }
-  bool AddHealth(int) override { return true; }
-  void Damage(int, int, int, float, float, float, float, bool) override {}
-  void PlayVoice(int) override {}
-  void Bounce() override {}
-  bool AddLives(int) override { return false; }
-  void AddMagic(int) override {}
-  void AddAmmo(int) override {}
-};
-
 // No collision of its own: objects fall through, the map's frames are not consulted here.
-class World : public vq::CObjectWorld {
+// Boss references are resolved and jump targets checked as the game does.
+class Host : public vq::test::nullMapHost<> {
  public:
-  vq::floorHit FloorProbe(float, float, float, float) override { return {}; }
-  bool CeilingProbe(float, float, float, float) override { return false; }
-  bool SideProbe(float, float, float, float, float) override { return false; }
-  void CameraPoint(float* x, float* y, float* z) const override { vq::CMap::CameraPoint(x, y, z); }
-  void ShakeCamera(int, int, int) override {}
-  void AddScore(int) override {}
-  void ClearStage() override {}
-  void StartScenario(int, bool) override {}
-  float SeVolumeFactor() const override { return 1.0f; }
-  float VoiceVolumeFactor() const override { return 1.0f; }
-};
-
-class Host : public vq::CMapHost {
- public:
-  Host() : manager(&player, &world) {}
-  Player player;
-  World world;
-  vq::CObjectManager manager;
   int jumps = 0;
-
-  void PlayerPosition(float* x, float* y, float* z) const override { *x = player.x, *y = player.y, *z = player.z; }
-  void SetPlayerPosition(float x, float y, float z) override { player.SetPlayerPosition(x, y, z); }
-  void SetPlayerFacing(int) override {}
-  void SetWater(int) override {}
-  void CallScenario(int, bool) override {}
-  void RunWeaponSelect(int) override {}
   void StartBossGauge(int, vq::objectRef boss) override { (void)vq::Resolve(boss); }
-  void RollBossHealth(int) override {}
-  void SetBossHealth(int) override {}
-  void HideBossGauge() override {}
   void RequestMapJump(const vq::jumpRecord& record) override {
     ++jumps;
     (void)vq::CMap::IsValidMapName(record.targetMap);
   }
-  vq::CObjectManager& Objects() override { return manager; }
-  int Difficulty() const override { return 1; }
 };
 
 // The demo content (definitions, objects, macros, animations) copied into the data root

@@ -8,6 +8,8 @@
 #include "object/object_world.h"
 #include "object/player_link.h"
 #include "player/player_host.h"
+#include "stage/map.h"
+#include "stage/map_host.h"
 
 namespace vq::test {
 
@@ -69,6 +71,38 @@ class nullStage : public nullWorld, public CPlayerHost {
   CObjectManager& Objects() override { return *objects; }
   bool HudHidden() const override { return hudHidden; }
   void SetHudHidden(bool hidden) override { hudHidden = hidden; }
+};
+
+// A world without geometry whose camera is the map's.
+class nullMapWorld : public nullWorld {
+ public:
+  void CameraPoint(float* x, float* y, float* z) const override { CMap::CameraPoint(x, y, z); }
+};
+
+// What a map needs from the play scene, with its own player, world and object manager:
+// the player goes where the map puts it; scenarios, the weapon select, the boss gauge and
+// map jumps are ignored; normal difficulty.
+template <class Player = nullPlayer, class World = nullMapWorld>
+class nullMapHost : public CMapHost {
+ public:
+  nullMapHost() : manager(&player, &world) {}
+  Player player;
+  World world;
+  CObjectManager manager;
+
+  void PlayerPosition(float* x, float* y, float* z) const override { *x = player.x, *y = player.y, *z = player.z; }
+  void SetPlayerPosition(float x, float y, float z) override { player.SetPlayerPosition(x, y, z); }
+  void SetPlayerFacing(int) override {}
+  void SetWater(int) override {}
+  void CallScenario(int, bool) override {}
+  void RunWeaponSelect(int) override {}
+  void StartBossGauge(int, objectRef) override {}
+  void RollBossHealth(int) override {}
+  void SetBossHealth(int) override {}
+  void HideBossGauge() override {}
+  void RequestMapJump(const jumpRecord&) override {}
+  CObjectManager& Objects() override { return manager; }
+  int Difficulty() const override { return 1; }
 };
 
 }  // namespace vq::test
