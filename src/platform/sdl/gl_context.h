@@ -50,8 +50,8 @@ void FlushQuadBatch();
 void ApplyPictureTarget();
 
 // For a billboard whose texture has transparent texels: the part of its picture that
-// can show (see VisibleTexelBox) and the texture's size. False for opaque or unknown
-// textures.
+// can show (see VisibleTexelBox) and the texture's size. False for opaque, unknown
+// or updated textures (those are drawn whole).
 bool SdlVisibleTexelBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height);
 
 // Owner of the 3D renderer. The renderer's own file defines the deleter, where

@@ -188,7 +188,7 @@ class CSdlBackend final : public CBackend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    NoteOpacity(texture, width, height, rgba);
+    KeepAlphaPlane(texture, width, height, rgba);
     return texture;
   }
 
@@ -198,7 +198,9 @@ class CSdlBackend final : public CBackend {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    NoteOpacity(texture, width, height, rgba);
+    // Textures that change (the glyph atlas, movie pictures) change often and are not
+    // sprite sheets: they are drawn whole instead of paying a texel scan per update.
+    textureAlpha_.erase(texture);
   }
 
   void DeleteTexture(std::uint32_t texture) override {
@@ -298,10 +300,9 @@ class CSdlBackend final : public CBackend {
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
 
  private:
-  // A texture with transparent texels keeps its alpha plane, from which the 3D
-  // renderer learns the visible part of a sprite cell. Updates always replace the
-  // whole texture.
-  void NoteOpacity(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
+  // A new texture with transparent texels keeps its alpha plane, from which the 3D
+  // renderer learns the visible part of a sprite cell.
+  void KeepAlphaPlane(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
     textureAlpha_.erase(texture);
     bool opaque = rgba != nullptr;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
