@@ -68,16 +68,25 @@ class BenchWorld : public vq::test::nullMapWorld {
 
 using BenchHost = vq::test::nullMapHost<BenchPlayer, BenchWorld>;
 
+constexpr double kScreenPixels = 800.0 * 480.0;
+
 // The sections of a frame, in drawing order.
 enum section { kBackground, kBackLayer, kBehind, kMiddleLayer, kAllObjects, kFrontLayer, kSections };
 const char* const kSectionNames[kSections] = {"background picture",   "back scenery layer", "objects behind",
                                               "middle scenery layer", "all objects",        "front scenery layer"};
 
 // One play-loop frame; with `splits`, the GPU work of each section is waited for and
-// its wall time added to splits[section].
-void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits) {
+// its wall time added to splits[section]; with `pixels`, the pixels each section
+// writes are added to pixels[section] (timed and counted in separate frames, since
+// counting waits for the GPU).
+void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits, std::uint64_t* pixels = nullptr) {
   Clock::time_point t = Clock::now();
+  if (pixels) vq::platform::SdlBeginPixelCount();
   auto mark = [&](section s) {
+    if (pixels) {
+      pixels[s] += vq::platform::SdlEndPixelCount();
+      vq::platform::SdlBeginPixelCount();
+    }
     if (splits == nullptr) return;
     vq::platform::SdlFinishGpuWork();
     const Clock::time_point now = Clock::now();
@@ -100,6 +109,7 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits) {
   mark(kAllObjects);
   scenery.DrawLayer(vq::CModel::kFrontLayer);
   mark(kFrontLayer);
+  if (pixels) vq::platform::SdlEndPixelCount();
 }
 
 // Mean wall time of `frames` frames, each presented and its GPU work waited for.
@@ -290,6 +300,22 @@ int main(int argc, char** argv) {
       DrawStageFrame(map, host, splits);
       vq::ScreenFlip();
     }
+
+    if (argc > 1) {
+      DrawStageFrame(map, host, nullptr);
+      std::vector<std::uint8_t> rgba;
+      int w = 0, h = 0;
+      if (vq::CaptureScreen(rgba, w, h)) {
+        stbi_write_png(argv[1], w, h, 4, rgba.data(), w * 4);
+        std::printf("picture written to %s\n", argv[1]);
+      }
+      vq::ScreenFlip();
+    }
+    std::uint64_t pixels[kSections] = {};
+    DrawStageFrame(map, host, nullptr, pixels);
+    vq::ScreenFlip();
+    double screens = 0.0;
+    for (std::uint64_t p : pixels) screens += static_cast<double>(p) / kScreenPixels;
     std::printf(
         "stage frame, demo map mp01001 (background, 3 scenery layers, sunlight and fog), %d objects "
         "(100 enemies, 200 additive glows), 800 x 480, real backend:\n",
@@ -312,19 +338,11 @@ int main(int argc, char** argv) {
                 firstMs / frame);
     for (int s = 0; s < kSections; ++s) std::printf(" %.1f", firstSplits[s]);
     std::printf(" ms\n");
-    std::printf("  sections (GPU work waited for after each):\n");
+    std::printf("  sections (GPU work waited for after each; pixels written, in screens of 800 x 480): %.2f screens\n",
+                screens);
     for (int s = 0; s < kSections; ++s) {
-      std::printf("    %-22s %6.2f ms\n", kSectionNames[s], splits[s] / kSplitFrames);
-    }
-    if (argc > 1) {
-      DrawStageFrame(map, host, nullptr);
-      std::vector<std::uint8_t> rgba;
-      int w = 0, h = 0;
-      if (vq::CaptureScreen(rgba, w, h)) {
-        stbi_write_png(argv[1], w, h, 4, rgba.data(), w * 4);
-        std::printf("  picture written to %s\n", argv[1]);
-      }
-      vq::ScreenFlip();
+      std::printf("    %-22s %6.2f ms  %5.2f screens\n", kSectionNames[s], splits[s] / kSplitFrames,
+                  static_cast<double>(pixels[s]) / kScreenPixels);
     }
   }
   BenchPlayScene(game);

@@ -228,6 +228,68 @@ TEST_F(Scene3DTest, FogOffProgramDrawsWhatFogThatNeverThickensDraws) {
   EXPECT_GT(wall[2], wall[0] + 40) << Describe(wall);
 }
 
+// Alpha-blended surfaces whose source alpha is 1 everywhere are drawn without blending;
+// anything that lets the wall behind show through must still blend.
+TEST_F(Scene3DTest, OnlySurfacesWithNothingShowingThroughSkipBlending) {
+  const std::filesystem::path modelDir = dir_.path() / "data" / "model";
+  std::filesystem::create_directories(modelDir);
+  auto writePicture = [&](const char* name, std::uint8_t alpha, std::uint8_t oneTexelAlpha) {
+    std::vector<std::uint8_t> texels(4 * 4 * 4);
+    for (int i = 0; i < 16; ++i) {
+      std::uint8_t* p = &texels[i * 4];
+      p[0] = 255;
+      p[1] = p[2] = 0;
+      p[3] = i == 5 ? oneTexelAlpha : alpha;
+    }
+    ASSERT_NE(stbi_write_png((modelDir / name).string().c_str(), 4, 4, 4, texels.data(), 16), 0);
+  };
+  writePicture("opaque.png", 255, 255);
+  writePicture("faint.png", 128, 255);  // one opaque texel does not make the picture opaque
+  struct Case {
+    const char* picture;
+    float materialAlpha;
+    int blendValue;
+    bool blends;
+  };
+  const Case cases[] = {
+      {"opaque.png", 1.0f, 255, false},
+      {"faint.png", 1.0f, 255, true},
+      {"opaque.png", 0.5f, 255, true},
+      {"opaque.png", 1.0f, 128, true},
+  };
+  SetCameraPositionAndTarget_UpVecY(VGet(0, 0, -500), VGet(0, 0, 0));
+  SetLightEnable(false);
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.picture << ", material alpha " << c.materialAlpha << ", blend value "
+                                    << c.blendValue);
+    test::GltfNode wall = test::MakeNode("wall"), front = test::MakeNode("front");
+    test::AddFacingQuad(wall, -200, 200, -100, 100, 100);
+    wall.material = 0;
+    test::AddFacingQuad(front, -100, 100, -50, 50, 0);
+    front.material = 1;
+    const std::string name = "case" + std::to_string(index++);
+    test::WriteGltf(modelDir, name, {wall, front},
+                    {test::MakeMaterial({0, 0, 1, 1}), test::MakeMaterial({1, 1, 1, c.materialAlpha}, c.picture)});
+    const int model = MV1LoadModel(("data\\model\\" + name + ".gltf").c_str());
+    ASSERT_GE(model, 0);
+    MV1SetMaterialDrawBlendParam(model, 1, c.blendValue);
+    ClearDrawScreen();
+    MV1DrawModel(model);
+    Picture picture;
+    ASSERT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
+    ScreenFlip();
+    const Rgb pixel = picture.At(ConvWorldPosToScreenPos(VGet(-60, 20, 0)));
+    if (c.blends) {
+      EXPECT_TRUE(pixel[0] > 90 && pixel[0] < 170 && pixel[2] > 80 && pixel[2] < 170) << Describe(pixel);
+    } else {
+      EXPECT_EQ(pixel, (Rgb{255, 0, 0}));
+    }
+    MV1DeleteModel(model);
+  }
+  SetLightEnable(true);
+}
+
 TEST_F(Scene3DTest, MirroredModelsNeedTheOtherCullingSide) {
   // A quad facing the camera, drawn as loaded, then mirrored with each culling mode.
   test::GltfNode quad = test::MakeNode("quad");

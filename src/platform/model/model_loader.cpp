@@ -172,8 +172,13 @@ void ReadMaterials(const aiScene* scene, const std::string& modelDir, ModelData&
         source->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS) {
       material.diffuse = glm::vec4(colour.r, colour.g, colour.b, colour.a);
     }
+    // Some formats carry the opacity in the colour's alpha and report it again as the
+    // opacity (glTF); others keep the colour's alpha 1 and the opacity apart. It is
+    // applied once either way.
     float opacity = 1.0f;
-    if (source->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS) material.diffuse.a *= opacity;
+    if (source->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && material.diffuse.a == 1.0f) {
+      material.diffuse.a = opacity;
+    }
     aiColor3D emissive;
     if (source->Get(AI_MATKEY_COLOR_EMISSIVE, emissive) == AI_SUCCESS) {
       material.emissive = glm::vec3(emissive.r, emissive.g, emissive.b);

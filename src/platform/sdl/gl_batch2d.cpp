@@ -247,10 +247,11 @@ void CQuadBatch::Flush() {
   }
   if (stateMode_ != batchMode_) {
     if (batchMode_ == kOpaqueBatch) {
-      // Blending kept the destination alpha (GL_ZERO, GL_ONE); so does the mask.
+      // The quads write alpha 1, which is what the picture holds everywhere (it is
+      // cleared to 1 and blending keeps it), so the colour mask stays whole: a partial
+      // mask makes the software rasteriser read and merge every pixel.
       glUniform1i(modeLocation_, 0);
       glDisable(GL_BLEND);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     } else {
       const blendSetup blend = BlendSetupFor(batchMode_);
       glUniform1i(modeLocation_, blend.shaderMode);
@@ -282,9 +283,8 @@ void CQuadBatch::Flush() {
   const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
   glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, baseVertex);
   if (batchMode_ == kOpaqueBatch) {
-    // Leave the state gl_context.h documents: blending on, colour mask all on.
+    // Leave the state gl_context.h documents: blending on.
     glEnable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     stateMode_ = -1;
   }
   ++drawCalls_;

@@ -49,6 +49,10 @@ void FlushQuadBatch();
 // current draw area (GL_SCISSOR_TEST on). For code that drew into another target.
 void ApplyPictureTarget();
 
+// Whether every texel of a texture made by CBackend::CreateTexture has alpha 255.
+// False for unknown textures and for textures updated since (their pixels change).
+bool SdlTextureOpaque(std::uint32_t texture);
+
 // For a billboard whose texture has transparent texels: the part of its picture that
 // can show (see VisibleTexelBox) and the texture's size. False for opaque, unknown
 // or updated textures (those are drawn whole).

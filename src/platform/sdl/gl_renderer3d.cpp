@@ -24,6 +24,53 @@
 namespace vq::platform {
 namespace {
 
+// The ambient and directional light and the fog are worked out per vertex and
+// interpolated, so the pixel stage of most draws is left with a texture read and a few
+// multiplies, which is what a software rasteriser can afford for every pixel of the
+// screen. Fog is linear in the depth, so its interpolated factor equals the per-pixel
+// one; it is clamped per pixel. The directional light is the same on flat faces, and
+// close to it on curved ones. Point lights fall off within a scenery face, so a draw
+// with point lights switched on lights every pixel. Both sides of a surface are lit
+// (the back with the normal turned over) and the pixel takes the side it shows.
+//
+// One program per variant (see shaderKey): the lighting model, the fog and the blend
+// class are fixed by defines, so a variant does no work for what the draw switches off.
+//   LIGHTING 0 unlit, 1 ambient + the default light, 2 that plus the point lights
+//   FOG      0 none, 1 linear fog by depth along the view axis
+//   BLEND    0 cut-out (blend mode none): clearly transparent texels go, alpha 1, no blending
+//            1 straight (colour, alpha)   2 straight, fogging to black (add, subtract)
+//            3 multiply                   4 pre-multiplied, fogging to black (screen)
+//            5 opaque: alpha blending of a source known to have alpha 1 everywhere, which
+//              writes the source; nothing is discarded and blending is off (unlit or
+//              sunlit draws only: see DrawMesh)
+const char* const kSceneVertexCode = R"(
+uniform vec4 uDiffuse;
+uniform vec3 uLightDirection;
+uniform vec3 uLightDiffuse;
+uniform vec3 uAmbient;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+out vec2 vUv;
+out vec4 vColour;
+#if LIGHTING == 1
+out vec3 vLightFront;
+out vec3 vLightBack;
+// The ambient and directional light on a surface whose outward normal is `n`.
+vec3 Light(vec3 n) { return uAmbient + uLightDiffuse * max(dot(n, -uLightDirection), 0.0); }
+#elif LIGHTING == 2
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
+#if FOG
+out float vFog;  // 1 clear .. 0 all fog, not yet clamped
+float Fog(vec3 world) {
+  float depth = dot(world - uCameraPosition, uCameraForward);
+  return (uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4);
+}
+#endif
+)";
+
 const char* const kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -33,16 +80,23 @@ uniform mat4 uWorld;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform mat3 uUvTransform;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColour;
 void main() {
   vec4 world = uWorld * vec4(aPosition, 1.0);
+  vUv = (uUvTransform * vec3(aUv, 1.0)).xy;
+  vColour = uDiffuse * aColour;
+#if LIGHTING == 1
+  vec3 n = uNormalMatrix * aNormal;
+  float length2 = dot(n, n);
+  n = length2 > 0.0 ? n * inversesqrt(length2) : n;
+  vLightFront = Light(n);
+  vLightBack = Light(-n);
+#elif LIGHTING == 2
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-  vUv = (uUvTransform * vec3(aUv, 1.0)).xy;
-  vColour = aColour;
+#endif
+#if FOG
+  vFog = Fog(world.xyz);
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -52,41 +106,26 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColour;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColour;
 void main() {
-  vWorld = aPosition;
-  vNormal = vec3(0.0, 0.0, -1.0);
   vUv = aUv;
-  vColour = aColour;
+  vColour = uDiffuse * aColour;
+#if FOG
+  vFog = Fog(aPosition);
+#endif
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// Shared by meshes and billboards, compiled once per variant (see shaderKey): the
-// lighting model, the fog and the blend class are fixed by defines, so a variant does
-// no work for what the draw switches off. The software rasteriser runs both sides of
-// a uniform branch for every pixel, which made the one all-purpose shader pay for
-// point lights and fog on every sprite.
-//   LIGHTING 0 unlit, 1 ambient + the default light, 2 that plus the point lights
-//   FOG      0 none, 1 linear fog by depth along the view axis
-//   BLEND    0 cut-out (blend mode none): clearly transparent texels go, alpha 1, no blending
-//            1 straight (colour, alpha)   2 straight, fogging to black (add, subtract)
-//            3 multiply                   4 pre-multiplied, fogging to black (screen)
-// Surfaces known to be opaque still take the straight class: on llvmpipe, scenery drawn
-// without blending and without the discard cost a stage frame more CPU, not less.
 const char* const kFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColour;
+#if LIGHTING == 1
+in vec3 vLightFront;
+in vec3 vLightBack;
+#elif LIGHTING == 2
 #define MAX_POINT_LIGHTS 8
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColour;
-uniform sampler2D uTexture;
-uniform bool uOpaque;
-uniform vec4 uDiffuse;
-uniform vec3 uEmissive;
 uniform vec3 uLightDirection;
 uniform vec3 uLightDiffuse;
 uniform vec3 uAmbient;
@@ -94,28 +133,32 @@ uniform int uPointCount;
 uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
 uniform vec3 uPointDiffuse[MAX_POINT_LIGHTS];
 uniform vec4 uPointParams[MAX_POINT_LIGHTS];  // range, attenuation 0, 1, 2
+#endif
+#if FOG
+in float vFog;
+#endif
+uniform sampler2D uTexture;
+uniform bool uOpaque;
+uniform vec3 uEmissive;
 uniform vec3 uFogColour;
-uniform vec2 uFogRange;
-uniform vec3 uCameraPosition;
-uniform vec3 uCameraForward;
 uniform float uBlendValue;
 out vec4 fragColour;
 void main() {
-  vec4 base = uDiffuse * vColour;
   vec4 texel = texture(uTexture, vUv);
   if (uOpaque) texel.a = 1.0;
-  base *= texel;
+  vec4 base = vColour * texel;
 #if BLEND == 0
   if (base.a < 0.5) discard;
-#else
+#elif BLEND != 5
   if (base.a < 0.004) discard;
 #endif
   vec3 colour = base.rgb;
-#if LIGHTING != 0
+#if LIGHTING == 1
+  colour = colour * (gl_FrontFacing ? vLightFront : vLightBack) + uEmissive;
+#elif LIGHTING == 2
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 light = uAmbient + uLightDiffuse * max(dot(n, -uLightDirection), 0.0);
-#if LIGHTING == 2
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPointPosition[i] - vWorld;
     float distance = length(d);
@@ -126,19 +169,17 @@ void main() {
       light += uPointDiffuse[i] * lambert / max(attenuation, 1e-4);
     }
   }
-#endif
   colour = colour * light + uEmissive;
 #endif
 #if FOG
-  float depth = dot(vWorld - uCameraPosition, uCameraForward);
-  float f = clamp((uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  float f = clamp(vFog, 0.0, 1.0);
 #if BLEND == 2 || BLEND == 4
   colour = colour * f;
 #else
   colour = mix(uFogColour, colour, f);
 #endif
 #endif
-#if BLEND == 0
+#if BLEND == 0 || BLEND == 5
   fragColour = vec4(colour, 1.0);
 #elif BLEND == 3
   float a = base.a * uBlendValue;
@@ -159,17 +200,18 @@ struct shaderKey {
   bool fog = false;    // FOG
   int blendClass = 1;  // BLEND
 };
-constexpr int kLightingModels = 3, kBlendClasses = 5;
+constexpr int kLightingModels = 3, kBlendClasses = 6;
 constexpr int kProgramVariants = 2 * kLightingModels * 2 * kBlendClasses;
-constexpr int kBlendCutout = 0, kBlendStraight = 1;
+constexpr int kBlendCutout = 0, kBlendStraight = 1, kBlendOpaque = 5;
 
 int VariantIndex(const shaderKey& key) {
   return ((((key.billboard ? 1 : 0) * kLightingModels + key.lighting) * 2 + (key.fog ? 1 : 0)) * kBlendClasses) +
          key.blendClass;
 }
 
-// The blend class of a blend mode (see BLEND).
-int BlendClassFor(int blendMode) {
+// The blend class of a blend mode (see BLEND); `knownOpaque`: the source alpha is 1
+// everywhere (texture, vertex colours, material and blend value).
+int BlendClassFor(int blendMode, bool knownOpaque) {
   switch (blendMode) {
     case DX_BLENDMODE_NOBLEND:
       return kBlendCutout;
@@ -181,7 +223,7 @@ int BlendClassFor(int blendMode) {
     case DX_BLENDMODE_SCREEN:
       return 4;
     default:
-      return kBlendStraight;
+      return knownOpaque ? kBlendOpaque : kBlendStraight;
   }
 }
 
@@ -203,7 +245,7 @@ struct Program {
                   key.lighting, key.fog ? 1 : 0, key.blendClass);
     const std::string fragment = std::string(defines) + kFragmentShader;
     const std::string vertex =
-        std::string("#version 330 core\n") + (key.billboard ? kBillboardVertexShader : kMeshVertexShader);
+        std::string(defines) + kSceneVertexCode + (key.billboard ? kBillboardVertexShader : kMeshVertexShader);
     id = LinkGlProgram("3D shader", vertex.c_str(), fragment.c_str());
     if (!id) {
       failed = true;
@@ -270,6 +312,7 @@ struct Program {
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  bool opaqueColours = true;        // every vertex colour has alpha 1
   glm::vec3 low{0.0f}, high{0.0f};  // bounds of the vertices in model space
 };
 
@@ -300,14 +343,15 @@ void ApplyDepth(const Scene3DState& state) {
   glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
 }
 
-// Blending for a blend class: cut-out draws write alpha 1 over the destination, which
-// alpha blending turns into the source unchanged; they draw with blending off instead.
-// The colour mask keeps the destination alpha, as the blend's (GL_ZERO, GL_ONE) alpha
-// factors did.
+// Blending for a blend class: cut-out and opaque draws write alpha 1 over the
+// destination, which alpha blending turns into the source unchanged; they draw with
+// blending off instead. The picture's alpha is 1 everywhere (it is cleared to 1 and
+// every blend keeps it), so they may write it: a partial colour mask would make the
+// software rasteriser read and merge every pixel, which is what blending costs.
 void ApplyBlend(Program& program, int blendMode, int blendClass, int blendValue, bool usesShaderValue) {
-  if (blendClass == kBlendCutout) {
+  if (blendClass == kBlendCutout || blendClass == kBlendOpaque) {
     glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return;
   }
   const blendSetup blend = BlendSetupFor(blendMode);
@@ -418,8 +462,10 @@ class CGlRenderer3D final : public CRenderer3D {
           MeshDraw draw;
           draw.mesh = mesh;
           draw.blendMode = mode;
-          draw.texture = picture;
-          DrawMesh(state, draw);
+          for (const std::uint32_t texture : {0u, static_cast<std::uint32_t>(picture)}) {
+            draw.texture = texture;  // 0: white, known opaque
+            DrawMesh(state, draw);
+          }
         }
       }
       state.lighting = false;
@@ -490,6 +536,8 @@ class CGlRenderer3D final : public CRenderer3D {
       mesh.low = glm::min(mesh.low, v.position);
       mesh.high = glm::max(mesh.high, v.position);
     }
+    mesh.opaqueColours = std::all_of(upload.vertices.begin(), upload.vertices.end(),
+                                     [](const Vertex3D& v) { return v.colour.a == 1.0f; });
     const std::uint32_t id = nextMesh_++;
     meshes_[id] = mesh;
     return id;
@@ -510,7 +558,12 @@ class CGlRenderer3D final : public CRenderer3D {
     Flush();
     FlushQuadBatch();
     const int lighting = !state.lighting ? 0 : state.pointLightCount > 0 ? 2 : 1;
-    const int blendClass = BlendClassFor(draw.blendMode);
+    // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
+    // point lights, the opaque program cost llvmpipe more than the blended one (about
+    // 35% on a village map), so those draws keep blending.
+    const bool knownOpaque = lighting < 2 && found->second.opaqueColours && draw.diffuse.a == 1.0f &&
+                             draw.blendValue >= 255 && (draw.texture == 0 || SdlTextureOpaque(draw.texture));
+    const int blendClass = BlendClassFor(draw.blendMode, knownOpaque);
     Program* program = ProgramFor({false, lighting, state.fog, blendClass});
     if (program == nullptr) return;
     Program& mesh = *program;
@@ -580,7 +633,7 @@ class CGlRenderer3D final : public CRenderer3D {
     FlushQuadBatch();
     const Scene3DState& state = pendingState_;
     // Billboards are drawn unlit; the value travels in the vertex alpha.
-    const int blendClass = BlendClassFor(pendingMode_);
+    const int blendClass = BlendClassFor(pendingMode_, false);
     Program* program = ProgramFor({true, 0, state.fog, blendClass});
     if (program == nullptr) {
       pending_.clear();

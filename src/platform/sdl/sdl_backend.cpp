@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/backend.h"
 #include "platform/billboard_fit.h"
@@ -201,12 +202,14 @@ class CSdlBackend final : public CBackend {
     // Textures that change (the glyph atlas, movie pictures) change often and are not
     // sprite sheets: they are drawn whole instead of paying a texel scan per update.
     textureAlpha_.erase(texture);
+    opaqueTextures_.erase(texture);
   }
 
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
     textureAlpha_.erase(texture);
+    opaqueTextures_.erase(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
   }
@@ -298,15 +301,19 @@ class CSdlBackend final : public CBackend {
     batch_.InvalidateState();
   }
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
+  bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
 
  private:
   // A new texture with transparent texels keeps its alpha plane, from which the 3D
-  // renderer learns the visible part of a sprite cell.
+  // renderer learns the visible part of a sprite cell; an opaque one is noted as such
+  // (the 3D renderer draws it without blending).
   void KeepAlphaPlane(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
     textureAlpha_.erase(texture);
+    opaqueTextures_.erase(texture);
     bool opaque = rgba != nullptr;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; opaque && i < count; ++i) opaque = rgba[i * 4 + 3] == 255;
+    if (opaque) opaqueTextures_.insert(texture);
     if (opaque || rgba == nullptr) return;
     alphaPlane& plane = textureAlpha_[texture];
     plane.width = width;
@@ -408,6 +415,7 @@ class CSdlBackend final : public CBackend {
     std::unordered_map<std::uint64_t, texelBox> boxes;  // visible box per cell asked for
   };
   std::unordered_map<std::uint32_t, alphaPlane> textureAlpha_;  // textures with transparent texels
+  std::unordered_set<std::uint32_t> opaqueTextures_;            // textures whose texels all have alpha 255
   CQuadBatch batch_;
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
@@ -429,6 +437,8 @@ bool SdlVisibleTexelBox(const BillboardDraw& draw, texelBox& visible, int& width
   return activeBackend && activeBackend->VisibleBox(draw, visible, width, height);
 }
 
+bool SdlTextureOpaque(std::uint32_t texture) { return activeBackend && activeBackend->TextureOpaque(texture); }
+
 std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
 
 bool SdlWindowIcon(int& width, int& height, std::vector<std::uint8_t>& rgba) {
@@ -439,6 +449,26 @@ void SdlFinishGpuWork() {
   if (!activeBackend) return;
   activeBackend->FlushBatch();
   glFinish();
+}
+
+namespace {
+GLuint pixelQuery = 0;
+}
+
+void SdlBeginPixelCount() {
+  if (!activeBackend) return;
+  activeBackend->FlushBatch();
+  if (!pixelQuery) glGenQueries(1, &pixelQuery);
+  glBeginQuery(GL_SAMPLES_PASSED, pixelQuery);
+}
+
+std::uint64_t SdlEndPixelCount() {
+  if (!activeBackend || !pixelQuery) return 0;
+  activeBackend->FlushBatch();
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint64 pixels = 0;
+  glGetQueryObjectui64v(pixelQuery, GL_QUERY_RESULT, &pixels);
+  return pixels;
 }
 
 std::unique_ptr<CBackend> CreateSdlBackend() { return std::make_unique<CSdlBackend>(); }

@@ -20,4 +20,11 @@ bool SdlWindowIcon(int& width, int& height, std::vector<std::uint8_t>& rgba);
 // (glFinish), so that a benchmark times the rendering and not just its submission.
 void SdlFinishGpuWork();
 
+// Counts the pixels that pass the depth test from SdlBeginPixelCount to
+// SdlEndPixelCount (an occlusion query; queued drawing is flushed at both ends), so a
+// benchmark can say how many screens of pixels each part of a frame writes. 0 when no
+// SDL backend runs.
+void SdlBeginPixelCount();
+std::uint64_t SdlEndPixelCount();
+
 }  // namespace vq::platform
