@@ -97,6 +97,16 @@ inline std::ptrdiff_t MatchGain(std::size_t length, std::size_t distance) {
                      : static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(MatchCost(length, distance));
 }
 
+// Lazy matching: true when writing `skipped` literals and then the match (later, laterDistance)
+// beats the match (length, distance) here: it saves more bytes net of those literals, or as
+// many and covers more of the input.
+inline bool Defer(std::size_t skipped, std::size_t later, std::size_t laterDistance, std::size_t length,
+                  std::size_t distance) {
+  const std::ptrdiff_t laterGain = MatchGain(later, laterDistance) - static_cast<std::ptrdiff_t>(skipped);
+  const std::ptrdiff_t gain = MatchGain(length, distance);
+  return laterGain > gain || (laterGain == gain && later + skipped > length);
+}
+
 // Length of the common prefix of a and b, at most limit.
 inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
   std::size_t len = 0;
@@ -192,7 +202,11 @@ class MatchFinder {
     for (int step = 0; step < steps && cand != kNone; ++step) {
       const std::size_t c = cand;
       if (pos - c >= kWindow) break;
-      if (data_[c + best] == data_[pos + best]) {
+      // Only a candidate that agrees on the last bytes of the best match so far can beat it.
+      std::uint32_t x, y;
+      std::memcpy(&x, data_ + c + best - 3, 4);
+      std::memcpy(&y, data_ + pos + best - 3, 4);
+      if (x == y) {
         const std::size_t len = CommonLength(data_ + c, data_ + pos, maxLength);
         if (len > best) {
           best = len;
@@ -278,14 +292,13 @@ std::vector<std::uint8_t> CompressArchiveData(const std::uint8_t* data, std::siz
       continue;
     }
     misses = 0;
-    // Lazy matching over two bytes: a match one or two bytes on that saves more than this
-    // one, less the literals written before it, wins.
+    // Lazy matching over two bytes.
     std::size_t searched = 1;  // positions from pos already searched (and inserted)
     if (length < kNiceLength) {
       std::size_t nextDistance = 0;
       const std::size_t nextLength = bestAt(pos + 1, nextDistance);
       searched = 2;
-      if (MatchGain(nextLength, nextDistance) - 1 > MatchGain(length, distance)) {
+      if (Defer(1, nextLength, nextDistance, length, distance)) {
         emitLiteral(data[pos]);
         ++pos;
         length = nextLength;
@@ -296,7 +309,7 @@ std::vector<std::uint8_t> CompressArchiveData(const std::uint8_t* data, std::siz
         std::size_t thirdDistance = 0;
         const std::size_t thirdLength = bestAt(pos + 2, thirdDistance);
         searched = 3;
-        if (MatchGain(thirdLength, thirdDistance) - 2 > MatchGain(length, distance)) {
+        if (Defer(2, thirdLength, thirdDistance, length, distance)) {
           emitLiteral(data[pos]);
           emitLiteral(data[pos + 1]);
           pos += 2;

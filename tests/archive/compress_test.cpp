@@ -317,7 +317,7 @@ TEST(CompressTest, RoundTripsParsedText) {
 }
 
 TEST(CompressTest, DefinitionTextPacksSmall) {
-  // 100 KB of definition text packs to 23.2% of its size; the lazy parse with one byte of
+  // 100 KB of definition text packs to 22.9% of its size; the lazy parse with one byte of
   // lookahead and a single 4-byte hash chain gave 24.0%.
   const std::string text = DefinitionText(100000);
   const Bytes packed = CompressArchiveData(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
