@@ -251,9 +251,16 @@ void BenchArchiveReads() {
   fs::remove_all(root);
 }
 
+// Figures of one packing benchmark; zero when it could not run.
+struct packFigures {
+  double bestRate = 0;    // MB/s of input, best round
+  double medianRate = 0;  // MB/s of input, median round
+  double sizeRatio = 0;   // archive size / tar | gzip -6 size
+};
+
 // Packs `folder` over several rounds (best and median time) and compares the archive
 // with tar | gzip -6 of the same folder.
-void BenchPack(const fs::path& folder, const std::string& label) {
+packFigures BenchPack(const fs::path& folder, const std::string& label) {
   std::uintmax_t total = 0;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (e.is_regular_file()) total += e.file_size();
@@ -269,7 +276,7 @@ void BenchPack(const fs::path& folder, const std::string& label) {
     const auto start = Clock::now();
     if (!vq::PackFolder(folder.string(), archive.string(), options, &error, &stats)) {
       std::printf("pack failed: %s\n", error.c_str());
-      return;
+      return {};
     }
     seconds.push_back(Seconds(start));
   }
@@ -295,6 +302,35 @@ void BenchPack(const fs::path& folder, const std::string& label) {
       mb / seconds[kRounds / 2], static_cast<unsigned long long>(archiveSize), 100.0 * archiveSize / total, gzipSize,
       gzipSeconds, mb / gzipSeconds, (mb / seconds[kRounds / 2]) / (mb / gzipSeconds),
       gzipSize ? double(archiveSize) / gzipSize : 0.0);
+  return {mb / seconds.front(), mb / seconds[kRounds / 2], gzipSize ? double(archiveSize) / gzipSize : 0.0};
+}
+
+// The goals for packing text: at least 30 MB/s (median round) and at most 1.5 times the
+// size of tar | gzip -6, on the generated definition text.
+void ReportPackGoals(const packFigures& text, const packFigures& contentText) {
+  constexpr double kRateGoal = 30.0;
+  constexpr double kSizeGoal = 1.5;
+  if (text.medianRate <= 0 || text.sizeRatio <= 0) {
+    std::printf("goals: not measured (packing the generated text failed or gzip gave no size)\n");
+    return;
+  }
+  std::printf("goal pack speed on text >= %.0f MB/s: %s (median %.0f MB/s, best %.0f MB/s)\n", kRateGoal,
+              text.medianRate >= kRateGoal ? "MET" : "NOT MET", text.medianRate, text.bestRate);
+  std::printf("goal archive size on text <= %.2fx gzip -6: %s (%.3fx)\n", kSizeGoal,
+              text.sizeRatio <= kSizeGoal ? "MET" : "NOT MET", text.sizeRatio);
+  if (text.sizeRatio > kSizeGoal) {
+    std::printf(
+        "  why: the archive's codes are whole bytes without entropy coding, so every literal digit costs 8 bits "
+        "where gzip's Huffman codes spend about 3.5; the ratio that stands is %.3fx\n",
+        text.sizeRatio);
+  }
+  if (contentText.sizeRatio > kSizeGoal) {
+    std::printf(
+        "  note: the content's own text files pack to %.2fx gzip -6: they are small files, each compressed on its "
+        "own with a file-table entry, while tar | gzip matches across all of them; the goal is measured on the "
+        "generated text\n",
+        contentText.sizeRatio);
+  }
 }
 
 // The text files of the content, copied to a folder of their own.
@@ -347,16 +383,18 @@ int main(int argc, char** argv) {
   BenchDecompression("all content files", Corpus(content, {}), memcpyRate);
   BenchDecompression("content text files", Corpus(content, kTextExtensions), memcpyRate);
   BenchArchiveReads();
+  packFigures contentText;
   if (fs::is_directory(content)) {
     BenchPack(content, content.string());
     const fs::path text = TextFolder(content);
-    BenchPack(text, "text files of the content");
+    contentText = BenchPack(text, "text files of the content");
     fs::remove_all(text);
-    const fs::path generated = GeneratedTextFolder();
-    BenchPack(generated, "generated definition text");
-    fs::remove_all(generated);
   } else {
     std::printf("pack: no content folder %s\n", content.string().c_str());
   }
+  const fs::path generated = GeneratedTextFolder();
+  const packFigures generatedText = BenchPack(generated, "generated definition text");
+  fs::remove_all(generated);
+  ReportPackGoals(generatedText, contentText);
   return 0;
 }

@@ -71,17 +71,16 @@ bool DecompressArchiveData(const std::uint8_t* src, std::size_t srcSize, std::ui
 
 namespace {
 
-constexpr int kHashBits = 17;
+// Encoder: lazy matching over two match tables, with every choice priced by the exact byte
+// cost of its code (a literal costs 1 byte, 2 for the escape byte; a match MatchCost).
+constexpr int kMaxHashBits = 17;
 constexpr std::size_t kWindowBits = 18;  // 256 KiB window for the match finder
 constexpr std::size_t kWindow = std::size_t{1} << kWindowBits;
-constexpr int kMaxChain = 32;
-constexpr std::size_t kGoodEnough = 258;
-
-inline std::uint32_t Hash4(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return (v * 2654435761u) >> (32 - kHashBits);
-}
+constexpr int kNearChain = 4;   // positions examined by 4-byte prefix
+constexpr int kLongChain = 48;  // positions examined by 8-byte prefix
+constexpr std::size_t kLongPrefix = 8;
+constexpr std::size_t kNiceLength = 128;                        // a match this long is taken without looking further
+constexpr std::size_t kShortMatchMax = kCompressMinMatch + 31;  // longest match without the extra length byte
 
 inline std::size_t DistanceBytes(std::size_t distance) {
   std::size_t d = distance - 1;
@@ -89,51 +88,145 @@ inline std::size_t DistanceBytes(std::size_t distance) {
 }
 
 inline std::size_t MatchCost(std::size_t length, std::size_t distance) {
-  return 2 + (length - kCompressMinMatch > 31 ? 1 : 0) + DistanceBytes(distance);
+  return 2 + (length > kShortMatchMax ? 1 : 0) + DistanceBytes(distance);
 }
 
+// Bytes a match saves over writing its bytes as literals (escape bytes aside); 0 for no match.
+inline std::ptrdiff_t MatchGain(std::size_t length, std::size_t distance) {
+  return length == 0 ? 0
+                     : static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(MatchCost(length, distance));
+}
+
+// Lazy matching: true when writing `skipped` literals and then the match (later, laterDistance)
+// beats the match (length, distance) here: it saves more bytes net of those literals, or as
+// many and covers more of the input.
+inline bool Defer(std::size_t skipped, std::size_t later, std::size_t laterDistance, std::size_t length,
+                  std::size_t distance) {
+  const std::ptrdiff_t laterGain = MatchGain(later, laterDistance) - static_cast<std::ptrdiff_t>(skipped);
+  const std::ptrdiff_t gain = MatchGain(length, distance);
+  return laterGain > gain || (laterGain == gain && later + skipped > length);
+}
+
+// Length of the common prefix of a and b, at most limit.
+inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+  std::size_t len = 0;
+  while (len + 8 <= limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (x != y) return len + static_cast<std::size_t>(__builtin_ctzll(x ^ y) >> 3);
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
+struct matchCandidate {
+  std::uint32_t length;
+  std::uint32_t distance;
+};
+
+// Hash chains of earlier positions in two tables: by 4-byte prefix, walked a few steps for
+// the nearest short matches, and by 8-byte prefix, walked further for long ones. On
+// repetitive text most positions share their first 4 bytes with many others; the 8-byte
+// chains hold only the positions that can give a match worth a code, so a long walk there
+// costs little.
 class MatchFinder {
  public:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::size_t kMaxCandidates = kNearChain + kLongChain;
+
   MatchFinder(const std::uint8_t* data, std::size_t size)
-      : data_(data), size_(size), head_(std::size_t{1} << kHashBits, -1), prev_(std::min(size, kWindow)) {}
+      : data_(data),
+        size_(size),
+        hashBits_(HashBits(size)),
+        nearHead_(std::size_t{1} << hashBits_, kNone),
+        nearPrev_(std::min(size, kWindow)),
+        longHead_(std::size_t{1} << hashBits_, kNone),
+        longPrev_(std::min(size, kWindow)) {}
 
   void Insert(std::size_t pos) {
-    if (pos + 4 > size_) return;
-    std::uint32_t h = Hash4(data_ + pos);
-    prev_[pos & (kWindow - 1)] = head_[h];
-    head_[h] = static_cast<std::int64_t>(pos);
+    if (pos + kCompressMinMatch > size_) return;
+    const std::uint32_t h = NearHash(data_ + pos);
+    nearPrev_[pos & (kWindow - 1)] = nearHead_[h];
+    nearHead_[h] = static_cast<std::uint32_t>(pos);
+    if (pos + kLongPrefix > size_) return;
+    const std::uint32_t hl = LongHash(data_ + pos);
+    longPrev_[pos & (kWindow - 1)] = longHead_[hl];
+    longHead_[hl] = static_cast<std::uint32_t>(pos);
   }
 
-  // Longest match at pos among earlier positions (pos itself not yet inserted).
-  std::size_t Find(std::size_t pos, std::size_t& distance) const {
+  // Matches at pos among earlier positions, each longer than the ones before it, then
+  // inserts pos. Returns the number written to out (at most kMaxCandidates).
+  std::size_t FindAndInsert(std::size_t pos, matchCandidate* out) {
     if (pos + kCompressMinMatch > size_) return 0;
     const std::size_t maxLength = std::min(kCompressMaxMatch, size_ - pos);
-    std::size_t best = 0;
-    std::int64_t cand = head_[Hash4(data_ + pos)];
-    for (int chain = 0; chain < kMaxChain && cand >= 0; ++chain) {
-      std::size_t c = static_cast<std::size_t>(cand);
-      if (pos - c >= kWindow) break;
-      if (data_[c + best] == data_[pos + best]) {
-        std::size_t len = 0;
-        while (len < maxLength && data_[c + len] == data_[pos + len]) ++len;
-        if (len > best) {
-          best = len;
-          distance = pos - c;
-          if (len >= kGoodEnough || len == maxLength) break;
-        }
-      }
-      std::int64_t next = prev_[c & (kWindow - 1)];
-      if (next >= cand) break;  // slot reused by a newer position
-      cand = next;
-    }
-    return best >= kCompressMinMatch && best > MatchCost(best, distance) ? best : 0;
+    std::size_t best = kCompressMinMatch - 1;
+    std::size_t found = 0;
+    const std::uint32_t h = NearHash(data_ + pos);
+    const std::uint32_t nearCand = nearHead_[h];
+    nearPrev_[pos & (kWindow - 1)] = nearCand;
+    nearHead_[h] = static_cast<std::uint32_t>(pos);
+    Walk(nearCand, nearPrev_.data(), kNearChain, pos, maxLength, best, out, found);
+    if (pos + kLongPrefix > size_) return found;
+    const std::uint32_t hl = LongHash(data_ + pos);
+    const std::uint32_t longCand = longHead_[hl];
+    longPrev_[pos & (kWindow - 1)] = longCand;
+    longHead_[hl] = static_cast<std::uint32_t>(pos);
+    if (best < kNiceLength && best < maxLength)
+      Walk(longCand, longPrev_.data(), kLongChain, pos, maxLength, best, out, found);
+    return found;
   }
 
  private:
+  // Table size for the input: a slot for every two bytes, at most 2^kMaxHashBits.
+  static int HashBits(std::size_t size) {
+    int bits = 10;
+    while (bits < kMaxHashBits && (std::size_t{1} << bits) < size / 2) ++bits;
+    return bits;
+  }
+  std::uint32_t NearHash(const std::uint8_t* p) const {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2654435761u) >> (32 - hashBits_);
+  }
+  std::uint32_t LongHash(const std::uint8_t* p) const {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return static_cast<std::uint32_t>((v * 0x9E3779B185EBCA87ull) >> (64 - hashBits_));
+  }
+
+  // Follows one chain from cand for at most steps positions, adding each match longer than best.
+  void Walk(std::uint32_t cand, const std::uint32_t* prev, int steps, std::size_t pos, std::size_t maxLength,
+            std::size_t& best, matchCandidate* out, std::size_t& found) const {
+    for (int step = 0; step < steps && cand != kNone; ++step) {
+      const std::size_t c = cand;
+      if (pos - c >= kWindow) break;
+      // Only a candidate that agrees on the last bytes of the best match so far can beat it.
+      std::uint32_t x, y;
+      std::memcpy(&x, data_ + c + best - 3, 4);
+      std::memcpy(&y, data_ + pos + best - 3, 4);
+      if (x == y) {
+        const std::size_t len = CommonLength(data_ + c, data_ + pos, maxLength);
+        if (len > best) {
+          best = len;
+          out[found++] = {static_cast<std::uint32_t>(len), static_cast<std::uint32_t>(pos - c)};
+          if (len >= kNiceLength || len == maxLength) break;
+        }
+      }
+      const std::uint32_t next = prev[c & (kWindow - 1)];
+      if (next >= cand) break;  // none, or the slot was reused by a newer position
+      cand = next;
+    }
+  }
+
   const std::uint8_t* data_;
   std::size_t size_;
-  std::vector<std::int64_t> head_;
-  std::vector<std::int64_t> prev_;
+  int hashBits_;
+  std::vector<std::uint32_t> nearHead_;  // newest position of each 4-byte prefix hash
+  std::vector<std::uint32_t> nearPrev_;  // the position before it with the same hash, by position % kWindow
+  std::vector<std::uint32_t> longHead_;  // the same for the 8-byte prefix
+  std::vector<std::uint32_t> longPrev_;
 };
 
 }  // namespace
@@ -167,43 +260,80 @@ std::vector<std::uint8_t> CompressArchiveData(const std::uint8_t* data, std::siz
   };
 
   auto finder = std::make_unique<MatchFinder>(data, size);
+  matchCandidate found[MatchFinder::kMaxCandidates];
+  // The match at p that saves the most bytes (0 when none pays for its code); inserts p.
+  auto bestAt = [&](std::size_t p, std::size_t& distance) -> std::size_t {
+    const std::size_t count = finder->FindAndInsert(p, found);
+    std::size_t bestLength = 0;
+    std::ptrdiff_t bestGain = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::ptrdiff_t gain = MatchGain(found[k].length, found[k].distance);
+      if (gain > bestGain) {
+        bestGain = gain;
+        bestLength = found[k].length;
+        distance = found[k].distance;
+      }
+    }
+    return bestLength;
+  };
+
   std::size_t pos = 0;
   std::size_t distance = 0;
-  std::size_t length = finder->Find(pos, distance);
-  std::size_t misses = 0;  // searches without a match since the last one
+  std::size_t length = bestAt(pos, distance);
+  std::size_t misses = 0;        // searches without a match since the last one
+  std::size_t literalsFrom = 0;  // the literals written since the last match start here
   while (pos < size) {
     if (length == 0) {
       // Data that does not compress is skipped over faster and faster: after 64 misses in a
       // row every second position is searched, after 128 every third, and so on.
       const std::size_t step = 1 + (++misses >> 6);
-      finder->Insert(pos);
       for (std::size_t k = 0; k < step && pos < size; ++k) emitLiteral(data[pos++]);
-      length = finder->Find(pos, distance);
+      length = pos < size ? bestAt(pos, distance) : 0;
       continue;
     }
     misses = 0;
-    // One step of lazy matching: a longer match at the next byte wins over this one.
-    finder->Insert(pos);
-    std::size_t nextDistance = 0;
-    std::size_t nextLength = length < kGoodEnough ? finder->Find(pos + 1, nextDistance) : 0;
-    // Bytes saved by each choice; deferring costs the literal at pos.
-    const std::ptrdiff_t gainHere =
-        static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(MatchCost(length, distance));
-    const std::ptrdiff_t gainNext = nextLength == 0
-                                        ? 0
-                                        : static_cast<std::ptrdiff_t>(nextLength) -
-                                              static_cast<std::ptrdiff_t>(MatchCost(nextLength, nextDistance)) - 1;
-    if (gainNext > gainHere) {
-      emitLiteral(data[pos]);
-      ++pos;
-      length = nextLength;
-      distance = nextDistance;
-      continue;
+    // Lazy matching over two bytes.
+    std::size_t searched = 1;  // positions from pos already searched (and inserted)
+    if (length < kNiceLength) {
+      std::size_t nextDistance = 0;
+      const std::size_t nextLength = bestAt(pos + 1, nextDistance);
+      searched = 2;
+      if (Defer(1, nextLength, nextDistance, length, distance)) {
+        emitLiteral(data[pos]);
+        ++pos;
+        length = nextLength;
+        distance = nextDistance;
+        continue;
+      }
+      if (pos + 2 < size) {
+        std::size_t thirdDistance = 0;
+        const std::size_t thirdLength = bestAt(pos + 2, thirdDistance);
+        searched = 3;
+        if (Defer(2, thirdLength, thirdDistance, length, distance)) {
+          emitLiteral(data[pos]);
+          emitLiteral(data[pos + 1]);
+          pos += 2;
+          length = thirdLength;
+          distance = thirdDistance;
+          continue;
+        }
+      }
+    }
+    for (std::size_t k = searched; k < length; ++k) finder->Insert(pos + k);
+    const std::size_t matchEnd = pos + length;
+    // Literals just before the match that repeat at its distance too join it: each saves
+    // its literal byte (the search at their position may have missed this match).
+    while (pos > literalsFrom && pos - 1 >= distance && length < kCompressMaxMatch &&
+           data[pos - 1 - distance] == data[pos - 1]) {
+      out.pop_back();
+      if (data[pos - 1] == escape) out.pop_back();
+      --pos;
+      ++length;
     }
     emitMatch(length, distance);
-    for (std::size_t k = 1; k < length; ++k) finder->Insert(pos + k);
-    pos += length;
-    length = finder->Find(pos, distance);
+    pos = matchEnd;
+    literalsFrom = pos;
+    length = pos < size ? bestAt(pos, distance) : 0;
   }
 
   const std::uint32_t outSize32 = static_cast<std::uint32_t>(size);

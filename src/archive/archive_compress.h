@@ -28,8 +28,10 @@ constexpr std::uint64_t kCompressMaxExpansion = 2049;
 bool DecompressArchiveData(const std::uint8_t* src, std::size_t srcSize, std::uint64_t expectedSize,
                            std::vector<std::uint8_t>& out);
 
-// Compresses data (hash-chain match finder). The result always decodes back to data;
-// it can be larger than the input, the caller decides whether to keep it.
+// Compresses data, at most 0xFFFFFFFE bytes (the header's sizes are 32-bit): hash chains by
+// 4-byte and 8-byte prefix, lazy matching priced by the exact size of each code. The result
+// always decodes back to data; it can be larger than the input, the caller decides whether
+// to keep it.
 std::vector<std::uint8_t> CompressArchiveData(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vq

@@ -145,5 +145,184 @@ TEST(CompressTest, RoundTripsEveryKindOfInput) {
   EXPECT_LT(packedText.size(), inputs.back().size() / 2);
 }
 
+// One code of a compressed block, read by the format's rules: a literal (length 0) or a match.
+struct code {
+  std::size_t at = 0;  // output offset where the code's bytes go
+  std::size_t length = 0;
+  std::size_t distance = 0;
+  std::uint8_t literal = 0;
+};
+
+std::vector<code> Codes(const Bytes& block) {
+  std::vector<code> codes;
+  const std::uint8_t escape = block[8];
+  std::size_t o = 0;
+  for (std::size_t i = kCompressedHeaderBytes; i < block.size();) {
+    if (block[i] != escape || block[i + 1] == escape) {
+      codes.push_back({o++, 0, 0, block[i]});
+      i += block[i] == escape ? 2 : 1;
+      continue;
+    }
+    unsigned c = block[i + 1];
+    i += 2;
+    if (c > escape) --c;
+    std::size_t length = (c >> 3) + kCompressMinMatch;
+    if (c & 4) length += static_cast<std::size_t>(block[i++]) << 5;
+    std::size_t distance = 0;
+    for (unsigned k = 0; k <= (c & 3); ++k) distance |= static_cast<std::size_t>(block[i++]) << (8 * k);
+    codes.push_back({o, length, distance + 1, 0});
+    o += length;
+  }
+  return codes;
+}
+
+// The match code that writes output offset `at`, or none.
+const code* MatchCovering(const std::vector<code>& codes, std::size_t at) {
+  for (const code& c : codes) {
+    if (c.length > 0 && c.at <= at && at < c.at + c.length) return &c;
+  }
+  return nullptr;
+}
+
+Bytes RandomBytes(std::mt19937& rng, std::size_t n, int low, int high) {
+  std::uniform_int_distribution<int> byte(low, high);
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<std::uint8_t>(byte(rng));
+  return b;
+}
+
+// Definition text like the game's object files (the generator of data_bench): fixed keys,
+// varied numbers.
+std::string DefinitionText(std::size_t size) {
+  std::mt19937 rng(11);
+  std::string text;
+  for (int s = 0; text.size() < size; ++s) {
+    text += "[motion_" + std::to_string(s) + "]\r\nloopstate = " + std::to_string(rng() % 3) +
+            "\r\nanime_interval = " + std::to_string(1 + rng() % 8) +
+            "\r\nmove_xyz = " + std::to_string(static_cast<int>(rng() % 800) - 400) + "," +
+            std::to_string(rng() % 300) + "\r\ndetection_hit = 0," + std::to_string(rng() % 64) + "," +
+            std::to_string(8 + rng() % 40) + "," + std::to_string(8 + rng() % 40) +
+            "\r\ncallobject_0 = " + std::to_string(rng() % 30) + ",ef" + std::to_string(10000 + rng() % 90000) +
+            ",0,1," + std::to_string(rng() % 100) + ",0,0,0,2,0,0\r\n";
+  }
+  return text;
+}
+
+TEST(CompressTest, MatchTakesBackTheLiteralsBeforeIt) {
+  // Bytes 1..255 at random, then the first 5000 of them again. The escape byte 0 occurs only
+  // at the first two offsets of the repeated block. The random part is searched more and
+  // more sparsely (it does not compress), so the repeat is found some bytes after its start;
+  // the bytes before it, already written as literals (the two escape bytes among them, two
+  // bytes each), must join the match so that one match covers the whole repeat.
+  std::mt19937 rng(7);
+  Bytes input = RandomBytes(rng, 20000, 1, 255);
+  input[0] = input[1] = 0;
+  input.insert(input.end(), input.begin(), input.begin() + 5000);
+  const Bytes packed = CompressArchiveData(input.data(), input.size());
+  ASSERT_EQ(packed[8], 0);  // the escape byte
+  EXPECT_EQ(RoundTrip(input), input);
+  const std::vector<code> codes = Codes(packed);
+  const code* repeat = MatchCovering(codes, 20000);
+  ASSERT_NE(repeat, nullptr);
+  EXPECT_EQ(repeat->at, 20000u);
+  EXPECT_EQ(repeat->distance, 20000u);
+  EXPECT_EQ(repeat->length, 5000u);
+  // Nothing else: 20000 literals (two of them escapes) and one match (4 bytes with the length
+  // byte and a two-byte distance).
+  EXPECT_EQ(packed.size(), kCompressedHeaderBytes + 20002 + 5);
+}
+
+TEST(CompressTest, MatchAtTheFarthestDistance) {
+  // 4096 random bytes, a run of one byte up to offset 262143, then the random bytes again:
+  // the repeat is 262143 bytes back, the farthest the encoder looks (a three-byte distance).
+  std::mt19937 rng(9);
+  const Bytes block = RandomBytes(rng, 4096, 0, 255);
+  const std::size_t repeatAt = (std::size_t{1} << 18) - 1;
+  Bytes input = block;
+  input.resize(repeatAt, 0x55);
+  input.insert(input.end(), block.begin(), block.end());
+  EXPECT_EQ(RoundTrip(input), input);
+  const std::vector<code> codes = Codes(CompressArchiveData(input.data(), input.size()));
+  const code* repeat = MatchCovering(codes, repeatAt);
+  ASSERT_NE(repeat, nullptr);
+  EXPECT_EQ(repeat->at, repeatAt);
+  EXPECT_EQ(repeat->distance, repeatAt);
+  EXPECT_EQ(repeat->length, block.size());
+}
+
+TEST(CompressTest, RoundTripsParsedText) {
+  const struct {
+    const char* name;
+    Bytes input;
+  } cases[] = {
+      {"definition text",
+       [] {
+         const std::string t = DefinitionText(60000);
+         return Bytes(t.begin(), t.end());
+       }()},
+      // A period shorter than the match: matches overlap their own output.
+      {"three-byte period",
+       [] {
+         Bytes b;
+         for (int i = 0; i < 3000; ++i) b.push_back(static_cast<std::uint8_t>("abc"[i % 3]));
+         return b;
+       }()},
+      // Long literal runs between repeats of earlier blocks.
+      {"literal runs between matches",
+       [] {
+         std::mt19937 rng(3);
+         Bytes b = RandomBytes(rng, 2000, 0, 255);
+         for (int k = 0; k < 6; ++k) {
+           const Bytes fresh = RandomBytes(rng, 1500 + 700 * k, 0, 255);
+           b.insert(b.end(), fresh.begin(), fresh.end());
+           const std::size_t from = (k * 311) % 1500;
+           b.insert(b.end(), b.begin() + from, b.begin() + from + 20 + 9 * k);
+         }
+         return b;
+       }()},
+      // Text in which the escape byte (the rarest value) stands next to repeated words.
+      {"escape bytes beside matches",
+       [] {
+         std::string t;
+         for (int i = 0; i < 400; ++i)
+           t += std::string(i % 7 == 0 ? "\x01" : "") + "key_" + std::to_string(i % 23) + "=" + std::to_string(i) + ";";
+         return Bytes(t.begin(), t.end());
+       }()},
+      // Matches of 35 and 36 bytes: the longest without, and the shortest with, the length byte.
+      {"lengths around the length byte",
+       [] {
+         std::mt19937 rng(5);
+         const Bytes word = RandomBytes(rng, 36, 0, 255);
+         Bytes b = word;
+         for (int k = 0; k < 8; ++k) {
+           const Bytes gap = RandomBytes(rng, 50, 0, 255);
+           b.insert(b.end(), gap.begin(), gap.end());
+           b.insert(b.end(), word.begin(), word.begin() + (k % 2 ? 36 : 35));
+         }
+         return b;
+       }()},
+  };
+  for (const auto& c : cases) {
+    const Bytes packed = CompressArchiveData(c.input.data(), c.input.size());
+    Bytes out;
+    ASSERT_TRUE(DecompressArchiveData(packed.data(), packed.size(), c.input.size(), out)) << c.name;
+    EXPECT_EQ(out, c.input) << c.name;
+    // Every match copies from inside the output written before it.
+    for (const code& m : Codes(packed)) {
+      if (m.length > 0) {
+        EXPECT_LE(m.distance, m.at) << c.name;
+      }
+    }
+  }
+}
+
+TEST(CompressTest, DefinitionTextPacksSmall) {
+  // 100 KB of definition text packs to 22.9% of its size; the lazy parse with one byte of
+  // lookahead and a single 4-byte hash chain gave 24.0%.
+  const std::string text = DefinitionText(100000);
+  const Bytes packed = CompressArchiveData(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  EXPECT_LE(packed.size(), text.size() * 236 / 1000);
+}
+
 }  // namespace
 }  // namespace vq
