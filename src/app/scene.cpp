@@ -2,6 +2,7 @@
 
 #include "core/exit.h"
 #include "core/frame.h"
+#include "core/write_notice.h"
 #include "platform/log.h"
 #include "scenes/scene_links.h"
 
@@ -21,6 +22,7 @@ void RunSceneLoop(std::unique_ptr<CScene> first) {
   std::unique_ptr<CScene> current = std::move(first);
   while (current) {
     std::unique_ptr<CScene> next;
+    PrepareWriteNotice();  // cheap once done: a lookup per character
     {
       screenScope scope(current.get());
       next = current->Run();

@@ -85,6 +85,10 @@ const std::string& FrontText(frontText id, int language) {
 
 const std::string& FrontText(frontText id) { return FrontText(id, settings.language); }
 
+void PrepareFrontTexts(std::initializer_list<frontText> ids, int fontSize) {
+  for (frontText id : ids) PrepareText(FrontText(id), fontSize);
+}
+
 std::string KeyDisplayName(int key, int language) {
   const char* name = KeyName(key);
   if (!name) return {};

@@ -2,6 +2,7 @@
 // Texts the engine draws itself on the front end (everything else a screen shows comes
 // from its pictures), in the language of settings.language: 0 Japanese, 1 English,
 // 2 French. Results are code page 932 bytes, ready for DrawString.
+#include <initializer_list>
 #include <string>
 
 namespace vq {
@@ -23,6 +24,10 @@ enum class frontText {
 const std::string& FrontText(frontText id, int language);
 // The text in the current language.
 const std::string& FrontText(frontText id);
+// Puts the glyphs of these texts, in the current language, into the glyph atlas at the
+// font size given (as SetFontSize takes it), drawing nothing: a screen calls it as it
+// starts, while it is black, so that no frame of it rasterises them.
+void PrepareFrontTexts(std::initializer_list<frontText> ids, int fontSize);
 // The name of a keyboard key as the options screen shows it in the given language: the
 // key's cap for letters, digits and signs, a word for the others; empty for an unnamed key.
 std::string KeyDisplayName(int key, int language);

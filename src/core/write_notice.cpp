@@ -34,6 +34,8 @@ std::string WriteNoticeText(const std::string& path, int language) {
   return text;
 }
 
+void PrepareWriteNotice() { PrepareText(FrontText(frontText::WriteFailed), kNoticeFontSize); }
+
 void DrawWriteNotice() {
   noticeState& notice = Notice();
   if (notice.framesLeft <= 0) {

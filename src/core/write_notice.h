@@ -15,6 +15,9 @@ constexpr int kWriteNoticeBottom = 480;
 // The text shown for a file that could not be written (its name without folders), in the
 // given language (settings.language when -1), as code page 932 bytes.
 std::string WriteNoticeText(const std::string& path, int language = -1);
+// Puts the glyphs of the notice's words into the glyph atlas (the scene loop calls it as
+// each screen starts, while the screen is black); the file name is rasterised when shown.
+void PrepareWriteNotice();
 // Draws the notice of this frame, if any, and counts its frame (EndFrame, before the flip).
 void DrawWriteNotice();
 // Forgets the notice being shown (tests; failures not yet shown stay waiting).

@@ -13,6 +13,7 @@
 #include "game/play_trace.h"
 #include "game/stage_names.h"
 #include "object/object_manager.h"
+#include "object/object_preset.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -61,6 +62,7 @@ CGame::CGame(int stage) {
   if (stage != 0) RunWeaponSelectFor(stage);
   mapName_ = FirstMapOfStage(stage);
   map_ = std::make_unique<CMap>(*this, mapName_, nullptr);
+  PrepareObjectScenarios();
   mapLoads_ = 1;
 }
 
@@ -246,7 +248,25 @@ void CGame::LoadNextMap() {
   const std::optional<jumpRecord> arrival = arrival_;
   std::unique_ptr<CMap> next = std::make_unique<CMap>(*this, mapName_, arrival ? &*arrival : nullptr);
   map_ = std::move(next);
+  PrepareObjectScenarios();
   ++mapLoads_;
+}
+
+void CGame::PrepareObjectScenarios() {
+  // Objects start scripts by touching the player (item kind 10, script number in item
+  // parameter 1), in the middle of play: their messages are rasterised now, while the
+  // screen is black. Scripts prepared for this stage set already cost a lookup per character.
+  std::vector<int> numbers;
+  for (const std::vector<objectPreset>* presets : {&CommonPresets(), &StagePresets()}) {
+    for (const objectPreset& preset : *presets) {
+      for (const objectMotion& motion : preset.motions) {
+        if (motion.itemKind == kItemKindScenario && motion.itemP1 != 0) numbers.push_back(motion.itemP1);
+      }
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  for (int number : numbers) PrepareScenarioMessages(number);
 }
 
 std::unique_ptr<CScene> CGame::EndScene() {

@@ -151,6 +151,8 @@ class CGame final : public CScene, public CObjectWorld, public CMapHost, public 
   // Between two frames while the screen is black: the player's map-change preparation,
   // a fresh object manager, no scenario, the next map.
   void LoadNextMap();
+  // Prepares the messages of the scripts the loaded objects can start (see game.cpp).
+  void PrepareObjectScenarios();
   void DeveloperChord();
   // With --watch: F5 enters the current map again where the player stands, so that what
   // changed in the data folder is loaded at once.

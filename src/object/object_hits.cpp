@@ -211,7 +211,7 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
         player.SetPlayerPosition(tx, o.y + m.itemP3, pz);
       }
       break;
-    case 10:
+    case kItemKindScenario:
       world.StartScenario(m.itemP1, m.itemP2 == 0);
       break;
     case 12:

@@ -78,6 +78,9 @@ struct soundEntry {
   float fade = 0.0f;    // fade length beyond the radius
 };
 
+// Item kind whose touch starts a scenario script (number in item parameter 1).
+constexpr int kItemKindScenario = 10;
+
 struct objectMotion {
   // Sequencing: 0 jump to motionjump, 1 loop, 2 next motion, 9 end the object.
   int loopstate = 0;
@@ -148,7 +151,7 @@ struct objectMotion {
   // Item box.
   bool itemEnabled = false;
   int itemLeft = 0, itemLower = 0, itemRight = 0, itemUpper = 0;
-  int itemKind = 0;
+  int itemKind = 0;  // kItemKindScenario: touching the player starts script itemP1
   bool itemHitJump = false;
   int itemHitMotion = 0;
   int itemP1 = 0, itemP2 = 0, itemP3 = 0;

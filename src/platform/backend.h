@@ -65,6 +65,11 @@ class CBackend {
   // Textures hold RGBA pixels, top row first.
   virtual std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba) = 0;
   virtual void UpdateTexture(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) = 0;
+  // Replaces the width x height rectangle at (x, y) of a texture (the glyph atlas sends only
+  // what changed). `rgba` points to the rectangle's top-left texel in a bigger picture whose
+  // rows are `rowPixels` texels apart.
+  virtual void UpdateTextureRect(std::uint32_t texture, int x, int y, int width, int height, const std::uint8_t* rgba,
+                                 int rowPixels) = 0;
   virtual void DeleteTexture(std::uint32_t texture) = 0;
 
   // Drawing. Quads are drawn in submission order; a backend may batch them.

@@ -1,5 +1,8 @@
 // Text through FreeType: glyphs are rasterised once per size into one atlas image and
 // drawn as sub-image quads, so a page of text costs no more than a page of sprites.
+// A new glyph changes only its own rectangle of the atlas; the texture is sent the union of
+// the rectangles changed since its last update, once before text that needs them is drawn
+// (PrepareText does it ahead, while the screen is black).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <iconv.h>
@@ -11,7 +14,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/glyph_atlas.h"
 #include "platform/graphics.h"
+#include "platform/image_table.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -19,7 +24,8 @@ namespace vq {
 namespace {
 
 constexpr int kDefaultFontSize = 16;
-constexpr int kAtlasSize = 1024;
+constexpr int kMaxFontSize = 256;
+constexpr int kAtlasSize = 1024;  // texels on a side of the atlas page (RGBA: 4 MiB)
 const char* const kFontPaths[] = {
     "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
     "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
@@ -40,10 +46,12 @@ struct FontState {
   int space = 0;
   int atlas = -1;
   std::vector<std::uint8_t> pixels;  // RGBA, white with coverage in alpha
-  int penX = 0, penY = 0, rowHeight = 0;
-  bool dirty = false;
+  platform::CGlyphShelves shelves{kAtlasSize};
   int generation = -1;                              // backend the atlas image belongs to
   std::unordered_map<std::uint64_t, Glyph> glyphs;  // key: size << 32 | code point
+  glyphAtlasStats stats;
+  bool warnedFull = false;     // the page ran full once (logged as a warning once a run)
+  bool warnedTooMuch = false;  // one text held more glyphs than the page
   // Scratch buffers of the string being drawn, kept so that text drawn every frame
   // does not allocate.
   std::vector<char32_t> codes;
@@ -55,6 +63,8 @@ FontState& Font() {
   return font;
 }
 
+int NormalFontSize(int size) { return size <= 0 ? kDefaultFontSize : std::min(size, kMaxFontSize); }
+
 // The atlas image for the current backend (a new backend starts with no images).
 void EnsureAtlas() {
   FontState& font = Font();
@@ -63,10 +73,9 @@ void EnsureAtlas() {
   font.pixels.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
   for (std::size_t i = 0; i < font.pixels.size(); i += 4)
     font.pixels[i] = font.pixels[i + 1] = font.pixels[i + 2] = 255;
-  font.penX = font.penY = font.rowHeight = 0;
+  font.shelves = platform::CGlyphShelves(kAtlasSize);
   font.atlas = MakeGraphFromRgba(kAtlasSize, kAtlasSize, font.pixels.data());
   font.generation = platform::BackendGeneration();
-  font.dirty = false;
 }
 
 bool EnsureFace() {
@@ -96,17 +105,37 @@ bool EnsureFace() {
   return true;
 }
 
-// Starts a fresh atlas when the old one is full (glyphs are re-rasterised on demand).
-void ClearAtlas() {
+// Empties the full atlas page: its glyphs are released and rasterised again as they are
+// needed. Glyphs looked up before are stale from here on.
+void StartAtlasAfresh() {
   FontState& font = Font();
+  if (!font.warnedFull) {
+    LogWarning("the glyph atlas (%d x %d) is full; it starts afresh and glyphs are rasterised again as text needs them",
+               kAtlasSize, kAtlasSize);
+    font.warnedFull = true;
+  } else {
+    LogDebug("the glyph atlas is full again (%zu glyphs); it starts afresh", font.glyphs.size());
+  }
   for (auto& [key, glyph] : font.glyphs) DeleteGraph(glyph.image);
   font.glyphs.clear();
-  for (std::size_t i = 3; i < font.pixels.size(); i += 4) font.pixels[i] = 0;
-  font.penX = font.penY = font.rowHeight = 0;
-  font.dirty = true;
+  const platform::atlasRect used = font.shelves.Used();
+  for (int row = used.y; row < used.y + used.height; ++row) {
+    for (int column = used.x; column < used.x + used.width; ++column)
+      font.pixels[(static_cast<std::size_t>(row) * kAtlasSize + column) * 4 + 3] = 0;
+  }
+  font.shelves.Reset();
+  ++font.stats.restarts;
 }
 
-const Glyph& GetGlyph(char32_t code) {
+// What a lookup does when the atlas page has no room for a new glyph.
+enum class whenFull {
+  StartAfresh,  // empty the page first (every glyph looked up before is then stale)
+  Skip,         // give the glyph no picture and keep nothing, so that a later lookup tries again
+};
+
+// The glyph of `code` at the current size, rasterised into the atlas the first time it is
+// asked for. `placed` becomes false only when the glyph was skipped for want of room.
+Glyph LookUpGlyph(char32_t code, whenFull full, bool* placed = nullptr) {
   FontState& font = Font();
   const std::uint64_t key = (static_cast<std::uint64_t>(font.size) << 32) | code;
   if (auto found = font.glyphs.find(key); found != font.glyphs.end()) return found->second;
@@ -121,29 +150,54 @@ const Glyph& GetGlyph(char32_t code) {
     glyph.left = slot->bitmap_left;
     glyph.top = ascender - slot->bitmap_top;
     if (width > 0 && height > 0 && width < kAtlasSize && height < kAtlasSize) {
-      if (font.penX + width + 1 > kAtlasSize) {
-        font.penX = 0;
-        font.penY += font.rowHeight + 1;
-        font.rowHeight = 0;
-      }
-      if (font.penY + height + 1 > kAtlasSize) {
-        ClearAtlas();
-        return GetGlyph(code);
+      int x = 0, y = 0;
+      if (!font.shelves.Place(width, height, x, y)) {
+        if (full == whenFull::Skip) {
+          if (placed) *placed = false;
+          return glyph;
+        }
+        StartAtlasAfresh();
+        // An empty page has room for any bitmap smaller than the page.
+        font.shelves.Place(width, height, x, y);
       }
       for (int row = 0; row < height; ++row) {
         const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
         for (int column = 0; column < width; ++column) {
-          font.pixels[(static_cast<std::size_t>(font.penY + row) * kAtlasSize + font.penX + column) * 4 + 3] =
-              source[column];
+          font.pixels[(static_cast<std::size_t>(y + row) * kAtlasSize + x + column) * 4 + 3] = source[column];
         }
       }
-      glyph.image = DerivationGraph(font.penX, font.penY, width, height, font.atlas);
-      font.penX += width + 1;
-      font.rowHeight = std::max(font.rowHeight, height);
-      font.dirty = true;
+      glyph.image = DerivationGraph(x, y, width, height, font.atlas);
     }
   }
   return font.glyphs.emplace(key, glyph).first->second;
+}
+
+// Sends the texture the rectangle of the atlas changed since its last update.
+void UploadAtlas() {
+  FontState& font = Font();
+  if (font.shelves.Dirty().Empty()) return;
+  const platform::atlasRect rect = font.shelves.TakeDirty();
+  const platform::ImageEntry* entry = platform::FindImage(font.atlas);
+  if (!entry) return;
+  platform::Backend().UpdateTextureRect(entry->texture, rect.x, rect.y, rect.width, rect.height,
+                                        &font.pixels[(static_cast<std::size_t>(rect.y) * kAtlasSize + rect.x) * 4],
+                                        kAtlasSize);
+  ++font.stats.uploads;
+  font.stats.uploadedTexels += static_cast<long long>(rect.width) * rect.height;
+}
+
+// Looks up the glyphs of font.codes[0..count) into font.line (copies: a page that starts
+// afresh drops the glyphs looked up before). False when one was skipped for want of room.
+bool LookUpLine(int count, whenFull full) {
+  FontState& font = Font();
+  font.line.clear();
+  bool all = true;
+  for (int i = 0; i < count; ++i) {
+    bool placed = true;
+    font.line.push_back(LookUpGlyph(font.codes[i], full, &placed));
+    all = all && placed;
+  }
+  return all;
 }
 
 std::function<void(const char*)>& DrawStringObserver() {
@@ -212,7 +266,7 @@ void DecodeCp932(const char* text, int length, char32_t* out, int& outLength) {
 }
 
 int SetFontSize(int size) {
-  Font().size = size <= 0 ? kDefaultFontSize : std::min(size, 256);
+  Font().size = NormalFontSize(size);
   return 0;
 }
 
@@ -230,8 +284,50 @@ int GetDrawStringWidth(const char* text, int length) {
   int count = 0;
   DecodeCp932(text, length, codes.data(), count);
   int width = 0;
-  for (int i = 0; i < count; ++i) width += GetGlyph(codes[i]).advance + Font().space;
+  for (int i = 0; i < count; ++i) width += LookUpGlyph(codes[i], whenFull::StartAfresh).advance + Font().space;
   return width;
+}
+
+int PrepareText(std::string_view cp932Text, int fontSize) {
+  if (cp932Text.empty() || !EnsureFace()) return 0;
+  FontState& font = Font();
+  const int drawingSize = font.size;
+  font.size = NormalFontSize(fontSize);
+  std::vector<char32_t> codes(cp932Text.size());
+  int count = 0;
+  DecodeCp932(cp932Text.data(), static_cast<int>(cp932Text.size()), codes.data(), count);
+  std::size_t kept = font.glyphs.size();  // glyphs held before this text
+  bool restarted = false;
+  std::vector<char32_t> own;  // distinct characters of the text looked up so far
+  for (int i = 0; i < count; ++i) {
+    bool placed = true;
+    LookUpGlyph(codes[i], whenFull::Skip, &placed);
+    if (placed) {
+      if (std::find(own.begin(), own.end(), codes[i]) == own.end()) own.push_back(codes[i]);
+      continue;
+    }
+    // Glyphs of other texts may give way to this one, once; its own glyphs never do.
+    if (restarted || font.glyphs.size() <= own.size()) {
+      LogDebug("the glyph atlas is full: %d of %d characters prepared, the rest are rasterised when drawn", i, count);
+      break;
+    }
+    StartAtlasAfresh();
+    restarted = true;
+    kept = 0;
+    own.clear();
+    i = -1;
+  }
+  UploadAtlas();
+  font.size = drawingSize;
+  return static_cast<int>(font.glyphs.size() - kept);
+}
+
+int PrepareText(std::string_view cp932Text) { return PrepareText(cp932Text, Font().size); }
+
+glyphAtlasStats GlyphAtlasStats() {
+  glyphAtlasStats stats = Font().stats;
+  stats.glyphs = static_cast<int>(Font().glyphs.size());
+  return stats;
 }
 
 int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeColour) {
@@ -244,14 +340,22 @@ int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeCol
   codes.resize(static_cast<std::size_t>(length));
   int count = 0;
   DecodeCp932(text, length, codes.data(), count);
-  // Copies: a full atlas starts afresh, which drops the glyphs looked up before it.
-  std::vector<Glyph>& glyphs = font.line;
-  glyphs.clear();
-  for (int i = 0; i < count; ++i) glyphs.push_back(GetGlyph(codes[i]));
-  if (font.dirty) {
-    UpdateGraphRgba(font.atlas, font.pixels.data());
-    font.dirty = false;
+  const int restarts = font.stats.restarts;
+  LookUpLine(count, whenFull::StartAfresh);
+  // The page started afresh part way: the glyphs of this line looked up before are stale
+  // and are looked up again. When the line alone needs more than a page, the page starts
+  // afresh once more and holds as much of the line as fits, from its start.
+  if (font.stats.restarts != restarts && !LookUpLine(count, whenFull::Skip)) {
+    StartAtlasAfresh();
+    LookUpLine(count, whenFull::Skip);
+    if (!font.warnedTooMuch) {
+      LogWarning("a text of %d characters at size %d needs more room than the glyph atlas has; its end is not drawn",
+                 count, font.size);
+      font.warnedTooMuch = true;
+    }
   }
+  UploadAtlas();
+  const std::vector<Glyph>& glyphs = font.line;
   int brightR = 255, brightG = 255, brightB = 255;
   GetDrawBright(&brightR, &brightG, &brightB);
   auto drawPass = [&](unsigned passColour, int offsetX, int offsetY) {

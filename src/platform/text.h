@@ -20,6 +20,25 @@ int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeCol
 // Width in pixels that DrawString would cover for the first `length` bytes.
 int GetDrawStringWidth(const char* text, int length);
 
+// Rasterises the glyphs of a text into the glyph atlas and sends the atlas texture what
+// changed, drawing nothing, so that the frame that first draws the text does no such work.
+// Called while the screen is black (a scene or script being loaded). `fontSize` as
+// SetFontSize takes it; without it, the current size. Returns the number of distinct
+// characters added (0 when all were there). When the atlas page is full, glyphs of earlier
+// texts make way once (the page starts afresh); what still does not fit is left to be
+// rasterised when drawn.
+int PrepareText(std::string_view cp932Text, int fontSize);
+int PrepareText(std::string_view cp932Text);
+
+// What the glyph atlas holds and what it has sent to its texture (tests and benchmarks).
+struct glyphAtlasStats {
+  int glyphs = 0;                // characters held, every size counted (blank ones included)
+  int restarts = 0;              // times the full page started afresh
+  int uploads = 0;               // texture updates of a changed rectangle
+  long long uploadedTexels = 0;  // texels those updates sent
+};
+glyphAtlasStats GlyphAtlasStats();
+
 // Converts code page 932 bytes to Unicode code points (invalid bytes become U+FFFD).
 void DecodeCp932(const char* text, int length, char32_t* out, int& outLength);
 // Converts UTF-8 text to code page 932 bytes (characters it lacks become '?').

@@ -26,16 +26,43 @@ constexpr int kDirectionBits = 4;  // pad bits 0..3: down, left, right, up
 
 int ButtonBit(int button) { return settings.keyConfig[button] & 31; }
 
+std::string ScenarioPath(int number) { return "data\\scenario\\" + std::to_string(number) + ".sce"; }
+
 }  // namespace
+
+int PrepareScenarioMessages(const CScenarioScript& loaded) {
+  CScenarioScript script = loaded;
+  script.Rewind();
+  int size = GetFontSize();  // text_style switches to the default size (0) from its line on
+  int added = 0;
+  scenarioLine line;
+  std::string lines[kScenarioTextLines];
+  while (script.ReadLine(line)) {
+    const scenarioCommand command = FindScenarioCommand(line.fields[0]);
+    if (command == scenarioCommand::TextStyle) size = 0;
+    if (command != scenarioCommand::Message) continue;
+    const int count = std::min(SplitMessageLines(line.fields[1], lines, kScenarioTextLines), kScenarioTextLines);
+    for (int i = 0; i < count; ++i) added += PrepareText(lines[i], size);
+  }
+  return added;
+}
+
+int PrepareScenarioMessages(int number) {
+  CScenarioScript script;
+  if (number == 0 || !script.Load(ScenarioPath(number))) return 0;
+  return PrepareScenarioMessages(script);
+}
 
 CScenario::CScenario(int number, CScenarioManager& manager)
     : manager_(manager), number_(number), pictures_(new scenarioPicture[kScenarioPictureSlots]) {
   textColour_ = GetColor(255, 255, 255);
-  const std::string path = "data\\scenario\\" + std::to_string(number) + ".sce";
+  const std::string path = ScenarioPath(number);
   if (!script_.Load(path)) {
     LogContentProblem("scenario %d: \"%s\" not found; nothing is played", number, path.c_str());
     return;
   }
+  // The messages are rasterised now, as the script loads, not in the frames that show them.
+  PrepareScenarioMessages(script_);
   flags_ = kScenarioOpen | kScenarioControlsOff;
   BlockControls(true);
   playClockRunning = false;

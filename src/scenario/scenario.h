@@ -145,6 +145,13 @@ class CScenario {
   bool skipEnabled_ = false;
 };
 
+// Puts the glyphs of every message line of a script into the glyph atlas (PrepareText) at
+// the size it is drawn in (the current font size, the default one from a text_style line
+// on), so that no frame showing a message rasterises it. Returns the characters added.
+int PrepareScenarioMessages(const CScenarioScript& script);
+// The same for script `number`, read from its file (nothing when there is none).
+int PrepareScenarioMessages(int number);
+
 class CScenarioManager {
  public:
   // host: the game the scripts act on, or nullptr for the front-end scenes (the game

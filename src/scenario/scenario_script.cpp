@@ -75,6 +75,11 @@ void CScenarioScript::SetText(std::string_view text, std::string name) {
   name_ = std::move(name);
 }
 
+void CScenarioScript::Rewind() {
+  pos_ = text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  lineNumber_ = 0;
+}
+
 bool CScenarioScript::ReadLine(scenarioLine& line) {
   if (pos_ >= text_.size()) return false;
   std::size_t end = text_.find('\n', pos_);

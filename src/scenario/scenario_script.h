@@ -34,6 +34,8 @@ class CScenarioScript {
   // The next line split into fields; false at the end of the script.
   bool ReadLine(scenarioLine& line);
   bool AtEnd() const { return pos_ >= text_.size(); }
+  // Back to the first line.
+  void Rewind();
   const std::string& Name() const { return name_; }
 
  private:

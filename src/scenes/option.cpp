@@ -33,6 +33,8 @@ constexpr int kKeyNamesMaxSize = 15;  // font size, pixels, shrunk until the fiv
 constexpr int kKeyNamesMinSize = 9;
 constexpr int kPromptY = 384;  // the prompt while keys are assigned (as the pad help)
 
+void PrepareOptionTexts();
+
 }  // namespace
 
 COption::COption() {
@@ -58,6 +60,7 @@ COption::COption() {
   cursorSound_ = LoadSoundMem("data\\se_sys\\cursor.wav", 3);
   decideSound_ = LoadSoundMem("data\\se_sys\\decide.wav", 3);
   cancelSound_ = LoadSoundMem("data\\se_sys\\cancel.wav", 3);
+  PrepareOptionTexts();
 }
 
 COption::~COption() {
@@ -87,20 +90,44 @@ int COption::TakeKeyboardKey(int key, int button, int keys[kButtonCount]) {
 
 namespace {
 
-// The five keys of the keys row, one line, in the largest size that fits the panel.
-void DrawKeyNames(const int keys[kButtonCount], int y, unsigned colour) {
+// The five keys of the keys row, one line.
+std::string KeyNamesLine(const int keys[kButtonCount]) {
   std::string line;
   for (int i = 0; i < kButtonCount; ++i) {
     if (i > 0) line += "  ";
     line += KeyDisplayName(keys[i], settings.language);
   }
-  const int previous = GetFontSize();
+  return line;
+}
+
+// The largest font size at which the line fits the panel; leaves the font at that size.
+int FitKeyNames(const std::string& line) {
   int size = kKeyNamesMaxSize;
   SetFontSize(size);
   while (size > kKeyNamesMinSize && GetDrawStringWidth(line.c_str(), static_cast<int>(line.size())) > kKeyNamesWidth) {
     SetFontSize(--size);
   }
+  return size;
+}
+
+void DrawKeyNames(const int keys[kButtonCount], int y, unsigned colour) {
+  const std::string line = KeyNamesLine(keys);
+  const int previous = GetFontSize();
+  const int size = FitKeyNames(line);
   DrawString(kKeyNamesLeft, y + (32 - size) / 2, line.c_str(), colour, GetColor(16, 24, 40));
+  SetFontSize(previous);
+}
+
+// The screen's texts go into the glyph atlas while it is still black, not in the frames
+// that first show them (the prompts appear in the middle of the screen's life).
+void PrepareOptionTexts() {
+  PrepareFrontTexts({frontText::KeysRow, frontText::KeyPrompt0, frontText::KeyPrompt1, frontText::KeyPrompt2,
+                     frontText::KeyPrompt3, frontText::KeyPrompt4, frontText::KeyRefused},
+                    kLabelFontSize);
+  PrepareFrontTexts({frontText::NoController}, GetFontSize());
+  const int previous = GetFontSize();
+  const std::string keyNames = KeyNamesLine(settings.keyboardKeys);
+  PrepareText(keyNames, FitKeyNames(keyNames));
   SetFontSize(previous);
 }
 

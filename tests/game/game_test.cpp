@@ -17,6 +17,7 @@
 #include "object/object_ref.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
+#include "platform/text.h"
 #include "player/player.h"
 #include "stage/map.h"
 
@@ -86,6 +87,20 @@ class StagePlayTest : public GameTest {
 std::vector<std::uint32_t> QuitAfter(int frames) {
   return Hold(frames, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDown) +
          Hold(1, 0) + Hold(1, kPadDecide) + Hold(40, 0);
+}
+
+TEST_F(StagePlayTest, ScriptsTheObjectsCanStartHaveTheirMessagesPreparedWithTheMap) {
+  // An object whose touch starts script 6 (item kind 10, script number in the first state
+  // field); script 7 is started by nothing.
+  Define("teller", Srb("HP = 10",
+                       {std::string(kStill) + "detection_itemget = 0,10,10,10,10\ndetection_itemget_state = 6,1,0\n"}));
+  LoadCommon();
+  WriteData("data/scenario/6.sce", "m,\x8A\x60\x8A\x61@\x8A\x62\npause\n");
+  WriteData("data/scenario/7.sce", "m,\x8A\x63\npause\n");
+  SetFontSize(0);
+  const CGame game(2);
+  EXPECT_EQ(PrepareText("\x8A\x60\x8A\x61\x8A\x62", 0), 0) << "script 6 was prepared as the map loaded";
+  EXPECT_EQ(PrepareText("\x8A\x63", 0), 1) << "script 7 was not";
 }
 
 TEST_F(StagePlayTest, MapJumpLandsAtTheArrivalPointAndDropsTheOldMapsObjects) {

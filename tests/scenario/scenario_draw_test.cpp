@@ -165,6 +165,29 @@ TEST_F(ScenarioDrawTest, JapaneseTextIsDrawnCharacterByCharacter) {
   EXPECT_EQ(platform::HeadlessDrawList().size(), 3u);
 }
 
+TEST_F(ScenarioDrawTest, TheMessagesAreInTheGlyphAtlasBeforeTheFirstFrame) {
+  // Kanji no other test here draws. Messages before text_style are drawn at the current
+  // size (20), those after it at the default size (16).
+  const std::string k1 = "\x8A\x40", k2 = "\x8A\x41", k3 = "\x8A\x42", k4 = "\x8A\x43", k5 = "\x8A\x44";
+  SetFontSize(20);
+  ClearDrawScreen();
+  DrawString(0, 0, "A", GetColor(255, 255, 255));  // the atlas of this platform exists
+  const glyphAtlasStats before = GlyphAtlasStats();
+  Script(91, "m," + k1 + "\npause\ntext_style,0,24\nm," + k2 + k3 + "@" + k4 + k2 + "\npause\nm," + k1 + ",cut" + k5 +
+                 "\npause\n");
+  manager_s_.CallScenario(91, false);
+  const glyphAtlasStats prepared = GlyphAtlasStats();
+  EXPECT_EQ(prepared.glyphs, before.glyphs + 5)
+      << "k1 at 20; k2, k3, k4 and k1 at 16; no glyph for the line break or for what follows a comma";
+
+  const std::uint32_t presses[] = {0, kAttackBit, 0, kAttackBit};
+  for (std::uint32_t bits : presses) ASSERT_EQ(Frame(manager_s_, bits), 0);
+  ASSERT_EQ(manager_s_.Scenario()->TextLine(0), k1) << "every message has been shown";
+  EXPECT_EQ(GlyphAtlasStats().glyphs, prepared.glyphs) << "showing the messages rasterised nothing";
+  EXPECT_EQ(GlyphAtlasStats().uploads, prepared.uploads) << "and sent nothing to the texture";
+  SetFontSize(0);
+}
+
 TEST_F(ScenarioDrawTest, TheScriptPicturesAreReleasedWithTheScript) {
   const CScenario& s = Run("img,3,p.bmp,0,0,0,0,0,x,0\npause\n");
   const int image = s.Picture(3).image;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/front_text.h"
 #include "core/input.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
+#include "platform/text.h"
 #include "scenes/option.h"
 #include "scenes/scene_links.h"
 #include "scene_test_support.h"
@@ -55,6 +57,22 @@ class OptionTest : public test::SceneTest {
 };
 
 std::vector<std::uint32_t> Repeat(std::uint32_t word, int frames) { return std::vector<std::uint32_t>(frames, word); }
+
+TEST_F(OptionTest, TheScreensTextsAreInTheGlyphAtlasOnceItIsBuilt) {
+  constexpr int kLabelSize = 17;  // the screen's label and prompt size, pixels
+  for (int language : {0, 2}) {
+    SCOPED_TRACE(language);
+    settings.language = language;
+    SetFontSize(0);
+    const COption option;  // built while the screen is black
+    for (frontText id : {frontText::KeysRow, frontText::KeyPrompt0, frontText::KeyPrompt4, frontText::KeyRefused}) {
+      EXPECT_EQ(PrepareText(FrontText(id), kLabelSize), 0) << "text " << static_cast<int>(id) << " was there";
+    }
+    EXPECT_EQ(PrepareText(FrontText(frontText::NoController)), 0) << "at the size it is drawn in";
+    EXPECT_GT(PrepareText(FrontText(frontText::KeyPrompt0), kLabelSize + 1), 0) << "the check can fail";
+  }
+  settings.language = 0;
+}
 
 TEST_F(OptionTest, ValuesMoveOneStepPerPress) {
   Run({kRight, 0, kRight, 0, kDown, 0, kRight, 0, kDown, 0, kLeft, 0});

@@ -12,7 +12,11 @@ struct Recording {
   std::vector<Quad2D> current;
   std::vector<Quad2D> lastFrame;
   std::uint64_t flips = 0;
+  std::vector<textureUpload> uploads;
 };
+
+// Long headless runs keep the recent uploads only.
+constexpr std::size_t kMaxRecordedUploads = 4096;
 
 Recording& Record() {
   static Recording recording;
@@ -48,6 +52,13 @@ class CHeadlessBackend final : public CBackend {
 
   std::uint32_t CreateTexture(int, int, const std::uint8_t*) override { return nextTexture_++; }
   void UpdateTexture(std::uint32_t, int, int, const std::uint8_t*) override {}
+  void UpdateTextureRect(std::uint32_t texture, int x, int y, int width, int height, const std::uint8_t*,
+                         int) override {
+    std::vector<textureUpload>& uploads = Record().uploads;
+    if (uploads.size() >= kMaxRecordedUploads)
+      uploads.erase(uploads.begin(), uploads.begin() + kMaxRecordedUploads / 2);
+    uploads.push_back({texture, x, y, width, height});
+  }
   void DeleteTexture(std::uint32_t) override {}
 
   void Clear(std::uint8_t, std::uint8_t, std::uint8_t) override {
@@ -98,6 +109,7 @@ HeadlessDeviceState& HeadlessDevices() {
 const std::vector<Quad2D>& HeadlessDrawList() { return Record().current; }
 const std::vector<Quad2D>& HeadlessLastFrame() { return Record().lastFrame; }
 std::uint64_t HeadlessFlipCount() { return Record().flips; }
+const std::vector<textureUpload>& HeadlessTextureUploads() { return Record().uploads; }
 
 std::unique_ptr<CBackend> CreateHeadlessBackend() { return std::make_unique<CHeadlessBackend>(); }
 

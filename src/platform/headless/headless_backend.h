@@ -26,4 +26,12 @@ const std::vector<Quad2D>& HeadlessLastFrame();
 // Number of ScreenFlip calls since start-up.
 std::uint64_t HeadlessFlipCount();
 
+// A rectangle of a texture replaced by UpdateTextureRect (texels).
+struct textureUpload {
+  std::uint32_t texture = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+// The rectangle updates since start-up, oldest first (a long run keeps the recent ones).
+const std::vector<textureUpload>& HeadlessTextureUploads();
+
 }  // namespace vq::platform

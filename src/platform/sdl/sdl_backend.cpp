@@ -205,6 +205,18 @@ class CSdlBackend final : public CBackend {
     opaqueTextures_.erase(texture);
   }
 
+  void UpdateTextureRect(std::uint32_t texture, int x, int y, int width, int height, const std::uint8_t* rgba,
+                         int rowPixels) override {
+    if (!context_ || !texture || !rgba || width <= 0 || height <= 0) return;
+    batch_.TouchTexture(texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    textureAlpha_.erase(texture);
+  }
+
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
