@@ -66,6 +66,8 @@ class CBackend {
   virtual std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba) = 0;
   virtual void UpdateTexture(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) = 0;
   virtual void DeleteTexture(std::uint32_t texture) = 0;
+  // Bytes the backend keeps in memory beside its textures (0 when none).
+  virtual std::uint64_t TextureCopyBytes() const { return 0; }
 
   // Drawing. Quads are drawn in submission order; a backend may batch them.
   virtual void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;

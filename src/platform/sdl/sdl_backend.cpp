@@ -188,7 +188,7 @@ class CSdlBackend final : public CBackend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    KeepAlphaPlane(texture, width, height, rgba);
+    KeepCoverage(texture, width, height, rgba);
     return texture;
   }
 
@@ -200,15 +200,21 @@ class CSdlBackend final : public CBackend {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // Textures that change (the glyph atlas, movie pictures) change often and are not
     // sprite sheets: they are drawn whole instead of paying a texel scan per update.
-    textureAlpha_.erase(texture);
+    textureCoverage_.erase(texture);
   }
 
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
-    textureAlpha_.erase(texture);
+    textureCoverage_.erase(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
+  }
+
+  std::uint64_t TextureCopyBytes() const override {
+    std::uint64_t bytes = 0;
+    for (const auto& [texture, coverage] : textureCoverage_) bytes += coverage.mask.Bytes();
+    return bytes;
   }
 
   void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
@@ -300,28 +306,24 @@ class CSdlBackend final : public CBackend {
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
 
  private:
-  // A new texture with transparent texels keeps its alpha plane, from which the 3D
-  // renderer learns the visible part of a sprite cell.
-  void KeepAlphaPlane(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
-    textureAlpha_.erase(texture);
+  // A new texture with transparent texels keeps which of its texels show (one bit each),
+  // from which the 3D renderer learns the visible part of a sprite cell.
+  void KeepCoverage(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
+    textureCoverage_.erase(texture);
     bool opaque = rgba != nullptr;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; opaque && i < count; ++i) opaque = rgba[i * 4 + 3] == 255;
     if (opaque || rgba == nullptr) return;
-    alphaPlane& plane = textureAlpha_[texture];
-    plane.width = width;
-    plane.height = height;
-    plane.alpha.resize(count);
-    for (std::size_t i = 0; i < count; ++i) plane.alpha[i] = rgba[i * 4 + 3];
+    textureCoverage_[texture].mask = CCoverageMask(width, height, rgba);
   }
 
  public:
   bool VisibleBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height) {
-    const auto found = textureAlpha_.find(draw.texture);
-    if (found == textureAlpha_.end()) return false;
-    alphaPlane& plane = found->second;
-    width = plane.width;
-    height = plane.height;
+    const auto found = textureCoverage_.find(draw.texture);
+    if (found == textureCoverage_.end()) return false;
+    coverage& plane = found->second;
+    width = plane.mask.Width();
+    height = plane.mask.Height();
     const texelBox cell = BillboardCell(draw, width, height);
     const std::uint64_t key =
         (static_cast<std::uint64_t>(cell.x0 & 0xffff) << 48) | (static_cast<std::uint64_t>(cell.y0 & 0xffff) << 32) |
@@ -331,7 +333,7 @@ class CSdlBackend final : public CBackend {
       visible = cached->second;
       return true;
     }
-    visible = VisibleTexelBox(plane.alpha.data(), plane.width, plane.height, cell);
+    visible = plane.mask.VisibleBox(cell);
     plane.boxes.emplace(key, visible);
     return true;
   }
@@ -402,12 +404,11 @@ class CSdlBackend final : public CBackend {
   int iconWidth_ = 0, iconHeight_ = 0;
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
-  struct alphaPlane {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> alpha;                    // one value per texel, top row first
+  struct coverage {
+    CCoverageMask mask;
     std::unordered_map<std::uint64_t, texelBox> boxes;  // visible box per cell asked for
   };
-  std::unordered_map<std::uint32_t, alphaPlane> textureAlpha_;  // textures with transparent texels
+  std::unordered_map<std::uint32_t, coverage> textureCoverage_;  // textures with transparent texels
   CQuadBatch batch_;
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
