@@ -250,6 +250,7 @@ int RunGame(int argc, char** argv) {
     });
   }
   LogInfo("start-up: first scene");
+  platform::TrimHeap();  // the buffers of start-up's decoding and shader warm-up are gone
   platform::LogMemoryCheckpoint("start-up");
   // --stage skips the front end: the stage starts at once (with its weapon select).
   if (options.stage >= 0) RunSceneLoop(MakeScene(SceneId::Game, options.stage));

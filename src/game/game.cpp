@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/memory_use.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "scenario/scenario.h"
@@ -247,6 +248,8 @@ void CGame::LoadNextMap() {
   std::unique_ptr<CMap> next = std::make_unique<CMap>(*this, mapName_, arrival ? &*arrival : nullptr);
   map_ = std::move(next);
   ++mapLoads_;
+  // The old map's models and the new one's decoding buffers are gone: their heap pages go back.
+  platform::TrimHeap();
 }
 
 std::unique_ptr<CScene> CGame::EndScene() {
