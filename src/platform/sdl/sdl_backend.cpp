@@ -47,6 +47,12 @@ void KeepLoadedLibrariesResident() {
 // pacing reads as "no frame yet".
 constexpr std::uint64_t kClockStartMilliseconds = 1000;
 constexpr int kMaxScreenshots = 10000;  // screenshot-0000.png .. screenshot-9999.png
+// Frames the driver may still be drawing when the game starts another. Without a bound a
+// software rasteriser (llvmpipe) slower than the frame rate queues dozens of frames, each
+// holding its binned commands (about 20 MiB of memory in a stage) and showing the
+// player's input that many frames late. A GPU driver throttles itself well before this.
+constexpr int kFramesInFlight = 2;
+constexpr std::uint64_t kFrameWaitNanoseconds = 1000000000;  // a driver that never finishes is not waited on longer
 
 class CSdlBackend;
 CSdlBackend* activeBackend = nullptr;
@@ -123,6 +129,10 @@ class CSdlBackend final : public CBackend {
     if (context_) {
       SDL_GL_MakeCurrent(window_, context_);
       renderer3d_.reset();
+      for (GLsync& fence : frameFences_) {
+        if (fence) glDeleteSync(fence);
+        fence = nullptr;
+      }
       batch_.Shutdown();
       picture_.Shutdown();
       SDL_GL_DeleteContext(context_);
@@ -243,6 +253,7 @@ class CSdlBackend final : public CBackend {
     picture_.Present(drawableWidth, drawableHeight,
                      ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_));
     SDL_GL_SwapWindow(window_);
+    ThrottleFrames();
     batch_.InvalidateState();
     // The picture keeps the frame just shown until the next Clear (F12 reads it).
     ApplyPictureTarget();
@@ -339,6 +350,17 @@ class CSdlBackend final : public CBackend {
   }
 
  private:
+  // Waits until the frame flipped kFramesInFlight flips ago is drawn, then marks this one.
+  void ThrottleFrames() {
+    GLsync& oldest = frameFences_[fenceSlot_];
+    if (oldest) {
+      glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+      glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    fenceSlot_ = (fenceSlot_ + 1) % kFramesInFlight;
+  }
+
   void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
@@ -404,6 +426,8 @@ class CSdlBackend final : public CBackend {
   int iconWidth_ = 0, iconHeight_ = 0;
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
+  GLsync frameFences_[kFramesInFlight] = {};  // one per frame still being drawn, oldest at fenceSlot_
+  int fenceSlot_ = 0;
   struct coverage {
     CCoverageMask mask;
     std::unordered_map<std::uint64_t, texelBox> boxes;  // visible box per cell asked for
