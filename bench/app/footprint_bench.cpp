@@ -248,23 +248,26 @@ void Memory(const std::string& exe, const std::string& dataDir, mode m, int fram
 }
 
 // Where the off-screen figure goes, measured on Mesa 22.3 llvmpipe (two cores) with
-// heaptrack, malloc figures around each GL program link and /proc/self/smaps; the table
-// above shows the parts the game can count itself.
+// heaptrack, malloc figures around each GL program link, /proc/self/smaps, and runs with
+// the renderer's start-up warm-up left out; the table above shows what the game counts.
 void PrintOffScreenNotes() {
   std::printf(
-      "where the off-screen own memory goes (Mesa 22.3 llvmpipe; measured once with heaptrack and malloc figures,\n"
-      "not by this program):\n"
-      "  - nearly all of it is the malloc heap ([heap] ~89 MiB of ~97 MiB at the end); anonymous mappings hold\n"
-      "    ~7 MiB (llvmpipe and audio thread stacks and arenas) and JIT'd pixel code under 1 MiB (~130 variants)\n"
-      "  - ~1.1 MiB of driver memory per linked GL program, kept while it lives: the 41 programs linked at\n"
-      "    start-up (the 2D program and 40 3D variants) hold ~45 MiB; this is the largest part\n"
+      "where the off-screen own memory goes (Mesa 22.3 llvmpipe, stage 1; measured by hand with heaptrack,\n"
+      "malloc figures around each GL link and a run without the 3D warm-up, not by this program):\n"
+      "  - nearly all of it is the malloc heap; JIT'd pixel code is under 1 MiB (~130 variants)\n"
+      "  - the 3D renderer links and warms up all 40 of its program variants at start-up (malloc grows\n"
+      "    ~1.1 MiB a link); without the warm-up start-up takes 23 MiB instead of 43 MiB, and stage 1,\n"
+      "    linking only the 8 variants it draws with, ends at 62 MiB instead of 74 MiB: the variants\n"
+      "    a stage never uses cost ~12 MiB, the largest part that could go (by fewer variants or by\n"
+      "    linking at map load only those the map's content can use, while the screen is black)\n"
       "  - texture pixels: llvmpipe keeps every texture in system memory, 4 bytes a texel (the table's\n"
-      "    textures column, ~16 MiB in stage 1, of which the 1024 x 1024 glyph atlas is 4 MiB)\n"
-      "  - ~20-25 MiB more is taken by the driver while the first map is played (pixel-code variants\n"
-      "    compiled at draw time and the rasteriser's bins), and stays\n"
-      "  - ours beside the textures: the one-bit coverage masks of transparent textures (the copies column,\n"
-      "    0.3 MiB; the alpha planes they replaced took 2.5 MiB) and the 4 MiB CPU copy of the glyph atlas\n"
-      "    kept by the font (counted in malloc in use, not in copies)\n");
+      "    textures column, 16 MiB in stage 1: player sheet 4.4, glyph atlas 4, bosses 2, ...)\n"
+      "  - the font keeps a 4 MiB CPU copy of its 1024 x 1024 glyph atlas (in malloc in use)\n"
+      "  - ours beside the textures: one-bit coverage masks of transparent textures (copies column,\n"
+      "    0.3 MiB; the alpha planes they replaced took 2.5 MiB)\n"
+      "  - before frames in flight were bounded to two, llvmpipe queued dozens of frames of binned\n"
+      "    commands while a map was played: ~20 MiB more (peak 95 MiB)\n"
+      "  - malloc_trim at scene and map changes gives back 2-4 MiB of freed heap pages\n");
   std::fflush(stdout);
 }
 
