@@ -13,7 +13,11 @@
 // mappings are sampled every 20 ms: its own memory (heap, stacks, anonymous mappings:
 // resident minus every page that belongs to a shared library or the executable), beside
 // the whole resident size, the file-backed library pages (shared with other processes)
-// and the libraries' private copies (their pages written by relocation).
+// and the libraries' private copies (their pages written by relocation). The game runs
+// with --verbose and logs its own figures at start-up and at every scene and map (own
+// memory, resident size, malloc, the bytes of the textures it holds and the copies kept
+// beside them); they are printed as a table, with whether own memory stayed within the
+// 64 MB goal, and notes on where the off-screen figure goes.
 //
 //   footprint_bench [ROUNDS] [STAGE_FRAMES]   (defaults 7 and 3300)
 #include <fcntl.h>
@@ -157,22 +161,69 @@ void StartUp(const std::string& exe, const std::string& dataDir, mode m, int rou
   std::fflush(stdout);
 }
 
+// One "memory at WHERE: ..." line the game logs with --verbose at start-up and at every
+// scene and map the autopilot enters (figures read by the game itself, in KiB).
+struct checkpoint {
+  std::string where;
+  long own = 0, resident = 0, mallocUsed = 0, mallocFree = 0, textures = 0, textureKiB = 0, copyKiB = 0;
+};
+
+bool ParseCheckpoint(const std::string& line, checkpoint& c) {
+  const std::size_t at = line.find("memory at ");
+  const std::size_t colon = at == std::string::npos ? at : line.find(": own ", at);
+  if (colon == std::string::npos) return false;
+  c.where = line.substr(at + 10, colon - at - 10);
+  long libraries = 0, written = 0;
+  return std::sscanf(line.c_str() + colon,
+                     ": own %ld KiB, resident %ld KiB (libraries %ld KiB, their written pages %ld KiB); malloc in use "
+                     "%ld KiB, free in its heaps %ld KiB; %ld textures %ld KiB, copies beside them %ld KiB",
+                     &c.own, &c.resident, &libraries, &written, &c.mallocUsed, &c.mallocFree, &c.textures,
+                     &c.textureKiB, &c.copyKiB) == 9;
+}
+
+// The goal for the program's own memory through a stage: 64 MB.
+constexpr long kOwnGoalKiB = 64L * 1000 * 1000 / 1024;
+
 void Memory(const std::string& exe, const std::string& dataDir, mode m, int frames) {
   const char* name = m == mode::headless ? "headless" : "off-screen";
-  std::vector<std::string> args = {exe,          "--data-dir", dataDir, "--stage",  "1",
-                                   "--autoplay", "--seed",     "1",     "--frames", std::to_string(frames)};
+  std::vector<std::string> args = {exe,        "--data-dir",           dataDir,    "--stage",
+                                   "1",        "--autoplay",           "--seed",   "1",
+                                   "--frames", std::to_string(frames), "--verbose"};
   if (m == mode::headless) args.insert(args.begin() + 1, "--headless");
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return;
   const Clock::time_point t0 = Clock::now();
-  const pid_t pid = Start(args, m, -1);
+  const pid_t pid = Start(args, m, pipeFds[1]);
+  close(pipeFds[1]);
   memorySample peakOwn, peakRss, last;
+  std::vector<checkpoint> checkpoints;
+  std::string pending;
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  bool open = true;
+  while (waitpid(pid, &status, WNOHANG) == 0 || open) {
     const memorySample s = Sample(pid);
     if (s.rss > 0) last = s;
     if (s.own > peakOwn.own) peakOwn = s;
     if (s.rss > peakRss.rss) peakRss = s;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Reads what the game logged while waiting up to 20 ms for the next sample.
+    pollfd wait{pipeFds[0], POLLIN, 0};
+    if (open && poll(&wait, 1, 20) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+      if (n <= 0) {
+        open = false;
+      } else {
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+          checkpoint c;
+          if (ParseCheckpoint(pending.substr(0, end), c)) checkpoints.push_back(c);
+        }
+      }
+    } else if (!open) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
+  close(pipeFds[0]);
   const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   auto mib = [](long kib) { return kib / 1024.0; };
   std::printf(
@@ -182,6 +233,41 @@ void Memory(const std::string& exe, const std::string& dataDir, mode m, int fram
       "  resident peak %.1f MiB; at the end own %.1f MiB, resident %.1f MiB%s\n",
       name, frames, Ms(t0, Clock::now()) / 1000.0, mib(peakOwn.own), mib(peakOwn.rss), mib(peakOwn.file),
       mib(peakOwn.libCopy), mib(peakRss.rss), mib(last.own), mib(last.rss), ok ? "" : "  (THE RUN FAILED)");
+  std::printf("  %-22s %9s %9s %9s %9s %14s %8s\n", "at (game's own figures)", "own", "resident", "malloc", "free in",
+              "textures", "copies");
+  std::printf("  %-22s %9s %9s %9s %9s %14s %8s\n", "", "MiB", "MiB", "in use", "heaps", "(count, MiB)", "MiB");
+  for (const checkpoint& c : checkpoints) {
+    std::printf("  %-22s %9.1f %9.1f %9.1f %9.1f %4ld %9.1f %8.2f\n", c.where.c_str(), mib(c.own), mib(c.resident),
+                mib(c.mallocUsed), mib(c.mallocFree), c.textures, mib(c.textureKiB), mib(c.copyKiB));
+  }
+  if (checkpoints.empty()) std::printf("  (the game logged no memory figures)\n");
+  const bool met = peakOwn.own <= kOwnGoalKiB;
+  std::printf("  goal: own memory at most 64 MB (%.1f MiB) through the stage: %s (peak %.1f MiB)\n", mib(kOwnGoalKiB),
+              met ? "met" : "NOT MET", mib(peakOwn.own));
+  std::fflush(stdout);
+}
+
+// Where the off-screen figure goes, measured on Mesa 22.3 llvmpipe (two cores) with
+// heaptrack, malloc figures around each GL program link, /proc/self/smaps, and runs with
+// the renderer's start-up warm-up left out; the table above shows what the game counts.
+void PrintOffScreenNotes() {
+  std::printf(
+      "where the off-screen own memory goes (Mesa 22.3 llvmpipe, stage 1; measured by hand with heaptrack,\n"
+      "malloc figures around each GL link and a run without the 3D warm-up, not by this program):\n"
+      "  - nearly all of it is the malloc heap; JIT'd pixel code is under 1 MiB (~130 variants)\n"
+      "  - the 3D renderer links and warms up all 40 of its program variants at start-up (malloc grows\n"
+      "    ~1.1 MiB a link); without the warm-up start-up takes 23 MiB instead of 43 MiB, and stage 1,\n"
+      "    linking only the 8 variants it draws with, ends at 62 MiB instead of 74 MiB: the variants\n"
+      "    a stage never uses cost ~12 MiB, the largest part that could go (by fewer variants or by\n"
+      "    linking at map load only those the map's content can use, while the screen is black)\n"
+      "  - texture pixels: llvmpipe keeps every texture in system memory, 4 bytes a texel (the table's\n"
+      "    textures column, 16 MiB in stage 1: player sheet 4.4, glyph atlas 4, bosses 2, ...)\n"
+      "  - the font keeps a 4 MiB CPU copy of its 1024 x 1024 glyph atlas (in malloc in use)\n"
+      "  - ours beside the textures: one-bit coverage masks of transparent textures (copies column,\n"
+      "    0.3 MiB; the alpha planes they replaced took 2.5 MiB)\n"
+      "  - before frames in flight were bounded to two, llvmpipe queued dozens of frames of binned\n"
+      "    commands while a map was played: ~20 MiB more (peak 95 MiB)\n"
+      "  - malloc_trim at scene and map changes gives back 2-4 MiB of freed heap pages\n");
   std::fflush(stdout);
 }
 
@@ -201,6 +287,7 @@ int main(int argc, char** argv) {
   const std::string exe = VQ_GAME_EXE;
   for (mode m : {mode::headless, mode::offscreen}) StartUp(exe, work.string(), m, rounds);
   for (mode m : {mode::headless, mode::offscreen}) Memory(exe, work.string(), m, frames);
+  PrintOffScreenNotes();
   fs::remove_all(work);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/frame.h"
 #include "core/write_notice.h"
 #include "platform/log.h"
+#include "platform/memory_use.h"
 #include "scenes/scene_links.h"
 
 namespace vq {
@@ -30,6 +31,8 @@ void RunSceneLoop(std::unique_ptr<CScene> first) {
     // Long unattended runs (the soak benchmark) go round the scenes instead of ending.
     if (!next && FrameHooks().restartAtTitle) next = MakeScene(SceneId::Title);
     current = std::move(next);
+    // The finished scene's pictures and sounds are released: their heap pages go back.
+    platform::TrimHeap();
   }
   LogInfo("no scene follows; ending");
   ExitGame(0);

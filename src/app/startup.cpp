@@ -27,6 +27,7 @@
 #include "platform/file.h"
 #include "platform/graphics3d.h"
 #include "platform/log.h"
+#include "platform/memory_use.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "scenes/game_over.h"
@@ -249,6 +250,8 @@ int RunGame(int argc, char** argv) {
     });
   }
   LogInfo("start-up: first scene");
+  platform::TrimHeap();  // the buffers of start-up's decoding and shader warm-up are gone
+  platform::LogMemoryCheckpoint("start-up");
   // --stage skips the front end: the stage starts at once (with its weapon select).
   if (options.stage >= 0) RunSceneLoop(MakeScene(SceneId::Game, options.stage));
   RunSceneLoop(std::make_unique<CLogo>());

@@ -4,6 +4,7 @@
 #include "core/write_notice.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
+#include "platform/memory_use.h"
 #include "platform/platform.h"
 
 namespace vq {
@@ -32,6 +33,7 @@ void RunFrameHooks() {
   if (hooks.afterFrame) hooks.afterFrame(timing.frames);
   if (hooks.exitAfterFrames >= 0 && timing.frames >= hooks.exitAfterFrames) {
     LogInfo("ran %lld frames; ending", timing.frames);
+    platform::LogMemoryCheckpoint("the end");
     ExitGame(0);
   }
 }

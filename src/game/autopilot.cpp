@@ -9,6 +9,7 @@
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "platform/log.h"
+#include "platform/memory_use.h"
 #include "player/player.h"
 #include "scenario/scenario.h"
 #include "scenes/game_over.h"
@@ -74,6 +75,7 @@ void CAutopilot::NoteScreen(const char* name) {
   screen_ = name;
   screenFrames_ = 0;
   LogInfo("autoplay: frame %lld: screen %s", FrameCount(), name);
+  platform::LogMemoryCheckpoint((std::string("screen ") + name).c_str());
 }
 
 void CAutopilot::NoteGame(const CGame& game) {
@@ -85,6 +87,7 @@ void CAutopilot::NoteGame(const CGame& game) {
     map_ = game.Map().Name();
     xs_.clear();
     LogInfo("autoplay: frame %lld: map %s", FrameCount(), map_.c_str());
+    platform::LogMemoryCheckpoint(("map " + map_).c_str());
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/memory_use.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "scenario/scenario.h"
@@ -250,6 +251,8 @@ void CGame::LoadNextMap() {
   map_ = std::move(next);
   PrepareObjectScenarios();
   ++mapLoads_;
+  // The old map's models and the new one's decoding buffers are gone: their heap pages go back.
+  platform::TrimHeap();
 }
 
 void CGame::PrepareObjectScenarios() {

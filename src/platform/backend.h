@@ -71,6 +71,8 @@ class CBackend {
   virtual void UpdateTextureRect(std::uint32_t texture, int x, int y, int width, int height, const std::uint8_t* rgba,
                                  int rowPixels) = 0;
   virtual void DeleteTexture(std::uint32_t texture) = 0;
+  // Bytes the backend keeps in memory beside its textures (0 when none).
+  virtual std::uint64_t TextureCopyBytes() const { return 0; }
 
   // Drawing. Quads are drawn in submission order; a backend may batch them.
   virtual void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;

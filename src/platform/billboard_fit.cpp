@@ -1,6 +1,7 @@
 #include "platform/billboard_fit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vq::platform {
@@ -17,6 +18,15 @@ bool AllOutside(const glm::vec4* clip, int count) {
     if (below || above) return true;
   }
   return false;
+}
+
+// The box VisibleTexelBox returns for the texels found (x1, y1 exclusive) with alpha
+// above 0 in the cell and the ring of texels around it.
+texelBox GrowToCell(texelBox found, const texelBox& cell) {
+  if (found.Empty()) return texelBox{};
+  const texelBox box{std::max(found.x0 - 1, cell.x0), std::max(found.y0 - 1, cell.y0), std::min(found.x1 + 1, cell.x1),
+                     std::min(found.y1 + 1, cell.y1)};
+  return box.Empty() ? texelBox{} : box;
 }
 
 }  // namespace
@@ -50,10 +60,53 @@ texelBox VisibleTexelBox(const std::uint8_t* alpha, int width, int height, const
       found.y1 = std::max(found.y1, y + 1);
     }
   }
-  if (found.Empty()) return texelBox{};
-  texelBox box{std::max(found.x0 - 1, cell.x0), std::max(found.y0 - 1, cell.y0), std::min(found.x1 + 1, cell.x1),
-               std::min(found.y1 + 1, cell.y1)};
-  return box.Empty() ? texelBox{} : box;
+  return GrowToCell(found, cell);
+}
+
+CCoverageMask::CCoverageMask(int width, int height, const std::uint8_t* rgba)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      wordsPerRow_((static_cast<std::size_t>(width_) + 63) / 64),
+      bits_(wordsPerRow_ * static_cast<std::size_t>(height_)) {
+  for (int y = 0; y < height_; ++y) {
+    const std::uint8_t* pixel = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4;
+    std::uint64_t* row = &bits_[static_cast<std::size_t>(y) * wordsPerRow_];
+    for (int x = 0; x < width_; ++x) {
+      if (pixel[x * 4 + 3] != 0) row[x >> 6] |= std::uint64_t{1} << (x & 63);
+    }
+  }
+}
+
+texelBox CCoverageMask::VisibleBox(const texelBox& cell) const {
+  const int sx0 = std::max(cell.x0 - 1, 0), sy0 = std::max(cell.y0 - 1, 0);
+  const int sx1 = std::min(cell.x1 + 1, width_), sy1 = std::min(cell.y1 + 1, height_);
+  texelBox found{sx1, sy1, sx0, sy0};
+  if (sx1 <= sx0) return texelBox{};
+  // Words sx0 >> 6 .. (sx1 - 1) >> 6 of a row, the first and last cut to the columns asked for.
+  const std::size_t firstWord = static_cast<std::size_t>(sx0) >> 6, lastWord = static_cast<std::size_t>(sx1 - 1) >> 6;
+  const std::uint64_t firstMask = ~std::uint64_t{0} << (sx0 & 63);
+  const std::uint64_t lastMask = ~std::uint64_t{0} >> (63 - ((sx1 - 1) & 63));
+  for (int y = sy0; y < sy1; ++y) {
+    const std::uint64_t* row = &bits_[static_cast<std::size_t>(y) * wordsPerRow_];
+    auto word = [&](std::size_t i) {
+      std::uint64_t bits = row[i];
+      if (i == firstWord) bits &= firstMask;
+      if (i == lastWord) bits &= lastMask;
+      return bits;
+    };
+    std::size_t i = firstWord;
+    while (i <= lastWord && word(i) == 0) ++i;
+    if (i > lastWord) continue;
+    const int left = static_cast<int>(i * 64) + std::countr_zero(word(i));
+    std::size_t j = lastWord;
+    while (word(j) == 0) --j;
+    const int right = static_cast<int>(j * 64) + 63 - std::countl_zero(word(j)) + 1;
+    found.x0 = std::min(found.x0, left);
+    found.x1 = std::max(found.x1, right);
+    found.y0 = std::min(found.y0, y);
+    found.y1 = std::max(found.y1, y + 1);
+  }
+  return GrowToCell(found, cell);
 }
 
 texelBox BillboardCell(const BillboardDraw& draw, int textureWidth, int textureHeight) {

@@ -3,7 +3,9 @@
 // and boxes wholly outside the view, and the transparent margins of sprite cells.
 // None of it changes what a picture shows; it only spares fragments that would be
 // clipped away or discarded (texels with alpha 0).
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -29,6 +31,29 @@ struct texelBox {
 // reaches that far past the cell's edge), grown by one texel and cut to the cell.
 // `alpha` holds width x height values, top row first. Empty when nothing shows.
 texelBox VisibleTexelBox(const std::uint8_t* alpha, int width, int height, const texelBox& cell);
+
+// Which texels of a picture have alpha above 0, one bit each: all that VisibleTexelBox
+// needs of a picture, kept at 1/32 of its RGBA bytes (an alpha plane would take 1/4).
+class CCoverageMask {
+ public:
+  CCoverageMask() = default;
+  // From width x height RGBA pixels, top row first.
+  CCoverageMask(int width, int height, const std::uint8_t* rgba);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Covered(int x, int y) const {
+    return (bits_[static_cast<std::size_t>(y) * wordsPerRow_ + (x >> 6)] >> (x & 63)) & 1u;
+  }
+  // The same box as VisibleTexelBox over the picture's alpha plane.
+  texelBox VisibleBox(const texelBox& cell) const;
+  std::size_t Bytes() const { return bits_.size() * sizeof(std::uint64_t); }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::size_t wordsPerRow_ = 0;
+  std::vector<std::uint64_t> bits_;  // bit x & 63 of word x >> 6 of each row: texel x covered
+};
 
 // Shrinks a billboard to the part of its picture inside `visible` (texels of a texture
 // of textureWidth x textureHeight), moving corners and texture coordinates together so

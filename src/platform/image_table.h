@@ -27,6 +27,8 @@ inline constexpr int kMaxPictureSide = 8192;
 // data is not a picture or a side is past kMaxPictureSide, checked from the header before decoding.
 bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height,
                    std::string* error = nullptr);
+// Bytes of the textures the live root images own (4 a texel); `count` gets how many.
+std::uint64_t TextureBytesHeld(int& count);
 // Releases every image (at platform shutdown).
 void ReleaseAllImages();
 

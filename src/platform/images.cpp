@@ -89,6 +89,19 @@ bool DecodePicture(const std::vector<std::uint8_t>& bytes, std::vector<std::uint
   return true;
 }
 
+std::uint64_t TextureBytesHeld(int& count) {
+  std::uint64_t bytes = 0;
+  count = 0;
+  const std::vector<ImageEntry>& table = Table();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const ImageEntry& entry = table[i];
+    if (!entry.used || entry.root != static_cast<int>(i) || entry.texture == 0) continue;
+    ++count;
+    bytes += static_cast<std::uint64_t>(entry.rootWidth) * static_cast<std::uint64_t>(entry.rootHeight) * 4;
+  }
+  return bytes;
+}
+
 void ReleaseAllImages() {
   CloseAllMovies();
   for (ImageEntry& entry : Table()) {

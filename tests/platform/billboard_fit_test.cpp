@@ -96,6 +96,82 @@ TEST(BillboardFit, VisibleBoxKeepsEveryTexelABilinearSampleCanReach) {
   }
 }
 
+// RGBA pixels of a width x height picture whose alpha is the given plane (colour white).
+std::vector<std::uint8_t> Rgba(const std::vector<std::uint8_t>& alpha) {
+  std::vector<std::uint8_t> rgba(alpha.size() * 4, 255);
+  for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+  return rgba;
+}
+
+// The one-bit summary kept per texture instead of the alpha plane must trim exactly as
+// the plane does: checked for every cell (and cells reaching past the picture) of
+// pictures whose covered texels sit on the 64-texel word edges, at the picture's edges,
+// alone, or nowhere. Alpha 1 (the faintest texel) must count as covered.
+TEST(BillboardFit, CoverageMaskGivesTheAlphaPlanesBoxForEveryCell) {
+  struct pictureCase {
+    const char* what;
+    int width, height;
+    std::vector<std::pair<int, int>> covered;
+  };
+  const pictureCase pictures[] = {
+      {"one texel in the middle", 9, 6, {{4, 3}}},
+      {"fully transparent", 9, 6, {}},
+      {"corners only", 9, 6, {{0, 0}, {8, 0}, {0, 5}, {8, 5}}},
+      {"a single texel picture, covered", 1, 1, {{0, 0}}},
+      {"texels on both sides of the 64-texel word edge", 130, 3, {{63, 0}, {64, 1}, {127, 2}, {128, 2}}},
+      {"first and last column of a 64-wide picture", 64, 2, {{0, 0}, {63, 1}}},
+      {"a diagonal across three words", 140, 4, {{0, 0}, {65, 1}, {129, 2}, {139, 3}}},
+  };
+  for (const pictureCase& p : pictures) {
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(p.width) * p.height, 0);
+    for (auto [x, y] : p.covered) alpha[y * p.width + x] = 1;
+    const std::vector<std::uint8_t> rgba = Rgba(alpha);
+    const CCoverageMask mask(p.width, p.height, rgba.data());
+    ASSERT_EQ(mask.Width(), p.width) << p.what;
+    ASSERT_EQ(mask.Height(), p.height) << p.what;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        ASSERT_EQ(mask.Covered(x, y), alpha[y * p.width + x] != 0) << p.what << " at " << x << ", " << y;
+      }
+    }
+    // Cells from one texel past each edge: sprite cells are clamped to their picture,
+    // but texture coordinates are not.
+    int compared = 0;
+    for (int y0 = -1; y0 <= p.height; ++y0) {
+      for (int y1 = y0; y1 <= p.height + 1; ++y1) {
+        for (int x0 = -1; x0 <= p.width; x0 += (p.width > 16 ? 3 : 1)) {
+          for (int x1 = x0; x1 <= p.width + 1; x1 += (p.width > 16 ? 5 : 1)) {
+            const texelBox cell{x0, y0, x1, y1};
+            ASSERT_EQ(mask.VisibleBox(cell), VisibleTexelBox(alpha.data(), p.width, p.height, cell))
+                << p.what << ": cell " << x0 << ", " << y0 << " - " << x1 << ", " << y1;
+            ++compared;
+          }
+        }
+      }
+    }
+    EXPECT_GT(compared, 20) << p.what;
+  }
+}
+
+TEST(BillboardFit, CoverageMaskBoxesOfOneSheet) {
+  // A 130 x 4 sheet: its word-edge texels decide the boxes of the cells around them.
+  std::vector<std::uint8_t> alpha(130 * 4, 0);
+  alpha[1 * 130 + 63] = 200;
+  alpha[2 * 130 + 64] = 1;
+  alpha[3 * 130 + 129] = 255;
+  const std::vector<std::uint8_t> rgba = Rgba(alpha);
+  const CCoverageMask mask(130, 4, rgba.data());
+  EXPECT_EQ(mask.VisibleBox({0, 0, 130, 4}), (texelBox{62, 0, 130, 4}));
+  EXPECT_EQ(mask.VisibleBox({0, 0, 64, 4}), (texelBox{62, 0, 64, 4}));  // 64 reaches in from the next cell
+  // 64 reaches in from the left; 129 lies two texels past the cell's last column.
+  EXPECT_EQ(mask.VisibleBox({65, 0, 128, 4}), (texelBox{65, 1, 66, 4}));
+  EXPECT_EQ(mask.VisibleBox({65, 0, 129, 4}), (texelBox{65, 1, 129, 4}));
+  EXPECT_EQ(mask.VisibleBox({66, 0, 127, 4}), texelBox{});  // nothing within reach
+  EXPECT_EQ(mask.VisibleBox({0, 0, 62, 4}), texelBox{});
+  // One bit a texel, rows padded to whole 64-bit words: 3 words x 4 rows.
+  EXPECT_EQ(mask.Bytes(), 3u * 4u * 8u);
+}
+
 BillboardDraw Sprite(bool mirrored) {
   BillboardDraw draw;
   // Cell (8, 0)-(16, 8) of a 16 x 8 texture on a 40 x 40 square at z = 0.

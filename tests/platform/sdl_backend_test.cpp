@@ -378,6 +378,32 @@ TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn)
   EXPECT_TRUE(Near(picture.At(55, 15), kGreen)) << "drawn before the delete";
 }
 
+// A flip returns only once the frame flipped two flips before it is drawn, so a software
+// rasteriser slower than the game never queues more (each queued frame holds memory and
+// shows the input late). A fence set right after flip 0 lies before flip 1's frame mark,
+// which flip 3 waits for: read without waiting, it must be signalled then. Without the
+// bound, three frames of 60 blended full-screen pictures are queued in far less time
+// than llvmpipe takes to draw them, and the fence is still pending.
+TEST_F(SdlBackendTest, AFlipReturnsOnlyOnceTheFrameTwoFlipsEarlierIsDrawn) {
+  const int image = Keep(MakeSolidImage(800, 480, kBlue));
+  auto heavyFrame = [&] {
+    ClearDrawScreen();
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
+    for (int i = 0; i < 60; ++i) DrawGraphF(0.0f, 0.0f, image, true);
+    ASSERT_EQ(ScreenFlip(), 0);
+  };
+  heavyFrame();
+  GLsync afterFirst = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  ASSERT_NE(afterFirst, nullptr);
+  for (int flip = 1; flip <= 3; ++flip) heavyFrame();
+  GLint status = 0;
+  glGetSynciv(afterFirst, GL_SYNC_STATUS, 1, nullptr, &status);
+  glDeleteSync(afterFirst);
+  EXPECT_EQ(status, GL_SIGNALED);
+  SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+}
+
 // The 3D renderer shares the GL context: whatever state it leaves, queued 2D quads
 // flush in order and later ones still land in the picture.
 TEST_F(SdlBackendTest, TwoDimensionalDrawingSurvivesForeignGlState) {

@@ -48,6 +48,12 @@ void KeepLoadedLibrariesResident() {
 // pacing reads as "no frame yet".
 constexpr std::uint64_t kClockStartMilliseconds = 1000;
 constexpr int kMaxScreenshots = 10000;  // screenshot-0000.png .. screenshot-9999.png
+// Frames the driver may still be drawing when the game starts another. Without a bound a
+// software rasteriser (llvmpipe) slower than the frame rate queues dozens of frames, each
+// holding its binned commands (about 20 MiB of memory in a stage) and showing the
+// player's input that many frames late. A GPU driver throttles itself well before this.
+constexpr int kFramesInFlight = 2;
+constexpr std::uint64_t kFrameWaitNanoseconds = 1000000000;  // a driver that never finishes is not waited on longer
 
 class CSdlBackend;
 CSdlBackend* activeBackend = nullptr;
@@ -124,6 +130,10 @@ class CSdlBackend final : public CBackend {
     if (context_) {
       SDL_GL_MakeCurrent(window_, context_);
       renderer3d_.reset();
+      for (GLsync& fence : frameFences_) {
+        if (fence) glDeleteSync(fence);
+        fence = nullptr;
+      }
       batch_.Shutdown();
       picture_.Shutdown();
       SDL_GL_DeleteContext(context_);
@@ -189,7 +199,7 @@ class CSdlBackend final : public CBackend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    KeepAlphaPlane(texture, width, height, rgba);
+    KeepCoverage(texture, width, height, rgba);
     return texture;
   }
 
@@ -201,7 +211,7 @@ class CSdlBackend final : public CBackend {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // Textures that change (the glyph atlas, movie pictures) change often and are not
     // sprite sheets: they are drawn whole instead of paying a texel scan per update.
-    textureAlpha_.erase(texture);
+    textureCoverage_.erase(texture);
     opaqueTextures_.erase(texture);
   }
 
@@ -214,16 +224,23 @@ class CSdlBackend final : public CBackend {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    textureAlpha_.erase(texture);
+    textureCoverage_.erase(texture);
+    opaqueTextures_.erase(texture);
   }
 
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
-    textureAlpha_.erase(texture);
+    textureCoverage_.erase(texture);
     opaqueTextures_.erase(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
+  }
+
+  std::uint64_t TextureCopyBytes() const override {
+    std::uint64_t bytes = 0;
+    for (const auto& [texture, coverage] : textureCoverage_) bytes += coverage.mask.Bytes();
+    return bytes;
   }
 
   void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
@@ -252,6 +269,7 @@ class CSdlBackend final : public CBackend {
     picture_.Present(drawableWidth, drawableHeight,
                      ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_));
     SDL_GL_SwapWindow(window_);
+    ThrottleFrames();
     batch_.InvalidateState();
     // The picture keeps the frame just shown until the next Clear (F12 reads it).
     ApplyPictureTarget();
@@ -316,31 +334,27 @@ class CSdlBackend final : public CBackend {
   bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
 
  private:
-  // A new texture with transparent texels keeps its alpha plane, from which the 3D
-  // renderer learns the visible part of a sprite cell; an opaque one is noted as such
-  // (the 3D renderer draws it without blending).
-  void KeepAlphaPlane(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
-    textureAlpha_.erase(texture);
+  // A new texture with transparent texels keeps which of its texels show (one bit each),
+  // from which the 3D renderer learns the visible part of a sprite cell; an opaque one
+  // is noted as such (the 3D renderer draws it without blending).
+  void KeepCoverage(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
+    textureCoverage_.erase(texture);
     opaqueTextures_.erase(texture);
     bool opaque = rgba != nullptr;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; opaque && i < count; ++i) opaque = rgba[i * 4 + 3] == 255;
     if (opaque) opaqueTextures_.insert(texture);
     if (opaque || rgba == nullptr) return;
-    alphaPlane& plane = textureAlpha_[texture];
-    plane.width = width;
-    plane.height = height;
-    plane.alpha.resize(count);
-    for (std::size_t i = 0; i < count; ++i) plane.alpha[i] = rgba[i * 4 + 3];
+    textureCoverage_[texture].mask = CCoverageMask(width, height, rgba);
   }
 
  public:
   bool VisibleBox(const BillboardDraw& draw, texelBox& visible, int& width, int& height) {
-    const auto found = textureAlpha_.find(draw.texture);
-    if (found == textureAlpha_.end()) return false;
-    alphaPlane& plane = found->second;
-    width = plane.width;
-    height = plane.height;
+    const auto found = textureCoverage_.find(draw.texture);
+    if (found == textureCoverage_.end()) return false;
+    coverage& plane = found->second;
+    width = plane.mask.Width();
+    height = plane.mask.Height();
     const texelBox cell = BillboardCell(draw, width, height);
     const std::uint64_t key =
         (static_cast<std::uint64_t>(cell.x0 & 0xffff) << 48) | (static_cast<std::uint64_t>(cell.y0 & 0xffff) << 32) |
@@ -350,12 +364,23 @@ class CSdlBackend final : public CBackend {
       visible = cached->second;
       return true;
     }
-    visible = VisibleTexelBox(plane.alpha.data(), plane.width, plane.height, cell);
+    visible = plane.mask.VisibleBox(cell);
     plane.boxes.emplace(key, visible);
     return true;
   }
 
  private:
+  // Waits until the frame flipped kFramesInFlight flips ago is drawn, then marks this one.
+  void ThrottleFrames() {
+    GLsync& oldest = frameFences_[fenceSlot_];
+    if (oldest) {
+      glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+      glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    fenceSlot_ = (fenceSlot_ + 1) % kFramesInFlight;
+  }
+
   void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
@@ -421,13 +446,14 @@ class CSdlBackend final : public CBackend {
   int iconWidth_ = 0, iconHeight_ = 0;
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
-  struct alphaPlane {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> alpha;                    // one value per texel, top row first
+  GLsync frameFences_[kFramesInFlight] = {};  // one per frame still being drawn, oldest at fenceSlot_
+  int fenceSlot_ = 0;
+  struct coverage {
+    CCoverageMask mask;
     std::unordered_map<std::uint64_t, texelBox> boxes;  // visible box per cell asked for
   };
-  std::unordered_map<std::uint32_t, alphaPlane> textureAlpha_;  // textures with transparent texels
-  std::unordered_set<std::uint32_t> opaqueTextures_;            // textures whose texels all have alpha 255
+  std::unordered_map<std::uint32_t, coverage> textureCoverage_;  // textures with transparent texels
+  std::unordered_set<std::uint32_t> opaqueTextures_;              // textures whose texels all have alpha 255
   CQuadBatch batch_;
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode

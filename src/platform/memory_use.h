@@ -1,0 +1,36 @@
+#pragma once
+// What the process holds in memory, read at chosen points (scene and map changes) to
+// see where memory goes. Linux: /proc/self/smaps and glibc's malloc statistics; zeros
+// elsewhere.
+#include <cstddef>
+#include <cstdint>
+
+namespace vq::platform {
+
+struct memoryUse {
+  long residentKiB = 0;     // every resident page
+  long ownKiB = 0;          // heap, stacks, anonymous mappings: the program's own memory
+  long libraryKiB = 0;      // file pages of the shared libraries and the executable
+  long libraryCopyKiB = 0;  // pages of those files the process wrote (relocations, data)
+  long heapUsedKiB = 0;     // malloc: bytes handed out and not freed, mmapped blocks included
+  long heapFreeKiB = 0;     // malloc: free bytes inside its heaps (resident or not)
+};
+memoryUse ReadMemoryUse();
+
+// Pixels held as textures by the images alive now (4 bytes a texel, RGBA8).
+struct pictureMemory {
+  int textures = 0;
+  std::uint64_t textureBytes = 0;
+  std::uint64_t cpuBytes = 0;  // copies the backend keeps beside its textures (visibility summaries)
+};
+pictureMemory PictureMemory();
+
+// Logs (as an info line, so only with --verbose) the figures above with `where`:
+// "memory at WHERE: own N KiB, resident N KiB, ...". A line benchmarks parse.
+void LogMemoryCheckpoint(const char* where);
+
+// Hands the heap's free pages back to the system (after loading, when the large
+// temporary buffers of decoding are gone).
+void TrimHeap();
+
+}  // namespace vq::platform
