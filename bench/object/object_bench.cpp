@@ -131,13 +131,15 @@ class BenchWorld : public vq::test::nullWorld {
   bool SideProbe(float x, float y1, float y2, float z, float r) override { return vq::SideProbe(map, x, y1, y2, z, r); }
 };
 
+// A walker spawns a spark (lifetime 8 frames) in every walk cycle; the sparks are kept
+// alive however far from the player, so that a wide crowd keeps as many as a narrow one.
 const char* kWalker =
     "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nfulcrum = 1\nHP = 1000000\nmotion_total = 2\n"
     "[motion_0]\nloopstate = 0\nmotionjump = 0\nturn = 1\nanime_interval = 4\nanime_total = 4\nanime = 0,1,2,3\n"
     "move_xyz = 50,0\ngravity_xyz = 0,-20\ncollision_bottom = 1\ncollision_side = 1\n"
     "hit_enable = 1\ndamage_enable = 1\nhit_rock_length = 2\ndetection_hit = 0,24,16,24\n"
     "detection_atk = 0,24,16,24,5,0,0,0\ndetection_atk_state = 0,0,0,0,0,0,0,0\n"
-    "callobject_total = 1\ncallobject_0 = 3,spark,0,1,0,30,0,8,2,0,0\n"
+    "callobject_total = 1\ncallobject_0 = 3,spark,0,1,0,30,0,8,2,1,0\n"
     "[motion_1]\nloopstate = 0\nmotionjump = 0\nanime_interval = 2\nanime_total = 2\nanime = 4,5\n";
 const char* kShot =
     "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nmotion_total = 1\n"
@@ -223,11 +225,15 @@ class CCrowd {
   double HitsPerObject() const { return static_cast<double>(hits_) / static_cast<double>(liveSum_); }
 
   void Print() const {
+    int sparks = 0;
+    for (const vq::CObject& o : manager_.Objects())
+      if (o.preset->name == "spark") ++sparks;
     std::printf(
-        "  %5d objects (%5d live at the end): %7.3f ms CPU per frame, %.3f us CPU per live object (median of %zu "
+        "  %5d objects (%5d live at the end, %d of them sparks): %7.3f ms CPU per frame, %.3f us CPU per live object "
+        "(median of %zu "
         "rounds), %.3f hits per live object per frame; sort %.3f ms, %.2f heap allocations per frame\n",
-        count_, manager_.Count(), cpuSeconds_ * 1000.0 / frames_, MedianPerObject(), rounds_.size(), HitsPerObject(),
-        sortSeconds_ * 1000.0 / frames_, static_cast<double>(allocations_) / frames_);
+        count_, manager_.Count(), sparks, cpuSeconds_ * 1000.0 / frames_, MedianPerObject(), rounds_.size(),
+        HitsPerObject(), sortSeconds_ * 1000.0 / frames_, static_cast<double>(allocations_) / frames_);
   }
 
  private:
