@@ -304,10 +304,15 @@ void LoadDefinitions(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // "--profile [count]": only that many objects (5,000 unless given) with shots at equal
-  // density, for a profiler.
+  // "--profile [count [noshots] [dense]]": only that many objects (5,000 unless given),
+  // with shots and at equal density unless told otherwise, for a profiler.
   const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;
   const int profileCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5000;
+  bool profileShots = true, profileDense = false;
+  for (int i = 3; i < argc; ++i) {
+    profileShots = profileShots && std::strcmp(argv[i], "noshots") != 0;
+    profileDense = profileDense || std::strcmp(argv[i], "dense") == 0;
+  }
   const fs::path root = fs::temp_directory_path() / ("vq-object-bench-" + std::to_string(::getpid()));
   fs::remove_all(root);
   vq::SetLogLevel(vq::LogLevel::Error);
@@ -335,7 +340,7 @@ int main(int argc, char** argv) {
   // count (more hits), so its ratio is not a like-for-like comparison.
   constexpr double kGoal = 1.5;
   if (profile) {
-    CCrowd crowd(profileCount, true, 10 * profileCount, world);
+    CCrowd crowd(profileCount, profileShots, profileDense ? 1000 : 10 * profileCount, world);
     crowd.Warm(300);
     const int frames = std::max(120, 600000 / profileCount / 120 * 120);
     for (int r = 0; r < 10; ++r) crowd.Round(frames);

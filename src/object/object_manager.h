@@ -3,6 +3,7 @@
 // removal rules and time-slowing, depth sorting and the two drawing passes.
 #include <boost/intrusive/slist.hpp>
 #include <boost/pool/object_pool.hpp>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -89,9 +90,28 @@ class CObjectManager {
   // death (nothing for friendly objects).
   void RefreshHitTarget(CObject& object) {
     if (object.hitSlot < 0) return;
-    FillHitBox(object, boxes_[static_cast<std::size_t>(object.hitSlot)]);
+    const std::size_t slot = static_cast<std::size_t>(object.hitSlot);
+    FillHitBox(object, boxes_[slot]);
+    FileInGrid(slot);
     ++hitBoxChanges_;
   }
+
+  // The entries are also filed by the x of their box's left edge, in columns of
+  // kGridColumn units hashed into a table, so that an attack finds the entries near it
+  // without testing every box. MarkHitCandidates sets bit i (word i / 64 of marks) for
+  // every entry i below end whose box may reach the x range x0..x1 (units, inclusive):
+  // every entry that can meet it and some more, so the caller tests each marked box.
+  // marks must hold at least end bits. Returns the lowest and highest words it may have
+  // set (lowest > highest when none).
+  static constexpr int kGridColumn = 32;  // units
+  struct markedWords {
+    std::size_t lowest = 1, highest = 0;
+  };
+  markedWords MarkHitCandidates(std::int64_t x0, std::int64_t x1, std::size_t end,
+                                std::vector<std::uint64_t>& marks) const;
+  // Scratch bits for the walk of a friendly attack (one walk at a time: a strike never
+  // starts another walk); all zero between walks.
+  std::vector<std::uint64_t>& HitMarks() { return marks_; }
   // Counts the changes of hit-box entries (refreshes, removals, spawns): a walk that sees
   // it unchanged across a strike knows the entries it tested still stand.
   std::uint32_t HitBoxChanges() const { return hitBoxChanges_; }
@@ -119,6 +139,13 @@ class CObjectManager {
   // Rebuilds targets_ from the list (drops removed entries, follows a new order).
   void RebuildHitTargets();
   static void FillHitBox(const CObject& object, hitBox& box);
+  // Files entry slot under the column of its box's left edge (out of the grid when it
+  // has no box).
+  void FileInGrid(std::size_t slot);
+  void UnfileFromGrid(std::size_t slot);
+  std::size_t BucketOfColumn(std::int64_t column) const {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(column) & (gridHeads_.size() - 1));
+  }
 
   // Storage: the first block holds 32 objects, each further block twice as many.
   boost::object_pool<CObject> pool_;
@@ -127,12 +154,21 @@ class CObjectManager {
   int count_ = 0;
   std::uint32_t nextId_ = 1;  // identity of the next spawn (see CObject::id)
   objectList list_;
-  objectList recycled_;              // removed objects whose storage waits for the next spawn
-  std::vector<hitTarget> targets_;   // see HitTargets
-  std::vector<hitBox> boxes_;        // beside targets_
-  int targetCount_ = 0;              // live non-friendly objects
-  std::uint32_t hitBoxChanges_ = 0;  // see HitBoxChanges
-  bool inPass_ = false;              // UpdateObjects is running: targets_ follows the objects
+  objectList recycled_;             // removed objects whose storage waits for the next spawn
+  std::vector<hitTarget> targets_;  // see HitTargets
+  std::vector<hitBox> boxes_;       // beside targets_
+  // The grid (see MarkHitCandidates): a doubly linked list of entries per bucket.
+  struct gridNode {
+    int bucket = -1;  // -1: not filed
+    int prev = -1, next = -1;
+  };
+  std::vector<gridNode> gridNodes_;   // beside targets_
+  std::vector<int> gridHeads_;        // first entry of each bucket, -1 none; a power of two in size
+  std::int64_t gridMaxWidth_ = 0;     // widest box filed since the last rebuild, units
+  std::vector<std::uint64_t> marks_;  // see HitMarks
+  int targetCount_ = 0;               // live non-friendly objects
+  std::uint32_t hitBoxChanges_ = 0;   // see HitBoxChanges
+  bool inPass_ = false;               // UpdateObjects is running: targets_ follows the objects
   CObject* updateStart_ = nullptr;
   CPlayerLink* player_;
   CObjectWorld* world_;
