@@ -485,15 +485,15 @@ TEST_F(HitTest, FriendlyAttacksStrikeASpreadCrowdInListOrder) {
     names_.clear();
     const std::string hit = "hit_enable = 1\ndamage_enable = 1\n";
     Define("enemy", Srb("HP = 1000", {std::string(kStill) + hit + "detection_hit = 0,0,10,10\n"}));
-    Define("broad", Srb("HP = 1000", {std::string(kStill) + hit + "detection_hit = 0,0,200,10\n"}));
+    Define("broad", Srb("HP = 1000", {std::string(kStill) + hit + "detection_hit = 0,0,100,10\n"}));
     Define("child", Srb("HP = 1000", {std::string(kStill) + hit + "detection_hit = 0,0,10,10\n"}));
     // Motion 0 spawns the child, which shares damage (and with it the hit jump) with the
-    // parent; motion 1's box lies 1,000 units left of the parent.
+    // parent; motion 1's box lies 1,160 units left of the parent.
     Define("parent", Srb("HP = 1000", {std::string(kStill) + hit +
                                            "damage_hitjump = 1,1\ndetection_hit = 0,0,10,10\n"
                                            "callobject_total = 1\ncallobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
                                            "callobject_state_0 = 1,0,0,2,2,0,0,0,0,0,0\n",
-                                       std::string(kStill) + hit + "detection_hit = -1000,0,10,10\n"}));
+                                       std::string(kStill) + hit + "detection_hit = -1160,0,10,10\n"}));
     Define("beam", Srb("", {std::string(kStill) + "detection_atk = " + row.attack + "\n"}));
     LoadCommon();
     auto spawnAt = [&](const char* name, float x, float z, bool friendly = false) {
@@ -504,18 +504,18 @@ TEST_F(HitTest, FriendlyAttacksStrikeASpreadCrowdInListOrder) {
       r.keepAlive = true;
       return manager_->SpawnObject(r, LookupPreset(name));
     };
-    CObject* parent = spawnAt("parent", 1000, 50);
+    CObject* parent = spawnAt("parent", 1160, 50);
     spawnAt("beam", 0, 95, true);
     Frame();  // the parent spawns its child; the beam is active from its second frame
     ASSERT_EQ(parent->links.size(), 1u);
     CObject* child = parent->links[0].child;
     child->x = 5.0f;
     child->z = 60.0f;
-    // List order (greatest z first) against x: 50, 400, -55, -430..-30, 5, 1000.
+    // List order (greatest z first) against x: 50, 400, -55, -230..-30, 5, 1160.
     const std::vector<CObject*> crowd = {spawnAt("enemy", 50, 90),
                                          spawnAt("enemy", 400, 85),
                                          spawnAt("enemy", -55, 80),
-                                         spawnAt("broad", -230, 70),
+                                         spawnAt("broad", -130, 70),
                                          child,
                                          parent};
     const CObject* beam = nullptr;
