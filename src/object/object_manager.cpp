@@ -243,28 +243,10 @@ void CObjectManager::RebuildHitTargets() {
   }
 }
 
-namespace {
-
-// The column of an x (units), rounded towards minus infinity.
-std::int64_t ColumnOf(std::int64_t x) {
-  constexpr std::int64_t w = CObjectManager::kGridColumn;
-  return x >= 0 ? x / w : -((-x + w - 1) / w);
-}
-
-}  // namespace
-
 // An entry is filed under the column of the lesser of its box's two x edges (a box whose
 // left lies right of its right edge spans from its right edge), and the widest box filed
 // since the rebuild bounds how far left of an attack a box that reaches it can begin.
-void CObjectManager::FileInGrid(std::size_t slot) {
-  const hitBox& b = boxes_[slot];
-  int bucket = -1;
-  if (b.left != kNoHitBox) {
-    const std::int64_t left = b.left, right = -static_cast<std::int64_t>(b.negRight);
-    gridMaxWidth_ = std::max(gridMaxWidth_, left < right ? right - left : left - right);
-    bucket = static_cast<int>(BucketOfColumn(ColumnOf(std::min(left, right))));
-  }
-  if (gridNodes_[slot].bucket == bucket) return;
+void CObjectManager::RefileInGrid(std::size_t slot, int bucket) {
   UnfileFromGrid(slot);
   if (bucket < 0) return;
   gridNode& node = gridNodes_[slot];

@@ -2,6 +2,7 @@
 // The live objects of one map: storage, spawning, the per-frame update with its
 // removal rules and time-slowing, depth sorting and the two drawing passes.
 #include <boost/intrusive/slist.hpp>
+#include <algorithm>
 #include <boost/pool/object_pool.hpp>
 #include <cstdint>
 #include <limits>
@@ -60,8 +61,9 @@ class CObjectManager {
   // each with its hit box in world units: entry i of the result is the (size - 1 - i)-th
   // object from the list head, so walking from the last index down to 0 walks the list
   // from its head; objects spawned during that walk are appended and lie past the index
-  // the walk started from, as they lie before the head in the list. The walk reads this
-  // array alone until a box meets the attack, instead of every object's storage.
+  // the walk started from, as they lie before the head in the list. The walk reads the
+  // boxes of the entries the grid below names near the attack, and an object's storage
+  // only when its box meets the attack.
   //
   // During UpdateObjects an entry follows its object: the array is rebuilt when the pass
   // starts (objects may have been moved between frames), and an object's entry is
@@ -96,7 +98,7 @@ class CObjectManager {
     ++hitBoxChanges_;
   }
 
-  // The entries are also filed by the x of their box's left edge, in columns of
+  // The entries are also filed by the lesser x edge of their box, in columns of
   // kGridColumn units hashed into a table, so that an attack finds the entries near it
   // without testing every box. MarkHitCandidates sets bit i (word i / 64 of marks) for
   // every entry i below end whose box may reach the x range x0..x1 (units, inclusive):
@@ -113,7 +115,7 @@ class CObjectManager {
   // starts another walk); all zero between walks.
   std::vector<std::uint64_t>& HitMarks() { return marks_; }
   // Counts the changes of hit-box entries (refreshes, removals, spawns): a walk that sees
-  // it unchanged across a strike knows the entries it tested still stand.
+  // it unchanged across a strike knows the entries it marked still stand.
   std::uint32_t HitBoxChanges() const { return hitBoxChanges_; }
 
   CPlayerLink& Player() const { return *player_; }
@@ -139,10 +141,25 @@ class CObjectManager {
   // Rebuilds targets_ from the list (drops removed entries, follows a new order).
   void RebuildHitTargets();
   static void FillHitBox(const CObject& object, hitBox& box);
-  // Files entry slot under the column of its box's left edge (out of the grid when it
-  // has no box).
-  void FileInGrid(std::size_t slot);
+  // Files entry slot under the column of its box's lesser x edge (out of the grid when it
+  // has no box). Most refreshes leave the column as it was and end here.
+  void FileInGrid(std::size_t slot) {
+    const hitBox& b = boxes_[slot];
+    int bucket = -1;
+    if (b.left != kNoHitBox) {
+      const std::int64_t left = b.left, right = -static_cast<std::int64_t>(b.negRight);
+      gridMaxWidth_ = std::max(gridMaxWidth_, left < right ? right - left : left - right);
+      bucket = static_cast<int>(BucketOfColumn(ColumnOf(std::min(left, right))));
+    }
+    if (gridNodes_[slot].bucket != bucket) RefileInGrid(slot, bucket);
+  }
+  void RefileInGrid(std::size_t slot, int bucket);
   void UnfileFromGrid(std::size_t slot);
+  // The column of an x (units), rounded towards minus infinity.
+  static std::int64_t ColumnOf(std::int64_t x) {
+    constexpr std::int64_t w = kGridColumn;
+    return x >= 0 ? x / w : -((-x + w - 1) / w);
+  }
   std::size_t BucketOfColumn(std::int64_t column) const {
     return static_cast<std::size_t>(static_cast<std::uint64_t>(column) & (gridHeads_.size() - 1));
   }
