@@ -304,14 +304,19 @@ void LoadDefinitions(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // "--profile [count [noshots] [dense]]": only that many objects (5,000 unless given),
-  // with shots and at equal density unless told otherwise, for a profiler.
+  // "--profile [count] [noshots] [dense]", in any order: only that many objects (5,000
+  // unless given), with shots and at equal density unless told otherwise, for a profiler.
   const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;
-  const int profileCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5000;
+  int profileCount = 5000;
   bool profileShots = true, profileDense = false;
-  for (int i = 3; i < argc; ++i) {
-    profileShots = profileShots && std::strcmp(argv[i], "noshots") != 0;
-    profileDense = profileDense || std::strcmp(argv[i], "dense") == 0;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "noshots") == 0) {
+      profileShots = false;
+    } else if (std::strcmp(argv[i], "dense") == 0) {
+      profileDense = true;
+    } else {
+      profileCount = std::clamp(std::atoi(argv[i]), 1, 100000);
+    }
   }
   const fs::path root = fs::temp_directory_path() / ("vq-object-bench-" + std::to_string(::getpid()));
   fs::remove_all(root);
