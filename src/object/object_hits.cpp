@@ -335,8 +335,8 @@ int CheckObjectHits(CObject& o) {
       // The entries near the attack are marked (bit i for entry i) and struck from the
       // highest index down, each if its box meets the attack when the walk reaches it.
       // A strike can change any entry (damage shared through links, motion changes,
-      // spawns): then the entries below it are marked again from the grid, which follows
-      // every change, so an entry that moved into reach is not missed.
+      // removals): the entries it changed below it are marked again, so an entry that
+      // moved into reach is not missed; the others stand where they were marked.
       const std::size_t total = targets.size();
       std::int64_t x0 = 0, x1 = 0;  // the attack's x range, units
       if (attack.line) {
@@ -365,20 +365,24 @@ int CheckObjectHits(CObject& o) {
       std::vector<std::uint64_t>& marks = manager.HitMarks();
       if (marks.size() * 64 < total) marks.resize((total + 63) / 64);
       CObjectManager::markedWords words = manager.MarkHitCandidates(x0, x1, total, marks);
+      manager.RecordHitBoxChanges(true);
+      std::vector<std::size_t>& changed = manager.ChangedHitBoxes();
       for (std::size_t w = words.highest; words.lowest <= words.highest && w + 1 > words.lowest; --w) {
         while (marks[w] != 0) {
           const std::size_t bit = 63 - static_cast<std::size_t>(std::countl_zero(marks[w]));
           marks[w] &= ~(std::uint64_t{1} << bit);
           const std::size_t i = w * 64 + bit;
           if (!meets(i)) continue;
-          const std::uint32_t changes = manager.HitBoxChanges();
           strike(i);
-          if (manager.HitBoxChanges() != changes) {
-            const CObjectManager::markedWords again = manager.MarkHitCandidates(x0, x1, i, marks);
-            if (again.lowest <= again.highest) words.lowest = std::min(words.lowest, again.lowest);
+          for (const std::size_t slot : changed) {
+            if (slot >= i) continue;  // passed already, or spawned during this walk
+            marks[slot / 64] |= std::uint64_t{1} << (slot % 64);
+            words.lowest = std::min(words.lowest, slot / 64);
           }
+          changed.clear();
         }
       }
+      manager.RecordHitBoxChanges(false);
     } else if (player.Invincibility() == 0 || m.atkDamage >= 1000) {
       if (AttackMeets(AttackShape(o), PlayerRect(player.HitBox()))) {
         player.AddHealth(-m.atkDamage);

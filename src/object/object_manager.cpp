@@ -145,7 +145,7 @@ void CObjectManager::Destroy(CObject* o) {
   if (o->hitSlot >= 0) {
     boxes_[static_cast<std::size_t>(o->hitSlot)].left = kNoHitBox;
     UnfileFromGrid(static_cast<std::size_t>(o->hitSlot));
-    ++hitBoxChanges_;
+    if (recordingChanges_) changedSlots_.push_back(static_cast<std::size_t>(o->hitSlot));
   }
   o->hitSlot = -1;
   o->parent = nullptr;

@@ -95,7 +95,7 @@ class CObjectManager {
     const std::size_t slot = static_cast<std::size_t>(object.hitSlot);
     FillHitBox(object, boxes_[slot]);
     FileInGrid(slot);
-    ++hitBoxChanges_;
+    if (recordingChanges_) changedSlots_.push_back(slot);
   }
 
   // The entries are also filed by the lesser x edge of their box, in columns of
@@ -114,9 +114,14 @@ class CObjectManager {
   // Scratch bits for the walk of a friendly attack (one walk at a time: a strike never
   // starts another walk); all zero between walks.
   std::vector<std::uint64_t>& HitMarks() { return marks_; }
-  // Counts the changes of hit-box entries (refreshes, removals, spawns): a walk that sees
-  // it unchanged across a strike knows the entries it marked still stand.
-  std::uint32_t HitBoxChanges() const { return hitBoxChanges_; }
+  // While recording is on, the entries whose box changed (refreshes, removals, spawns; an
+  // entry may appear more than once): after a strike a walk marks just these again, as
+  // the others stand where they were marked. Turning recording on or off empties it.
+  void RecordHitBoxChanges(bool on) {
+    recordingChanges_ = on;
+    changedSlots_.clear();
+  }
+  std::vector<std::size_t>& ChangedHitBoxes() { return changedSlots_; }
 
   CPlayerLink& Player() const { return *player_; }
   CObjectWorld& World() const { return *world_; }
@@ -179,13 +184,14 @@ class CObjectManager {
     int bucket = -1;  // -1: not filed
     int prev = -1, next = -1;
   };
-  std::vector<gridNode> gridNodes_;   // beside targets_
-  std::vector<int> gridHeads_;        // first entry of each bucket, -1 none; a power of two in size
-  std::int64_t gridMaxWidth_ = 0;     // widest box filed since the last rebuild, units
-  std::vector<std::uint64_t> marks_;  // see HitMarks
-  int targetCount_ = 0;               // live non-friendly objects
-  std::uint32_t hitBoxChanges_ = 0;   // see HitBoxChanges
-  bool inPass_ = false;               // UpdateObjects is running: targets_ follows the objects
+  std::vector<gridNode> gridNodes_;        // beside targets_
+  std::vector<int> gridHeads_;             // first entry of each bucket, -1 none; a power of two in size
+  std::int64_t gridMaxWidth_ = 0;          // widest box filed since the last rebuild, units
+  std::vector<std::uint64_t> marks_;       // see HitMarks
+  int targetCount_ = 0;                    // live non-friendly objects
+  std::vector<std::size_t> changedSlots_;  // see ChangedHitBoxes
+  bool recordingChanges_ = false;
+  bool inPass_ = false;  // UpdateObjects is running: targets_ follows the objects
   CObject* updateStart_ = nullptr;
   CPlayerLink* player_;
   CObjectWorld* world_;
