@@ -1,8 +1,11 @@
-// Object engine figures: UpdateObjects time per frame with 100, 1,000 and 5,000 live
-// objects walking on a map model and testing hits, heap allocations per frame after
-// warm-up, and the time to load 100 object definition files. Prints; asserts nothing.
+// Object engine figures: UpdateObjects CPU time per object with 100, 1,000 and 5,000 live
+// objects walking on a map model and testing hits, at equal density (the crowd's width
+// grows with the count) and in one dense crowd, each with its hits per object; heap
+// allocations per frame after warm-up, and the time to load 100 object definition files.
+// Prints; asserts nothing.
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -79,11 +83,12 @@ std::string Bmp(int w, int h) {
   return b;
 }
 
-// A map collision model: a floor at y = 0 and two walls at x = -700 and x = 700.
+// A map collision model: a floor at y = 0 and two walls at x = -25600 and x = 25600, past
+// the widest crowd (5,000 objects at equal density).
 void WriteMapModel(const fs::path& dir) {
-  const float v[] = {-2000, 0,    -300, 2000, 0,   -300, 2000, 0,   300, -2000, 0,    300,
-                     -700,  -100, -300, -700, 600, -300, -700, 600, 300, -700,  -100, 300,
-                     700,   -100, -300, 700,  600, -300, 700,  600, 300, 700,   -100, 300};
+  const float v[] = {-26000, 0,    -300, 26000,  0,   -300, 26000,  0,   300, -26000, 0,    300,
+                     -25600, -100, -300, -25600, 600, -300, -25600, 600, 300, -25600, -100, 300,
+                     25600,  -100, -300, 25600,  600, -300, 25600,  600, 300, 25600,  -100, 300};
   const unsigned short idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
   std::string bin(reinterpret_cast<const char*>(v), sizeof v);
   bin.append(reinterpret_cast<const char*>(idx), sizeof idx);
@@ -96,16 +101,19 @@ void WriteMapModel(const fs::path& dir) {
                            std::to_string(sizeof v) + R"(},
 {"buffer":0,"byteOffset":)" +
                            std::to_string(sizeof v) + R"(,"byteLength":)" + std::to_string(sizeof idx) + R"(}],
-"accessors":[{"bufferView":0,"componentType":5126,"count":12,"type":"VEC3","min":[-2000,-100,-300],"max":[2000,600,300]},
+"accessors":[{"bufferView":0,"componentType":5126,"count":12,"type":"VEC3","min":[-26000,-100,-300],"max":[26000,600,300]},
 {"bufferView":1,"componentType":5123,"count":18,"type":"SCALAR"}]})";
   Write(dir / "data/model/map.gltf", gltf);
 }
 
-// A player at the origin that stays there, swinging a 160 pixel wide attack box.
+// A player at the origin that stays there, swinging an attack box as wide as 16% of the
+// crowd (160 units for a crowd 1,000 units wide), so that at equal density its swings
+// strike the same share of the objects whatever their number.
 class BenchPlayer : public vq::test::nullPlayer {
  public:
-  BenchPlayer() {
-    attackBox = {-80, 50, 80, 0};
+  explicit BenchPlayer(int crowdWidth) {
+    const int half = crowdWidth * 8 / 100;
+    attackBox = {-half, 50, half, 0};
     attackType = 0;
     attackPower = -1;
   }
@@ -123,13 +131,15 @@ class BenchWorld : public vq::test::nullWorld {
   bool SideProbe(float x, float y1, float y2, float z, float r) override { return vq::SideProbe(map, x, y1, y2, z, r); }
 };
 
+// A walker spawns a spark (lifetime 8 frames) in every walk cycle; the sparks are kept
+// alive however far from the player, so that a wide crowd keeps as many as a narrow one.
 const char* kWalker =
     "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nfulcrum = 1\nHP = 1000000\nmotion_total = 2\n"
     "[motion_0]\nloopstate = 0\nmotionjump = 0\nturn = 1\nanime_interval = 4\nanime_total = 4\nanime = 0,1,2,3\n"
     "move_xyz = 50,0\ngravity_xyz = 0,-20\ncollision_bottom = 1\ncollision_side = 1\n"
     "hit_enable = 1\ndamage_enable = 1\nhit_rock_length = 2\ndetection_hit = 0,24,16,24\n"
     "detection_atk = 0,24,16,24,5,0,0,0\ndetection_atk_state = 0,0,0,0,0,0,0,0\n"
-    "callobject_total = 1\ncallobject_0 = 3,spark,0,1,0,30,0,8,2,0,0\n"
+    "callobject_total = 1\ncallobject_0 = 3,spark,0,1,0,30,0,8,2,1,0\n"
     "[motion_1]\nloopstate = 0\nmotionjump = 0\nanime_interval = 2\nanime_total = 2\nanime = 4,5\n";
 const char* kShot =
     "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nmotion_total = 1\n"
@@ -139,67 +149,140 @@ const char* kSpark =
     "[setting]\n3D_model = 0\ntex = sheet.bmp,4,2,64,64\nmotion_total = 1\n"
     "[motion_0]\nloopstate = 9\nanime_interval = 2\nanime_total = 3\nanime = 5,6,7\n";
 
-// Returns the CPU time of UpdateObjects per live object in microseconds. withShots:
-// every 100th object is a friendly shot whose attack box is tested against the others.
-double RunUpdates(int count, bool withShots, BenchPlayer& player, BenchWorld& world) {
-  vq::CObjectManager manager(&player, &world);
-  vq::SRand(1);
-  const vq::objectPreset* walker = vq::LookupPreset("walker");
-  const vq::objectPreset* shot = vq::LookupPreset("shot");
-  for (int i = 0; i < count; ++i) {
-    vq::spawnRecord r;
-    r.x = static_cast<float>(vq::GetRand(1000) - 500);
-    r.y = static_cast<float>(vq::GetRand(40));
-    r.z = static_cast<float>(vq::GetRand(100) - 50);
-    r.facing = vq::GetRand(1);
-    r.keepAlive = true;
-    const bool friendly = withShots && i % 100 == 99;
-    r.friendly = friendly;
-    manager.SpawnObject(r, friendly ? shot : walker);
+// One crowd of walkers on the map, with its own player and manager, updated in rounds.
+// The walkers spread over `width` units around the player (x from -width / 2 to
+// width / 2); they walk back and forth about 4 units, the shots about 120, so the crowd
+// keeps its density. withShots: every 100th object is a friendly shot whose attack box
+// is tested against the others.
+class CCrowd {
+ public:
+  CCrowd(int count, bool withShots, int width, BenchWorld& world)
+      : count_(count), player_(width), manager_(&player_, &world), walker_(vq::LookupPreset("walker")) {
+    player_.effect = vq::LookupPreset("spark");
+    vq::SRand(1);
+    const vq::objectPreset* shot = vq::LookupPreset("shot");
+    for (int i = 0; i < count; ++i) {
+      vq::spawnRecord r;
+      r.x = static_cast<float>(vq::GetRand(width) - width / 2);
+      r.y = static_cast<float>(vq::GetRand(40));
+      r.z = static_cast<float>(vq::GetRand(100) - 50);
+      r.facing = vq::GetRand(1);
+      r.keepAlive = true;
+      const bool friendly = withShots && i % 100 == 99;
+      r.friendly = friendly;
+      manager_.SpawnObject(r, friendly ? shot : walker_);
+    }
   }
-  auto frame = [&]() {
-    ++player.frame;
-    manager.SortObjectsByDepth();
-    manager.UpdateObjects();
-  };
-  for (int i = 0; i < 300; ++i) frame();  // warm-up: pools and rings reach their size
-  const int frames = count >= 5000 ? 200 : 600;
-  double updateSeconds = 0.0, cpuSeconds = 0.0, sortSeconds = 0.0;
-  long long allocations = 0, liveSum = 0, hits = 0;
-  // Every hit costs a walker 1 HP (shots and the player's swing alike): the HP lost is
-  // the number of hits. The shots' hit lists remember 5 objects, so a shot inside a
-  // crowd strikes every walker it overlaps again each frame: hits per object grow with
-  // the density of the crowd, whatever the walk costs.
-  auto totalHP = [&]() {
+
+  int Count() const { return count_; }
+  int Live() const { return manager_.Count(); }
+
+  // Frames as the game runs them: the depth sort, then the update.
+  void Warm(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ++player_.frame;
+      manager_.SortObjectsByDepth();
+      manager_.UpdateObjects();
+    }
+  }
+
+  // One round of frames; returns the CPU time of UpdateObjects per live object in
+  // microseconds and adds to the totals.
+  double Round(int frames) {
+    // Every hit costs a walker 1 HP (shots and the player's swing alike): the HP lost is
+    // the number of hits. The sum is read around the round, not around each frame, so
+    // that reading it does not bring the objects into the cache before the update.
+    const long long hp0 = WalkerHP();
+    double cpu = 0.0;
+    long long live = 0;
+    for (int i = 0; i < frames; ++i) {
+      ++player_.frame;
+      const double s0 = ThreadSeconds();
+      manager_.SortObjectsByDepth();
+      sortSeconds_ += ThreadSeconds() - s0;
+      live += manager_.Count();
+      const long long a0 = gAllocations.load();
+      const double c0 = ThreadSeconds();
+      manager_.UpdateObjects();
+      cpu += ThreadSeconds() - c0;
+      allocations_ += gAllocations.load() - a0;
+    }
+    hits_ += hp0 - WalkerHP();
+    cpuSeconds_ += cpu;
+    liveSum_ += live;
+    frames_ += frames;
+    const double perObject = cpu * 1e6 / static_cast<double>(live);
+    rounds_.push_back(perObject);
+    return perObject;
+  }
+
+  // Median over the rounds of the CPU time per live object, in microseconds.
+  double MedianPerObject() const {
+    std::vector<double> r = rounds_;
+    std::sort(r.begin(), r.end());
+    return r.empty() ? 0.0 : r[r.size() / 2];
+  }
+  double HitsPerObject() const { return static_cast<double>(hits_) / static_cast<double>(liveSum_); }
+
+  void Print() const {
+    int sparks = 0;
+    for (const vq::CObject& o : manager_.Objects())
+      if (o.preset->name == "spark") ++sparks;
+    std::printf(
+        "  %5d objects (%5d live at the end, %d of them sparks): %7.3f ms CPU per frame, %.3f us CPU per live object "
+        "(median of %zu "
+        "rounds), %.3f hits per live object per frame; sort %.3f ms, %.2f heap allocations per frame\n",
+        count_, manager_.Count(), sparks, cpuSeconds_ * 1000.0 / frames_, MedianPerObject(), rounds_.size(),
+        HitsPerObject(), sortSeconds_ * 1000.0 / frames_, static_cast<double>(allocations_) / frames_);
+  }
+
+ private:
+  long long WalkerHP() const {
     long long sum = 0;
-    for (const vq::CObject& o : manager.Objects())
-      if (o.preset == walker) sum += o.HP;
+    for (const vq::CObject& o : manager_.Objects())
+      if (o.preset == walker_) sum += o.HP;
     return sum;
-  };
-  for (int i = 0; i < frames; ++i) {
-    ++player.frame;
-    const double s0 = ThreadSeconds();
-    manager.SortObjectsByDepth();
-    sortSeconds += ThreadSeconds() - s0;
-    liveSum += manager.Count();
-    const long long hp0 = totalHP();
-    const long long a0 = gAllocations.load();
-    const auto t0 = Clock::now();
-    const double c0 = ThreadSeconds();
-    manager.UpdateObjects();
-    cpuSeconds += ThreadSeconds() - c0;
-    updateSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-    allocations += gAllocations.load() - a0;
-    hits += hp0 - totalHP();
   }
-  const double perObject = cpuSeconds * 1e6 / static_cast<double>(liveSum);
-  std::printf(
-      "UpdateObjects, %5d objects%s (%d live at the end): %7.3f ms per frame (%.3f ms CPU, %.3f us CPU per live "
-      "object; sort %.3f ms), %.2f heap allocations per frame, %.2f hits per live object per frame\n",
-      count, withShots ? ", 1% shots" : ", no shots", manager.Count(), updateSeconds * 1000.0 / frames,
-      cpuSeconds * 1000.0 / frames, perObject, sortSeconds * 1000.0 / frames, static_cast<double>(allocations) / frames,
-      static_cast<double>(hits) / static_cast<double>(liveSum));
-  return perObject;
+
+  int count_;
+  BenchPlayer player_;  // before the manager, which refers to it
+  vq::CObjectManager manager_;
+  const vq::objectPreset* walker_;
+  std::vector<double> rounds_;
+  double cpuSeconds_ = 0.0, sortSeconds_ = 0.0;
+  long long hits_ = 0, liveSum_ = 0, allocations_ = 0;
+  int frames_ = 0;
+};
+
+// The per-object cost at 100, 1,000 and 5,000 objects, spread over widthPer100 units of
+// width per 100 objects (equal density) or all over the same 1,000 units (widthPer100 0:
+// the dense crowd). The crowds take their rounds in turn, so that a busy neighbour on
+// the machine slows all of them alike. Returns the ratio of 5,000 to 100.
+double CompareCounts(bool withShots, int widthPer100, BenchWorld& world) {
+  constexpr int kRounds = 5;
+  std::vector<std::unique_ptr<CCrowd>> crowds;
+  for (int count : {100, 1000, 5000}) {
+    const int width = widthPer100 > 0 ? widthPer100 * count / 100 : 1000;
+    crowds.push_back(std::make_unique<CCrowd>(count, withShots, width, world));
+    crowds.back()->Warm(300);  // pools and rings reach their size
+  }
+  // About the same number of object updates per round for each count; whole back-and-
+  // forth cycles of the shots (120 frames).
+  auto framesOf = [](int count) { return count >= 5000 ? 120 : count >= 1000 ? 240 : 1200; };
+  for (int r = 0; r < kRounds; ++r)
+    for (auto& c : crowds) c->Round(framesOf(c->Count()));
+  if (widthPer100 > 0) {
+    std::printf("UpdateObjects, %s, equal density (%d units of width per 100 objects):\n",
+                withShots ? "1% shots" : "no shots", widthPer100);
+  } else {
+    std::printf(
+        "UpdateObjects, %s, dense crowd (every count in the same 1,000 units, so hits per object grow with the "
+        "count):\n",
+        withShots ? "1% shots" : "no shots");
+  }
+  for (const auto& c : crowds) c->Print();
+  const double ratio = crowds.back()->MedianPerObject() / crowds.front()->MedianPerObject();
+  return ratio;
 }
 
 void LoadDefinitions(const fs::path& root) {
@@ -220,7 +303,21 @@ void LoadDefinitions(const fs::path& root) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "--profile [count] [noshots] [dense]", in any order: only that many objects (5,000
+  // unless given), with shots and at equal density unless told otherwise, for a profiler.
+  const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;
+  int profileCount = 5000;
+  bool profileShots = true, profileDense = false;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "noshots") == 0) {
+      profileShots = false;
+    } else if (std::strcmp(argv[i], "dense") == 0) {
+      profileDense = true;
+    } else {
+      profileCount = std::clamp(std::atoi(argv[i]), 1, 100000);
+    }
+  }
   const fs::path root = fs::temp_directory_path() / ("vq-object-bench-" + std::to_string(::getpid()));
   fs::remove_all(root);
   vq::SetLogLevel(vq::LogLevel::Error);
@@ -237,25 +334,34 @@ int main() {
   WriteMapModel(root);
   vq::LoadObjectDefinitions(-1);
 
-  BenchPlayer player;
-  player.effect = vq::LookupPreset("spark");
   BenchWorld world;
   world.map = vq::MV1LoadModel("data\\model\\map.gltf");
   vq::MV1SetupCollInfo(world.map, -1, 32, 8, 32);
   if (world.map == -1) std::printf("(map model failed to load: probes miss)\n");
 
-  // The figure that matters is the cost per object as the list grows: the friendly shots'
-  // hit tests walk every other object, so without care the cost grows with the count.
+  // The figure that matters is the cost per object as the list grows, for the same work
+  // per object: at equal density each object meets as many others at 5,000 as at 100.
+  // The dense crowd is printed too; there the work per object itself grows with the
+  // count (more hits), so its ratio is not a like-for-like comparison.
+  constexpr double kGoal = 1.5;
+  if (profile) {
+    CCrowd crowd(profileCount, profileShots, profileDense ? 1000 : 10 * profileCount, world);
+    crowd.Warm(300);
+    const int frames = std::max(120, 600000 / profileCount / 120 * 120);
+    for (int r = 0; r < 10; ++r) crowd.Round(frames);
+    crowd.Print();
+    vq::ClearObjectDefinitions();
+    vq::PlatformEnd();
+    fs::remove_all(root);
+    return 0;
+  }
   for (bool withShots : {true, false}) {
-    double at100 = 0.0;
-    for (int count : {100, 1000, 5000}) {
-      const double perObject = RunUpdates(count, withShots, player, world);
-      if (count == 100) at100 = perObject;
-      if (count == 5000) {
-        std::printf("  cost per object at 5,000 / at 100 (%s): %.2f\n", withShots ? "with shots" : "no shots",
-                    perObject / at100);
-      }
-    }
+    const double equal = CompareCounts(withShots, 1000, world);
+    std::printf("  cost per object at 5,000 / at 100, equal density (%s): %.2f (goal at most %.1f: %s)\n",
+                withShots ? "with shots" : "no shots", equal, kGoal, equal <= kGoal ? "met" : "NOT met");
+    const double dense = CompareCounts(withShots, 0, world);
+    std::printf("  cost per object at 5,000 / at 100, dense crowd (%s): %.2f\n", withShots ? "with shots" : "no shots",
+                dense);
   }
   LoadDefinitions(root);
 

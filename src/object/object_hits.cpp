@@ -80,33 +80,6 @@ bool AttackMeets(const attackShape& a, const rect& target) {
   return SegmentHitsRect(a.x1, a.y1, a.x2, a.y2, target.left, target.lower, target.right, target.upper);
 }
 
-// Bit j set when box j of the n (at most 64) meets the rectangle. Boxes are kept as
-// (left, lower, -right, -upper): all four must be less than (right, upper, -left, -lower).
-std::uint64_t ScanHitBoxes(const CObjectManager::hitBox* boxes, std::size_t n, const rect& a) {
-  using lanes = int __attribute__((vector_size(16)));
-  const lanes limit = {a.right, a.upper, -a.left, -a.lower};
-  std::uint64_t mask = 0;
-  for (std::size_t j = 0; j < n; ++j) {
-    lanes b;
-    std::memcpy(&b, &boxes[j], sizeof b);
-    const lanes c = b < limit;
-    mask |= static_cast<std::uint64_t>((c[0] & c[1] & c[2] & c[3]) != 0) << j;
-  }
-  return mask;
-}
-
-// The same for a segment (x1, y1)-(x2, y2).
-std::uint64_t ScanHitBoxes(const CObjectManager::hitBox* boxes, std::size_t n, float x1, float y1, float x2, float y2) {
-  std::uint64_t mask = 0;
-  for (std::size_t j = 0; j < n; ++j) {
-    const CObjectManager::hitBox& b = boxes[j];
-    const bool hit = b.left != CObjectManager::kNoHitBox &&
-                     SegmentHitsRect(x1, y1, x2, y2, b.left, b.lower, -b.negRight, -b.negUpper);
-    mask |= static_cast<std::uint64_t>(hit) << j;
-  }
-  return mask;
-}
-
 void SpawnHitEffect(CObject& o, float x, float y, int motion) {
   const objectPreset* effect = o.manager->Player().HitEffectPreset();
   if (effect == nullptr) return;
@@ -359,43 +332,57 @@ int CheckObjectHits(CObject& o) {
         SpawnHitCall(o, m.atkHitCall, other.Motion().damageEnable != 0);
         SpawnHitCall(other, other.Motion().damageHitCall, true);
       };
-      // Entries are tested in blocks of 64 without branches (one bit each); the walk
-      // strikes the highest set bit, and since a strike can change any entry (damage
-      // shared through links, motion changes), the rest of the block is tested again.
-      constexpr std::size_t kBlock = 64;
-      auto scan = [&](std::size_t begin, std::size_t end) {
-        return attack.line ? ScanHitBoxes(boxes.data() + begin, end - begin, attack.x1, attack.y1, attack.x2, attack.y2)
-                           : ScanHitBoxes(boxes.data() + begin, end - begin, attack.box);
-      };
-      // A strike reads and writes its object; in a crowd the objects a block meets are
-      // requested one block ahead, so that their fetches overlap the walk.
-      auto prefetch = [&](std::size_t begin, std::uint64_t mask) {
-        for (; mask != 0; mask &= mask - 1) {
-          const CObject* other = targets[begin + static_cast<std::size_t>(std::countr_zero(mask))].object;
-          __builtin_prefetch(other);
-          __builtin_prefetch(&other->hitStop);
-          __builtin_prefetch(&other->links);
-        }
-      };
-      // Blocks are aligned to multiples of kBlock; the walk goes from the last block down.
-      // After a strike the remaining bits stand unless some entry changed meanwhile
-      // (damage shared through links, a motion change); then the rest of the block is
-      // tested again.
+      // The entries near the attack are marked (bit i for entry i) and struck from the
+      // highest index down, each if its box meets the attack when the walk reaches it.
+      // A strike can change any entry (damage shared through links, motion changes,
+      // removals): the entries it changed below it are marked again, so an entry that
+      // moved into reach is not missed; the others stand where they were marked.
       const std::size_t total = targets.size();
-      for (std::size_t blockBegin = total > 0 ? (total - 1) / kBlock * kBlock : 0; total > 0;) {
-        const std::size_t blockEnd = std::min(blockBegin + kBlock, total);
-        if (blockBegin > 0) prefetch(blockBegin - kBlock, scan(blockBegin - kBlock, blockBegin));
-        std::uint64_t mask = scan(blockBegin, blockEnd);
-        while (mask != 0) {
-          const std::size_t bit = 63 - static_cast<std::size_t>(std::countl_zero(mask));
-          const std::uint32_t changes = manager.HitBoxChanges();
-          strike(blockBegin + bit);
-          mask &= ~(~std::uint64_t{0} << bit);  // the bits below
-          if (manager.HitBoxChanges() != changes && mask != 0) mask = scan(blockBegin, blockBegin + bit);
-        }
-        if (blockBegin == 0) break;
-        blockBegin -= kBlock;
+      std::int64_t x0 = 0, x1 = 0;  // the attack's x range, units
+      if (attack.line) {
+        // Bounded first (a NaN end widens the range to everything).
+        constexpr float kFar = 4.0e9f;
+        const float lo = std::min(attack.x1, attack.x2), hi = std::max(attack.x1, attack.x2);
+        x0 = static_cast<std::int64_t>(std::floor(lo > -kFar ? lo : -kFar));
+        x1 = static_cast<std::int64_t>(std::ceil(hi < kFar ? hi : kFar));
+      } else {
+        x0 = attack.box.left;
+        x1 = attack.box.right;
       }
+      using lanes = int __attribute__((vector_size(16)));
+      const lanes limit = {attack.box.right, attack.box.upper, -attack.box.left, -attack.box.lower};
+      auto meets = [&](std::size_t i) {
+        const CObjectManager::hitBox& b = boxes[i];
+        if (attack.line) {
+          return b.left != CObjectManager::kNoHitBox &&
+                 SegmentHitsRect(attack.x1, attack.y1, attack.x2, attack.y2, b.left, b.lower, -b.negRight, -b.negUpper);
+        }
+        lanes v;
+        std::memcpy(&v, &b, sizeof v);
+        const lanes c = v < limit;
+        return (c[0] & c[1] & c[2] & c[3]) != 0;
+      };
+      std::vector<std::uint64_t>& marks = manager.HitMarks();
+      if (marks.size() * 64 < total) marks.resize((total + 63) / 64);
+      CObjectManager::markedWords words = manager.MarkHitCandidates(x0, x1, total, marks);
+      manager.RecordHitBoxChanges(true);
+      std::vector<std::size_t>& changed = manager.ChangedHitBoxes();
+      for (std::size_t w = words.highest; words.lowest <= words.highest && w + 1 > words.lowest; --w) {
+        while (marks[w] != 0) {
+          const std::size_t bit = 63 - static_cast<std::size_t>(std::countl_zero(marks[w]));
+          marks[w] &= ~(std::uint64_t{1} << bit);
+          const std::size_t i = w * 64 + bit;
+          if (!meets(i)) continue;
+          strike(i);
+          for (const std::size_t slot : changed) {
+            if (slot >= i) continue;  // passed already, or spawned during this walk
+            marks[slot / 64] |= std::uint64_t{1} << (slot % 64);
+            words.lowest = std::min(words.lowest, slot / 64);
+          }
+          changed.clear();
+        }
+      }
+      manager.RecordHitBoxChanges(false);
     } else if (player.Invincibility() == 0 || m.atkDamage >= 1000) {
       if (AttackMeets(AttackShape(o), PlayerRect(player.HitBox()))) {
         player.AddHealth(-m.atkDamage);

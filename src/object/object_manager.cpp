@@ -1,6 +1,7 @@
 #include "object/object_manager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/log.h"
@@ -16,6 +17,15 @@ const objectMotion& EmptyMotion() {
 }
 
 constexpr float kDespawnDistance = 600.0f;
+
+// Requests the storage of an object: the update walk asks for the next object's. In a crowd the list order
+// (depth) has nothing to do with the order of the storage, so each object's first touch
+// would wait for memory; an object's turn takes far longer than a fetch, so one object of
+// look-ahead hides it.
+void Prefetch(const CObject& o) {
+  const char* p = reinterpret_cast<const char*>(&o);
+  for (std::size_t at = 0; at < sizeof(CObject); at += 64) __builtin_prefetch(p + at);
+}
 
 }  // namespace
 
@@ -38,7 +48,8 @@ const objectMotion& MotionRecord(const objectPreset& preset, int motion) {
   return preset.motions[motion];
 }
 
-CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world) : pool_(32), player_(player), world_(world) {}
+CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world)
+    : pool_(32), gridHeads_(16, -1), player_(player), world_(world) {}
 
 CObjectManager::~CObjectManager() {
   while (!list_.empty()) {
@@ -50,6 +61,7 @@ CObjectManager::~CObjectManager() {
   recycled_.clear();
   targets_.clear();
   boxes_.clear();
+  gridNodes_.clear();
 }
 
 CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* preset) {
@@ -112,6 +124,7 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
       o->hitSlot = static_cast<int>(targets_.size());
       targets_.push_back({o, o->id});
       boxes_.emplace_back();
+      gridNodes_.emplace_back();
       RefreshHitTarget(*o);
     }
   }
@@ -131,7 +144,8 @@ void CObjectManager::Destroy(CObject* o) {
   if (!o->friendly) --targetCount_;
   if (o->hitSlot >= 0) {
     boxes_[static_cast<std::size_t>(o->hitSlot)].left = kNoHitBox;
-    ++hitBoxChanges_;
+    UnfileFromGrid(static_cast<std::size_t>(o->hitSlot));
+    if (recordingChanges_) changedSlots_.push_back(static_cast<std::size_t>(o->hitSlot));
   }
   o->hitSlot = -1;
   o->parent = nullptr;
@@ -158,6 +172,7 @@ void CObjectManager::UpdateObjects() {
   auto it = std::next(prev);
   while (it != list_.end()) {
     CObject& o = *it;
+    if (std::next(it) != list_.end()) Prefetch(*std::next(it));
     bool remove = false;
     const int resist = o.preset->slowMagicResist;
     if (slowLevel_ > 0 && (resist == 0 || (resist == 2 && slowPhase_ == slowLevel_))) {
@@ -204,12 +219,79 @@ void CObjectManager::RebuildHitTargets() {
   std::size_t n = static_cast<std::size_t>(targetCount_);
   targets_.resize(n);
   boxes_.resize(n);
+  // About two entries per bucket; objects spawned during the pass join the same table.
+  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(n / 2, 16));
+  gridHeads_.assign(buckets, -1);
+  gridNodes_.assign(n, gridNode{});
+  gridMaxWidth_ = 0;
+  // The walk follows the list through storage scattered in memory. The order changes
+  // little from one frame to the next, so the entries of the previous rebuild (still in
+  // the array below the slot being written) name the objects about to come: they are
+  // requested kAhead objects early. A wrong guess costs only a needless fetch.
+  constexpr std::size_t kAhead = 8;
   for (CObject& o : list_) {
     if (o.friendly) continue;
+    if (n > kAhead) {
+      const char* ahead = reinterpret_cast<const char*>(targets_[n - 1 - kAhead].object);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(&o.link) - reinterpret_cast<const char*>(&o) + ahead);
+    }
     o.hitSlot = static_cast<int>(--n);
     targets_[n] = {&o, o.id};
     FillHitBox(o, boxes_[n]);
+    FileInGrid(n);
   }
+}
+
+// An entry is filed under the column of the lesser of its box's two x edges (a box whose
+// left lies right of its right edge spans from its right edge), and the widest box filed
+// since the rebuild bounds how far left of an attack a box that reaches it can begin.
+void CObjectManager::RefileInGrid(std::size_t slot, int bucket) {
+  UnfileFromGrid(slot);
+  if (bucket < 0) return;
+  gridNode& node = gridNodes_[slot];
+  node.bucket = bucket;
+  node.prev = -1;
+  node.next = gridHeads_[static_cast<std::size_t>(bucket)];
+  if (node.next >= 0) gridNodes_[static_cast<std::size_t>(node.next)].prev = static_cast<int>(slot);
+  gridHeads_[static_cast<std::size_t>(bucket)] = static_cast<int>(slot);
+}
+
+void CObjectManager::UnfileFromGrid(std::size_t slot) {
+  gridNode& node = gridNodes_[slot];
+  if (node.bucket < 0) return;
+  if (node.prev >= 0) {
+    gridNodes_[static_cast<std::size_t>(node.prev)].next = node.next;
+  } else {
+    gridHeads_[static_cast<std::size_t>(node.bucket)] = node.next;
+  }
+  if (node.next >= 0) gridNodes_[static_cast<std::size_t>(node.next)].prev = node.prev;
+  node = gridNode{};
+}
+
+CObjectManager::markedWords CObjectManager::MarkHitCandidates(std::int64_t x0, std::int64_t x1, std::size_t end,
+                                                              std::vector<std::uint64_t>& marks) const {
+  // A box that reaches x0..x1 begins at most its width left of x0 and at most at x1.
+  const std::int64_t lowColumn = ColumnOf(x0 - gridMaxWidth_), highColumn = ColumnOf(x1);
+  std::size_t lowest = std::numeric_limits<std::size_t>::max(), highest = 0;
+  auto markBucket = [&](std::size_t bucket) {
+    for (int i = gridHeads_[bucket]; i >= 0; i = gridNodes_[static_cast<std::size_t>(i)].next) {
+      const std::size_t slot = static_cast<std::size_t>(i);
+      if (slot >= end) continue;
+      const std::size_t word = slot / 64;
+      marks[word] |= std::uint64_t{1} << (slot % 64);
+      lowest = std::min(lowest, word);
+      highest = std::max(highest, word);
+    }
+  };
+  if (highColumn < lowColumn) return {};
+  if (static_cast<std::uint64_t>(highColumn - lowColumn) >= gridHeads_.size() - 1) {
+    for (std::size_t b = 0; b < gridHeads_.size(); ++b) markBucket(b);
+  } else {
+    for (std::int64_t c = lowColumn; c <= highColumn; ++c) markBucket(BucketOfColumn(c));
+  }
+  if (lowest > highest) return {};
+  return {lowest, highest};
 }
 
 void CObjectManager::DrawObjectsBehind(float z) {

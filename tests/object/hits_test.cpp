@@ -457,6 +457,84 @@ TEST_F(HitTest, FriendlyAttacksFollowTheChangesOfTheSamePass) {
   EXPECT_EQ(newcomers[0]->HP, 1000);
 }
 
+// A crowd spread over the map, in a list order unlike its order in x, with every kind of
+// target a friendly attack must not miss: boxes left and right of the attack's position
+// (negative x too), a box far wider than the others whose left edge lies far from the
+// attack, an object out of reach, and a parent that a strike on its child moves into
+// reach (shared damage jumps it to a motion whose box lies at the attack) although it
+// comes later in the list. Each attack shape strikes in list order, the parent included,
+// whatever the shape or width of the attack.
+struct crowdAttackRow {
+  const char* name;
+  const char* attack;     // detection_atk of the friendly object at x = 0
+  std::vector<int> hits;  // indices into the crowd below (list order), the last 5 struck
+  bool farStruck;
+};
+
+TEST_F(HitTest, FriendlyAttacksStrikeASpreadCrowdInListOrder) {
+  const std::vector<crowdAttackRow> rows = {
+      {"box 120 units wide", "0,0,60,20,1,1,0,0", {0, 2, 3, 4, 5}, false},
+      {"horizontal line from -60 to 60", "1000,-60,0,120,0,0,1,1", {0, 2, 3, 4, 5}, false},
+      {"box wider than the map", "0,0,5000,20,1,1,0,0", {1, 2, 3, 4, 5}, true},
+  };
+  for (const crowdAttackRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A fresh manager and definition set for each row.
+    manager_ = std::make_unique<CObjectManager>(&player_, &world_);
+    ClearObjectDefinitions();
+    names_.clear();
+    const std::string hit = "hit_enable = 1\ndamage_enable = 1\n";
+    Define("enemy", Srb("HP = 1000", {std::string(kStill) + hit + "detection_hit = 0,0,10,10\n"}));
+    Define("broad", Srb("HP = 1000", {std::string(kStill) + hit + "detection_hit = 0,0,100,10\n"}));
+    Define("child", Srb("HP = 1000", {std::string(kStill) + hit + "detection_hit = 0,0,10,10\n"}));
+    // Motion 0 spawns the child, which shares damage (and with it the hit jump) with the
+    // parent; motion 1's box lies 1,160 units left of the parent.
+    Define("parent", Srb("HP = 1000", {std::string(kStill) + hit +
+                                           "damage_hitjump = 1,1\ndetection_hit = 0,0,10,10\n"
+                                           "callobject_total = 1\ncallobject_0 = 0,child,0,1,0,0,0,0,0,0,0\n"
+                                           "callobject_state_0 = 1,0,0,2,2,0,0,0,0,0,0\n",
+                                       std::string(kStill) + hit + "detection_hit = -1160,0,10,10\n"}));
+    Define("beam", Srb("", {std::string(kStill) + "detection_atk = " + row.attack + "\n"}));
+    LoadCommon();
+    auto spawnAt = [&](const char* name, float x, float z, bool friendly = false) {
+      spawnRecord r;
+      r.x = x;
+      r.z = z;
+      r.friendly = friendly;
+      r.keepAlive = true;
+      return manager_->SpawnObject(r, LookupPreset(name));
+    };
+    CObject* parent = spawnAt("parent", 1160, 50);
+    spawnAt("beam", 0, 95, true);
+    Frame();  // the parent spawns its child; the beam is active from its second frame
+    ASSERT_EQ(parent->links.size(), 1u);
+    CObject* child = parent->links[0].child;
+    child->x = 5.0f;
+    child->z = 60.0f;
+    // List order (greatest z first) against x: 50, 400, -55, -230..-30, 5, 1160.
+    const std::vector<CObject*> crowd = {spawnAt("enemy", 50, 90),
+                                         spawnAt("enemy", 400, 85),
+                                         spawnAt("enemy", -55, 80),
+                                         spawnAt("broad", -130, 70),
+                                         child,
+                                         parent};
+    const CObject* beam = nullptr;
+    for (const CObject& o : manager_->Objects())
+      if (o.friendly) beam = &o;
+    ASSERT_NE(beam, nullptr);
+    Frame();
+
+    std::vector<std::uint32_t> expected;
+    for (int i : row.hits) expected.push_back(crowd[static_cast<std::size_t>(i)]->id);
+    EXPECT_EQ(std::vector<std::uint32_t>(beam->hitList.begin(), beam->hitList.end()), expected);
+    EXPECT_EQ(crowd[0]->HP, 999);
+    EXPECT_EQ(crowd[1]->HP, row.farStruck ? 999 : 1000);
+    EXPECT_EQ(crowd[3]->HP, 999) << "the broad box reaches the attack from far left";
+    EXPECT_EQ(parent->motion, 1);
+    EXPECT_EQ(parent->HP, 998) << "once through its child, once by the beam after the child";
+  }
+}
+
 // The manager hands a removed object's storage to the next spawn at once; the hit list
 // remembers the objects struck, not their storage, so the newcomer is not immune.
 TEST_F(HitTest, FriendlyHitListDoesNotCarryOverToAnObjectInReusedStorage) {
