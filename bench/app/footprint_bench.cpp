@@ -255,19 +255,20 @@ void PrintOffScreenNotes() {
       "where the off-screen own memory goes (Mesa 22.3 llvmpipe, stage 1; measured by hand with heaptrack,\n"
       "malloc figures around each GL link and a run without the 3D warm-up, not by this program):\n"
       "  - nearly all of it is the malloc heap; JIT'd pixel code is under 1 MiB (~130 variants)\n"
-      "  - the 3D renderer links and warms up all 40 of its program variants at start-up (malloc grows\n"
-      "    ~1.1 MiB a link); without the warm-up start-up takes 23 MiB instead of 43 MiB, and stage 1,\n"
-      "    linking only the 8 variants it draws with, ends at 62 MiB instead of 74 MiB: the variants\n"
-      "    a stage never uses cost ~12 MiB, the largest part that could go (by fewer variants or by\n"
-      "    linking at map load only those the map's content can use, while the screen is black)\n"
+      "  - each GL program the 3D renderer links and warms up grows malloc by ~0.4-1.1 MiB; it had 40\n"
+      "    variants (peak 74-77 MiB). Fog and sunlight now come per vertex, fog and the blend modes\n"
+      "    that fog to black share one program, and unlit meshes take the sunlit program, which\n"
+      "    leaves 18: start-up 33 MiB instead of 46 MiB\n"
       "  - texture pixels: llvmpipe keeps every texture in system memory, 4 bytes a texel (the table's\n"
       "    textures column, 16 MiB in stage 1: player sheet 4.4, glyph atlas 4, bosses 2, ...)\n"
-      "  - the font keeps a 4 MiB CPU copy of its 1024 x 1024 glyph atlas (in malloc in use)\n"
+      "  - the font keeps one byte a texel of its 1024 x 1024 glyph atlas (1 MiB; an RGBA copy took 4)\n"
       "  - ours beside the textures: one-bit coverage masks of transparent textures (copies column,\n"
       "    0.3 MiB; the alpha planes they replaced took 2.5 MiB)\n"
       "  - before frames in flight were bounded to two, llvmpipe queued dozens of frames of binned\n"
       "    commands while a map was played: ~20 MiB more (peak 95 MiB)\n"
-      "  - malloc_trim at scene and map changes gives back 2-4 MiB of freed heap pages\n");
+      "  - malloc_trim at scene and map changes gives back 2-4 MiB of freed heap pages, and a fixed\n"
+      "    128 KiB threshold for mapped blocks (TuneHeap) keeps the rasteriser threads' heaps from\n"
+      "    holding ~4 MiB of freed buffers\n");
   std::fflush(stdout);
 }
 

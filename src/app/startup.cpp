@@ -187,6 +187,7 @@ int RunGame(int argc, char** argv) {
     std::fputs(LaunchOptionsHelp(), stdout);
     return 0;
   }
+  platform::TuneHeap();
   // Ctrl+C and a kill end the game the way closing the window does.
   CatchTerminationSignals();
   if (options.verbose) SetLogLevel(LogLevel::Debug);

@@ -26,6 +26,7 @@ namespace {
 constexpr int kDefaultFontSize = 16;
 constexpr int kMaxFontSize = 256;
 constexpr int kAtlasSize = 1024;  // texels on a side of the atlas page (RGBA: 4 MiB)
+constexpr std::size_t kKeptUploadBytes = 64 * 1024;  // upload buffer kept between uploads
 const char* const kFontPaths[] = {
     "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
     "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
@@ -45,7 +46,11 @@ struct FontState {
   int size = kDefaultFontSize;
   int space = 0;
   int atlas = -1;
-  std::vector<std::uint8_t> pixels;  // RGBA, white with coverage in alpha
+  // The page's coverage, one byte a texel: the texture is white with this in alpha, and
+  // only the rectangle being uploaded is widened to RGBA (a whole RGBA copy of the page
+  // would hold 4 MiB for the life of the program).
+  std::vector<std::uint8_t> coverage;
+  std::vector<std::uint8_t> upload;  // RGBA of the rectangle being uploaded; emptied after
   platform::CGlyphShelves shelves{kAtlasSize};
   int generation = -1;                              // backend the atlas image belongs to
   std::unordered_map<std::uint64_t, Glyph> glyphs;  // key: size << 32 | code point
@@ -70,11 +75,13 @@ void EnsureAtlas() {
   FontState& font = Font();
   if (font.generation == platform::BackendGeneration() && IsValidGraph(font.atlas)) return;
   font.glyphs.clear();
-  font.pixels.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-  for (std::size_t i = 0; i < font.pixels.size(); i += 4)
-    font.pixels[i] = font.pixels[i + 1] = font.pixels[i + 2] = 255;
+  font.coverage.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
   font.shelves = platform::CGlyphShelves(kAtlasSize);
-  font.atlas = MakeGraphFromRgba(kAtlasSize, kAtlasSize, font.pixels.data());
+  {
+    std::vector<std::uint8_t> page(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+    for (std::size_t i = 0; i < page.size(); i += 4) page[i] = page[i + 1] = page[i + 2] = 255;
+    font.atlas = MakeGraphFromRgba(kAtlasSize, kAtlasSize, page.data());
+  }
   font.generation = platform::BackendGeneration();
 }
 
@@ -121,7 +128,7 @@ void StartAtlasAfresh() {
   const platform::atlasRect used = font.shelves.Used();
   for (int row = used.y; row < used.y + used.height; ++row) {
     for (int column = used.x; column < used.x + used.width; ++column)
-      font.pixels[(static_cast<std::size_t>(row) * kAtlasSize + column) * 4 + 3] = 0;
+      font.coverage[static_cast<std::size_t>(row) * kAtlasSize + column] = 0;
   }
   font.shelves.Reset();
   ++font.stats.restarts;
@@ -163,7 +170,7 @@ Glyph LookUpGlyph(char32_t code, whenFull full, bool* placed = nullptr) {
       for (int row = 0; row < height; ++row) {
         const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
         for (int column = 0; column < width; ++column) {
-          font.pixels[(static_cast<std::size_t>(y + row) * kAtlasSize + x + column) * 4 + 3] = source[column];
+          font.coverage[static_cast<std::size_t>(y + row) * kAtlasSize + x + column] = source[column];
         }
       }
       glyph.image = DerivationGraph(x, y, width, height, font.atlas);
@@ -179,9 +186,20 @@ void UploadAtlas() {
   const platform::atlasRect rect = font.shelves.TakeDirty();
   const platform::ImageEntry* entry = platform::FindImage(font.atlas);
   if (!entry) return;
-  platform::Backend().UpdateTextureRect(entry->texture, rect.x, rect.y, rect.width, rect.height,
-                                        &font.pixels[(static_cast<std::size_t>(rect.y) * kAtlasSize + rect.x) * 4],
-                                        kAtlasSize);
+  std::vector<std::uint8_t>& rgba = font.upload;
+  rgba.resize(static_cast<std::size_t>(rect.width) * rect.height * 4);
+  std::uint8_t* out = rgba.data();
+  for (int row = rect.y; row < rect.y + rect.height; ++row) {
+    const std::uint8_t* in = &font.coverage[static_cast<std::size_t>(row) * kAtlasSize + rect.x];
+    for (int column = 0; column < rect.width; ++column, out += 4) {
+      out[0] = out[1] = out[2] = 255;
+      out[3] = in[column];
+    }
+  }
+  platform::Backend().UpdateTextureRect(entry->texture, rect.x, rect.y, rect.width, rect.height, rgba.data(),
+                                        rect.width);
+  // A page started afresh uploads the whole used area once; the buffer is not kept.
+  if (rgba.size() > kKeptUploadBytes) std::vector<std::uint8_t>().swap(rgba);
   ++font.stats.uploads;
   font.stats.uploadedTexels += static_cast<long long>(rect.width) * rect.height;
 }

@@ -66,6 +66,12 @@ void LogMemoryCheckpoint(const char* where) {
       static_cast<unsigned long long>(pictures.cpuBytes / 1024));
 }
 
+void TuneHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 void TrimHeap() {
 #if defined(__GLIBC__)
   malloc_trim(0);

@@ -29,6 +29,12 @@ pictureMemory PictureMemory();
 // "memory at WHERE: own N KiB, resident N KiB, ...". A line benchmarks parse.
 void LogMemoryCheckpoint(const char* where);
 
+// Makes the allocator serve every block of 128 KiB or more from its own mapping, which
+// goes back to the system when freed. By default the threshold climbs with each large
+// block freed, and the heaps of the rasteriser's threads then keep ~4 MiB of freed
+// pixel and command buffers. Call once, before the platform starts.
+void TuneHeap();
+
 // Hands the heap's free pages back to the system (after loading, when the large
 // temporary buffers of decoding are gone).
 void TrimHeap();

@@ -33,14 +33,18 @@ namespace {
 // with point lights switched on lights every pixel. Both sides of a surface are lit
 // (the back with the normal turned over) and the pixel takes the side it shows.
 //
-// One program per variant (see shaderKey): the lighting model, the fog and the blend
-// class are fixed by defines, so a variant does no work for what the draw switches off.
-//   LIGHTING 0 unlit, 1 ambient + the default light, 2 that plus the point lights
-//   FOG      0 none, 1 linear fog by depth along the view axis
+// One program per variant (see shaderKey): the lighting model and the blend class are
+// fixed by defines, so a variant does no per-pixel work for what the draw switches off.
+// Fog costs a clamp and a mix per pixel and is always there: with fog off its range
+// lies beyond any depth, and effects that fog to black get a black fog colour. Each
+// program costs the software rasteriser about a megabyte, so there are few.
+//   LIGHTING 0 unlit (billboards), 1 ambient + the default light, 2 that plus the point
+//            lights. Unlit meshes take 1 with an ambient of 1, no sunlight and no
+//            emissive colour, which leaves their colour as it is.
 //   BLEND    0 cut-out (blend mode none): clearly transparent texels go, alpha 1, no blending
-//            1 straight (colour, alpha)   2 straight, fogging to black (add, subtract)
-//            3 multiply                   4 pre-multiplied, fogging to black (screen)
-//            5 opaque: alpha blending of a source known to have alpha 1 everywhere, which
+//            1 straight (colour, alpha): alpha, add and subtract
+//            2 multiply                   3 pre-multiplied (screen)
+//            4 opaque: alpha blending of a source known to have alpha 1 everywhere, which
 //              writes the source; nothing is discarded and blending is off (unlit or
 //              sunlit draws only: see DrawMesh)
 const char* const kSceneVertexCode = R"(
@@ -62,13 +66,11 @@ vec3 Light(vec3 n) { return uAmbient + uLightDiffuse * max(dot(n, -uLightDirecti
 out vec3 vWorld;
 out vec3 vNormal;
 #endif
-#if FOG
 out float vFog;  // 1 clear .. 0 all fog, not yet clamped
 float Fog(vec3 world) {
   float depth = dot(world - uCameraPosition, uCameraForward);
   return (uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4);
 }
-#endif
 )";
 
 const char* const kMeshVertexShader = R"(
@@ -94,9 +96,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
 #endif
-#if FOG
   vFog = Fog(world.xyz);
-#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -109,9 +109,7 @@ uniform mat4 uViewProjection;
 void main() {
   vUv = aUv;
   vColour = uDiffuse * aColour;
-#if FOG
   vFog = Fog(aPosition);
-#endif
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -134,9 +132,7 @@ uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
 uniform vec3 uPointDiffuse[MAX_POINT_LIGHTS];
 uniform vec4 uPointParams[MAX_POINT_LIGHTS];  // range, attenuation 0, 1, 2
 #endif
-#if FOG
 in float vFog;
-#endif
 uniform sampler2D uTexture;
 uniform bool uOpaque;
 uniform vec3 uEmissive;
@@ -149,7 +145,7 @@ void main() {
   vec4 base = vColour * texel;
 #if BLEND == 0
   if (base.a < 0.5) discard;
-#elif BLEND != 5
+#elif BLEND != 4
   if (base.a < 0.004) discard;
 #endif
   vec3 colour = base.rgb;
@@ -171,20 +167,13 @@ void main() {
   }
   colour = colour * light + uEmissive;
 #endif
-#if FOG
-  float f = clamp(vFog, 0.0, 1.0);
-#if BLEND == 2 || BLEND == 4
-  colour = colour * f;
-#else
-  colour = mix(uFogColour, colour, f);
-#endif
-#endif
-#if BLEND == 0 || BLEND == 5
+  colour = mix(uFogColour, colour, clamp(vFog, 0.0, 1.0));
+#if BLEND == 0 || BLEND == 4
   fragColour = vec4(colour, 1.0);
-#elif BLEND == 3
+#elif BLEND == 2
   float a = base.a * uBlendValue;
   fragColour = vec4(mix(vec3(1.0), colour, a), a);
-#elif BLEND == 4
+#elif BLEND == 3
   float a = base.a * uBlendValue;
   fragColour = vec4(colour * a, a);
 #else
@@ -197,16 +186,14 @@ void main() {
 struct shaderKey {
   bool billboard = false;
   int lighting = 0;    // LIGHTING
-  bool fog = false;    // FOG
   int blendClass = 1;  // BLEND
 };
-constexpr int kLightingModels = 3, kBlendClasses = 6;
-constexpr int kProgramVariants = 2 * kLightingModels * 2 * kBlendClasses;
-constexpr int kBlendCutout = 0, kBlendStraight = 1, kBlendOpaque = 5;
+constexpr int kLightingModels = 3, kBlendClasses = 5;
+constexpr int kProgramVariants = 2 * kLightingModels * kBlendClasses;
+constexpr int kBlendCutout = 0, kBlendStraight = 1, kBlendMultiply = 2, kBlendPremultiplied = 3, kBlendOpaque = 4;
 
 int VariantIndex(const shaderKey& key) {
-  return ((((key.billboard ? 1 : 0) * kLightingModels + key.lighting) * 2 + (key.fog ? 1 : 0)) * kBlendClasses) +
-         key.blendClass;
+  return ((key.billboard ? 1 : 0) * kLightingModels + key.lighting) * kBlendClasses + key.blendClass;
 }
 
 // The blend class of a blend mode (see BLEND); `knownOpaque`: the source alpha is 1
@@ -215,13 +202,13 @@ int BlendClassFor(int blendMode, bool knownOpaque) {
   switch (blendMode) {
     case DX_BLENDMODE_NOBLEND:
       return kBlendCutout;
+    case DX_BLENDMODE_MUL:
+      return kBlendMultiply;
+    case DX_BLENDMODE_SCREEN:
+      return kBlendPremultiplied;
     case DX_BLENDMODE_ADD:
     case DX_BLENDMODE_SUB:
-      return 2;
-    case DX_BLENDMODE_MUL:
-      return 3;
-    case DX_BLENDMODE_SCREEN:
-      return 4;
+      return kBlendStraight;
     default:
       return knownOpaque ? kBlendOpaque : kBlendStraight;
   }
@@ -241,8 +228,8 @@ struct Program {
 
   bool Init(const shaderKey& key) {
     char defines[160];
-    std::snprintf(defines, sizeof defines, "#version 330 core\n#define LIGHTING %d\n#define FOG %d\n#define BLEND %d\n",
-                  key.lighting, key.fog ? 1 : 0, key.blendClass);
+    std::snprintf(defines, sizeof defines, "#version 330 core\n#define LIGHTING %d\n#define BLEND %d\n", key.lighting,
+                  key.blendClass);
     const std::string fragment = std::string(defines) + kFragmentShader;
     const std::string vertex =
         std::string(defines) + kSceneVertexCode + (key.billboard ? kBillboardVertexShader : kMeshVertexShader);
@@ -285,8 +272,8 @@ struct Program {
     const glm::mat4 viewProjection4 = state.projection * state.view;
     glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection4));
     glUniform3fv(lightDirection, 1, glm::value_ptr(state.lightDirection));
-    glUniform3fv(lightDiffuse, 1, glm::value_ptr(state.lightDiffuse));
-    glUniform3fv(ambient, 1, glm::value_ptr(state.ambient));
+    glUniform3fv(lightDiffuse, 1, glm::value_ptr(state.lighting ? state.lightDiffuse : glm::vec3(0.0f)));
+    glUniform3fv(ambient, 1, glm::value_ptr(state.lighting ? state.ambient : glm::vec3(1.0f)));
     const int count = std::clamp(state.pointLightCount, 0, kMaxActivePointLights);
     glUniform1i(pointCount, count);
     glm::vec3 positions[kMaxActivePointLights], colours[kMaxActivePointLights];
@@ -302,8 +289,12 @@ struct Program {
       glUniform3fv(pointDiffuse, count, glm::value_ptr(colours[0]));
       glUniform4fv(pointParams, count, glm::value_ptr(params[0]));
     }
-    glUniform3fv(fogColour, 1, glm::value_ptr(state.fogColour));
-    glUniform2f(fogRange, state.fogStart, state.fogEnd);
+    // With fog off the fog starts beyond any depth, so its factor is 1 everywhere.
+    if (state.fog) {
+      glUniform2f(fogRange, state.fogStart, state.fogEnd);
+    } else {
+      glUniform2f(fogRange, 1.0e30f, 2.0e30f);
+    }
     glUniform3fv(cameraPosition, 1, glm::value_ptr(state.cameraPosition));
     glUniform3fv(cameraForward, 1, glm::value_ptr(state.cameraForward));
   }
@@ -362,6 +353,15 @@ void ApplyBlend(Program& program, int blendMode, int blendClass, int blendValue,
   glUniform1f(program.blendValue, usesShaderValue && blend.usesValue ? std::clamp(blendValue, 0, 255) / 255.0f : 1.0f);
 }
 
+// Fog hides what lies far off in the fog colour; effects that add light (add,
+// subtract, screen) fade to nothing instead, which is fogging to black.
+void ApplyFogColour(Program& program, const Scene3DState& state, int blendMode) {
+  const bool toBlack =
+      blendMode == DX_BLENDMODE_ADD || blendMode == DX_BLENDMODE_SUB || blendMode == DX_BLENDMODE_SCREEN;
+  const glm::vec3 colour = toBlack ? glm::vec3(0.0f) : state.fogColour;
+  glUniform3fv(program.fogColour, 1, glm::value_ptr(colour));
+}
+
 // Whether billboards drawn under state b may join a run begun under state a: the scene
 // fields a billboard flush reads are equal (billboards are drawn unlit). Objects set
 // and reset the depth writes around each billboard, which bumps the version without
@@ -378,7 +378,7 @@ class CGlRenderer3D final : public CRenderer3D {
   bool Init() {
     // The two variants every map draws; the others are linked when first asked for
     // (PrepareDrawing links and runs them all ahead of time).
-    if (!ProgramFor({false, 1, false, kBlendStraight}) || !ProgramFor({true, 0, false, kBlendCutout})) return false;
+    if (!ProgramFor({false, 1, kBlendStraight}) || !ProgramFor({true, 0, kBlendCutout})) return false;
     glGenVertexArrays(1, &billboardVao_);
     glGenBuffers(1, &billboardVbo_);
     glGenBuffers(1, &billboardEbo_);
@@ -557,20 +557,21 @@ class CGlRenderer3D final : public CRenderer3D {
     if (BoxOffScreen(state.projection * state.view * draw.world, found->second.low, found->second.high)) return;
     Flush();
     FlushQuadBatch();
-    const int lighting = !state.lighting ? 0 : state.pointLightCount > 0 ? 2 : 1;
+    const int lighting = state.lighting && state.pointLightCount > 0 ? 2 : 1;
     // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
     // point lights, the opaque program cost llvmpipe more than the blended one (about
     // 35% on a village map), so those draws keep blending.
     const bool knownOpaque = lighting < 2 && found->second.opaqueColours && draw.diffuse.a == 1.0f &&
                              draw.blendValue >= 255 && (draw.texture == 0 || SdlTextureOpaque(draw.texture));
     const int blendClass = BlendClassFor(draw.blendMode, knownOpaque);
-    Program* program = ProgramFor({false, lighting, state.fog, blendClass});
+    Program* program = ProgramFor({false, lighting, blendClass});
     if (program == nullptr) return;
     Program& mesh = *program;
     glUseProgram(mesh.id);
     mesh.ApplyScene(state);
     ApplyDepth(state);
     ApplyBlend(mesh, draw.blendMode, blendClass, draw.blendValue, true);
+    ApplyFogColour(mesh, state, draw.blendMode);
     if (draw.culling == DX_CULLING_NONE) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -584,7 +585,7 @@ class CGlRenderer3D final : public CRenderer3D {
     glUniformMatrix3fv(mesh.uvTransform, 1, GL_FALSE, glm::value_ptr(draw.uvTransform));
     glUniform1i(mesh.opaque, 0);
     glUniform4fv(mesh.diffuse, 1, glm::value_ptr(draw.diffuse));
-    glUniform3fv(mesh.emissive, 1, glm::value_ptr(draw.emissive));
+    glUniform3fv(mesh.emissive, 1, glm::value_ptr(state.lighting ? draw.emissive : glm::vec3(0.0f)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, draw.texture ? draw.texture : white_);
     const int u = std::clamp(draw.addressU, 1, 3) - 1, v = std::clamp(draw.addressV, 1, 3) - 1;
@@ -634,7 +635,7 @@ class CGlRenderer3D final : public CRenderer3D {
     const Scene3DState& state = pendingState_;
     // Billboards are drawn unlit; the value travels in the vertex alpha.
     const int blendClass = BlendClassFor(pendingMode_, false);
-    Program* program = ProgramFor({true, 0, state.fog, blendClass});
+    Program* program = ProgramFor({true, 0, blendClass});
     if (program == nullptr) {
       pending_.clear();
       return;
@@ -644,6 +645,7 @@ class CGlRenderer3D final : public CRenderer3D {
     billboard.ApplyScene(state);
     ApplyDepth(state);
     ApplyBlend(billboard, pendingMode_, blendClass, 255, false);
+    ApplyFogColour(billboard, state, pendingMode_);
     glDisable(GL_CULL_FACE);
     glUniform1i(billboard.opaque, pendingTransparent_ ? 0 : 1);
     glUniform4f(billboard.diffuse, 1.0f, 1.0f, 1.0f, 1.0f);
