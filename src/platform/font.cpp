@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kDefaultFontSize = 16;
 constexpr int kMaxFontSize = 256;
-constexpr int kAtlasSize = 1024;  // texels on a side of the atlas page (RGBA: 4 MiB)
+constexpr int kAtlasSize = 1024;                     // texels on a side of the atlas page (RGBA: 4 MiB)
 constexpr std::size_t kKeptUploadBytes = 64 * 1024;  // upload buffer kept between uploads
 const char* const kFontPaths[] = {
     "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",

@@ -290,6 +290,45 @@ TEST_F(Scene3DTest, OnlySurfacesWithNothingShowingThroughSkipBlending) {
   SetLightEnable(true);
 }
 
+// A model loaded between two 2D batches of a frame binds its own vertex buffer; the next
+// batch must still land on the screen and leave the model's vertices alone.
+TEST_F(Scene3DTest, ModelLoadedBetweenTwoDimensionalBatchesLeavesBothWhole) {
+  test::GltfNode quad = test::MakeNode("quad");
+  test::AddFacingQuad(quad, -100, 100, -50, 50, 0);
+  quad.material = 0;
+  const std::filesystem::path modelDir = dir_.path() / "data" / "model";
+  test::WriteGltf(modelDir, "quad", {quad}, {test::MakeMaterial({1, 1, 0, 1})});
+  std::vector<std::uint8_t> red(8 * 8 * 4, 0);
+  for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+  const int picture = MakeGraphFromRgba(8, 8, red.data());
+  ASSERT_GE(picture, 0);
+
+  ClearDrawScreen();
+  DrawBox(0, 0, 40, 20, GetColor(255, 255, 255), true);
+  DrawGraphF(100, 0, picture, false);  // another texture: the first batch goes out
+  const int model = MV1LoadModel("data\\model\\quad.gltf");
+  ASSERT_GE(model, 0);
+  DrawBox(200, 0, 240, 20, GetColor(0, 255, 0), true);
+  Picture picture2d;
+  ASSERT_TRUE(CaptureScreen(picture2d.rgba, picture2d.width, picture2d.height));
+  ScreenFlip();
+  EXPECT_EQ(picture2d.At(5, 5), (Rgb{255, 255, 255}));
+  EXPECT_EQ(picture2d.At(103, 3), (Rgb{255, 0, 0}));
+  EXPECT_EQ(picture2d.At(220, 10), (Rgb{0, 255, 0})) << "the batch after the model load was lost";
+
+  SetCameraPositionAndTarget_UpVecY(VGet(0, 0, -500), VGet(0, 0, 0));
+  SetLightEnable(false);
+  ClearDrawScreen();
+  MV1DrawModel(model);
+  Picture drawn;
+  ASSERT_TRUE(CaptureScreen(drawn.rgba, drawn.width, drawn.height));
+  ScreenFlip();
+  SetLightEnable(true);
+  for (const VECTOR corner : {VGet(-90, -40, 0), VGet(90, -40, 0), VGet(90, 40, 0), VGet(-90, 40, 0)}) {
+    EXPECT_EQ(drawn.At(ConvWorldPosToScreenPos(corner)), (Rgb{255, 255, 0})) << "the model's vertices changed";
+  }
+}
+
 TEST_F(Scene3DTest, MirroredModelsNeedTheOtherCullingSide) {
   // A quad facing the camera, drawn as loaded, then mirrored with each culling mode.
   test::GltfNode quad = test::MakeNode("quad");

@@ -228,10 +228,13 @@ void CQuadBatch::Add(const Quad2D& quad) {
 
 void CQuadBatch::Flush() {
   if (vertices_.empty() || !program_) return;
+  // The vertex array and buffer are bound on every flush: uploading a mesh or a texture
+  // between two batches binds others without telling the batch, and mapping whatever
+  // buffer is bound would write quads into a mesh's vertices.
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (!stateValid_) {
     glUseProgram(program_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glEnable(GL_BLEND);
