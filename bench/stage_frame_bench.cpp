@@ -344,6 +344,25 @@ int main(int argc, char** argv) {
       std::printf("    %-22s %6.2f ms  %5.2f screens\n", kSectionNames[s], splits[s] / kSplitFrames,
                   static_cast<double>(pixels[s]) / kScreenPixels);
     }
+    const double ratio = Median(ratios);
+    std::printf("  goal, at most 8 ms: %s (%.2f ms); goal, at most 3 times the quad frame: %s (%.2f)\n",
+                frame <= 8.0 ? "met" : "not met", frame, ratio <= 3.0 ? "met" : "not met", ratio);
+    if (frame > 8.0 || ratio > 3.0) {
+      // Why, from the figures of this run: the unit is the cheapest fill llvmpipe has (no
+      // depth, no blending, nearest filtering, one texture read), while a 3D pixel is
+      // depth-tested, filtered, fogged and often blended or cut out, and sprites shade
+      // their transparent margins too.
+      const double quadPerScreen = quad - empty;
+      std::printf(
+          "  why: software rasterising pays per pixel, and this frame writes %.2f screens of pixels (more are shaded\n"
+          "  and then discarded or hidden); the back scenery layer costs %.1f times the quad per pixel it writes, the\n"
+          "  objects %.1f times (their transparent margins are shaded and discarded); the quad is the cheapest fill\n"
+          "  there is: no depth test, no blending, nearest filtering\n",
+          screens,
+          (splits[kBackLayer] / kSplitFrames) / std::max(quadPerScreen * pixels[kBackLayer] / kScreenPixels, 1e-3),
+          ((splits[kBehind] + splits[kAllObjects]) / kSplitFrames) /
+              std::max(quadPerScreen * (pixels[kBehind] + pixels[kAllObjects]) / kScreenPixels, 1e-3));
+    }
   }
   BenchPlayScene(game);
   vq::ClearObjectDefinitions();
