@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "bench_support.h"
+#include "support/definition_text.h"
 #include "archive/rc4.h"
 #include "archive/archive_compress.h"
 #include "archive/archive_reader.h"
@@ -357,16 +358,7 @@ fs::path GeneratedTextFolder() {
   fs::create_directories(folder);
   std::mt19937 rng(11);
   for (int f = 0; f < 48; ++f) {
-    std::string text;
-    for (int s = 0; text.size() < 100000; ++s) {
-      text += "[motion_" + std::to_string(s) + "]\r\nloopstate = " + std::to_string(rng() % 3) +
-              "\r\nanime_interval = " + std::to_string(1 + rng() % 8) +
-              "\r\nmove_xyz = " + std::to_string(static_cast<int>(rng() % 800) - 400) + "," +
-              std::to_string(rng() % 300) + "\r\ndetection_hit = 0," + std::to_string(rng() % 64) + "," +
-              std::to_string(8 + rng() % 40) + "," + std::to_string(8 + rng() % 40) +
-              "\r\ncallobject_0 = " + std::to_string(rng() % 30) + ",ef" + std::to_string(10000 + rng() % 90000) +
-              ",0,1," + std::to_string(rng() % 100) + ",0,0,0,2,0,0\r\n";
-    }
+    const std::string text = vq::test::DefinitionText(rng, 100000);
     std::ofstream(folder / ("def" + std::to_string(f) + ".srb"), std::ios::binary) << text;
   }
   return folder;

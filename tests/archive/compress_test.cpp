@@ -5,6 +5,7 @@
 #include <string>
 
 #include "archive/archive_compress.h"
+#include "support/definition_text.h"
 
 namespace vq {
 namespace {
@@ -191,21 +192,10 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t n, int low, int high) {
   return b;
 }
 
-// Definition text like the game's object files (the generator of data_bench): fixed keys,
-// varied numbers.
+// Definition text like the game's object files, as data_bench packs it.
 std::string DefinitionText(std::size_t size) {
   std::mt19937 rng(11);
-  std::string text;
-  for (int s = 0; text.size() < size; ++s) {
-    text += "[motion_" + std::to_string(s) + "]\r\nloopstate = " + std::to_string(rng() % 3) +
-            "\r\nanime_interval = " + std::to_string(1 + rng() % 8) +
-            "\r\nmove_xyz = " + std::to_string(static_cast<int>(rng() % 800) - 400) + "," +
-            std::to_string(rng() % 300) + "\r\ndetection_hit = 0," + std::to_string(rng() % 64) + "," +
-            std::to_string(8 + rng() % 40) + "," + std::to_string(8 + rng() % 40) +
-            "\r\ncallobject_0 = " + std::to_string(rng() % 30) + ",ef" + std::to_string(10000 + rng() % 90000) +
-            ",0,1," + std::to_string(rng() % 100) + ",0,0,0,2,0,0\r\n";
-  }
-  return text;
+  return test::DefinitionText(rng, size);
 }
 
 TEST(CompressTest, MatchTakesBackTheLiteralsBeforeIt) {

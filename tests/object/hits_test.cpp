@@ -338,12 +338,7 @@ TEST_F(HitTest, FriendlyAttacksStrikeACrowdInListOrder) {
   Define("ghost", Srb("HP = 1000", {kStill}));  // hit_enable 0
   Define("beam", Srb("", {std::string(kStill) + "detection_atk = 0,0,10,10,1,0,0,0\n"}));
   LoadCommon();
-  auto spawnAt = [&](const char* name, float z, bool friendly) {
-    spawnRecord r;
-    r.z = z;
-    r.friendly = friendly;
-    return manager_->SpawnObject(r, LookupPreset(name));
-  };
+  auto spawnAt = [&](const char* name, float z, bool friendly) { return SpawnForHits(name, 0, z, friendly); };
   // Spawned in a scrambled depth order, friendly and untouchable objects among them.
   CObject* e30 = spawnAt("enemy", 30, false);
   spawnAt("beam", 25, true);
@@ -405,12 +400,7 @@ TEST_F(HitTest, FriendlyAttacksFollowTheChangesOfTheSamePass) {
   Define("beam", Srb("", {std::string(kStill) + "detection_atk = 0,0,20,20,1,1,0,0\n"}));
   LoadCommon();
   auto spawnAt = [&](const char* name, float x, float z, bool friendly, int lifetime = 0) {
-    spawnRecord r;
-    r.x = x;
-    r.z = z;
-    r.friendly = friendly;
-    r.lifetime = lifetime;
-    return manager_->SpawnObject(r, LookupPreset(name));
+    return SpawnForHits(name, x, z, friendly, lifetime);
   };
   // List order (greatest z first): mover, expiring, beam 1, late mover, jumper, frail,
   // moved, caller, beam 2. The movers reach the beams' box in their second step.
@@ -497,12 +487,7 @@ TEST_F(HitTest, FriendlyAttacksStrikeASpreadCrowdInListOrder) {
     Define("beam", Srb("", {std::string(kStill) + "detection_atk = " + row.attack + "\n"}));
     LoadCommon();
     auto spawnAt = [&](const char* name, float x, float z, bool friendly = false) {
-      spawnRecord r;
-      r.x = x;
-      r.z = z;
-      r.friendly = friendly;
-      r.keepAlive = true;
-      return manager_->SpawnObject(r, LookupPreset(name));
+      return SpawnForHits(name, x, z, friendly, 0, true);
     };
     CObject* parent = spawnAt("parent", 1160, 50);
     spawnAt("beam", 0, 95, true);

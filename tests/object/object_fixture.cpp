@@ -58,6 +58,17 @@ CObject* ObjectTest::Spawn(const std::string& name, float x, float y, int motion
   return manager_->SpawnObject(r, LookupPreset(name));
 }
 
+CObject* ObjectTest::SpawnForHits(const std::string& name, float x, float z, bool friendly, int lifetime,
+                                  bool keepAlive) {
+  spawnRecord r;
+  r.x = x;
+  r.z = z;
+  r.friendly = friendly;
+  r.lifetime = lifetime;
+  r.keepAlive = keepAlive;
+  return manager_->SpawnObject(r, LookupPreset(name));
+}
+
 void ObjectTest::Frame() {
   manager_->SortObjectsByDepth();
   manager_->UpdateObjects();

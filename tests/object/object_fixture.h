@@ -106,6 +106,10 @@ class ObjectTest : public ::testing::Test {
 
   // Spawns an object of a loaded preset.
   CObject* Spawn(const std::string& name, float x, float y, int motion = 0, int facing = 0);
+  // Spawns an object of a loaded preset at (x, 0, z) for hit tests: friendly or not, with a
+  // lifetime in frames (0: none) and kept alive however far it is from the player.
+  CObject* SpawnForHits(const std::string& name, float x, float z, bool friendly, int lifetime = 0,
+                        bool keepAlive = false);
   // One frame of the manager (the list is sorted first, as the stage's drawing does).
   void Frame();
   int CountOf(const std::string& name) const;
