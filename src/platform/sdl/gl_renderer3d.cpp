@@ -1,5 +1,5 @@
-// The OpenGL 3.3 3D renderer: meshes with per-pixel lighting (the default directional
-// light plus point lights with range and three attenuation factors) and linear fog,
+// The OpenGL 3.3 3D renderer: lit meshes (the default directional light per vertex,
+// point lights with range and three attenuation factors per pixel) with linear fog,
 // and camera-facing billboards batched into one draw per run of equal texture, blend
 // mode and state. It draws into the SDL backend's picture framebuffer.
 #include <epoxy/gl.h>
@@ -37,7 +37,7 @@ namespace {
 // fixed by defines, so a variant does no per-pixel work for what the draw switches off.
 // Fog costs a clamp and a mix per pixel and is always there: with fog off its range
 // lies beyond any depth, and effects that fog to black get a black fog colour. Each
-// program costs the software rasteriser about a megabyte, so there are few.
+// program holds up to a megabyte in the software rasteriser, so there are few.
 //   LIGHTING 0 unlit (billboards), 1 ambient + the default light, 2 that plus the point
 //            lights. Unlit meshes take 1 with an ambient of 1, no sunlight and no
 //            emissive colour, which leaves their colour as it is.
