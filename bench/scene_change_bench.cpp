@@ -4,8 +4,11 @@
 // at 60 frames per second as a player sees it. For each change it prints the hand-over
 // (the frames in which the next scene or map is loaded while the screen is black) and
 // the worst frame of the 180 frames that follow (up to the next change), as a multiple of the frame budget
-// (16.7 ms; a frame above 2 missed its slot and the next one). The run's median frame
-// is the baseline measured alongside. Prints figures; asserts nothing.
+// (16.7 ms; a frame above 2 missed its slot and the next one), with the CPU time per
+// frame of the 30 frames around it and how many of them took over 1.5 budgets: a
+// first-use stall is one costly frame among ordinary ones, while a scene that draws
+// much is slow frame after frame. The run's median frame is the baseline measured
+// alongside. Prints figures; asserts nothing.
 //
 //   scene_change_bench [FRAMES]     (default 2500: past the stage 0 result screen)
 #include <sys/mman.h>
@@ -115,10 +118,19 @@ int main(int argc, char** argv) {
   }
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+  // CPU time of all threads per frame: a frame slow for a first use stands out from the
+  // frames around it; one slow because of what the scene draws has neighbours as costly.
+  auto cpuOf = [&](long long i) { return i >= 1 && i < ran ? frameCpu[i] - frameCpu[i - 1] : 0.0; };
+  std::vector<double> cpuSorted;
+  for (long long i = 1; i < ran; ++i) cpuSorted.push_back(cpuOf(i));
+  std::sort(cpuSorted.begin(), cpuSorted.end());
+  const double medianCpu = cpuSorted.empty() ? 0.0 : cpuSorted[cpuSorted.size() / 2];
+  constexpr long long kAround = 15;  // frames on each side of a worst frame
   std::printf("scene changes of an autopilot run, demo content, real backend, %zu frames timed, paced at 60/s:\n",
               sorted.size());
-  std::printf("  median frame %.2f ms (budget %.2f ms)\n", median, kBudgetMs);
-  std::printf("  %-26s %8s %22s %10s\n", "change (frame)", "hand-over", "worst later frame", "x budget");
+  std::printf("  median frame %.2f ms (budget %.2f ms), %.1f ms CPU\n", median, kBudgetMs, medianCpu);
+  std::printf("  %-26s %8s %22s %10s %16s %8s\n", "change (frame)", "hand-over", "worst later frame", "x budget",
+              "CPU/frame near", "slow near");
   for (std::size_t k = 0; k < changes.size(); ++k) {
     const change& c = changes[k];
     if (c.frame < 1 || c.frame >= ran) continue;
@@ -140,8 +152,22 @@ int main(int argc, char** argv) {
     }
     char label[64];
     std::snprintf(label, sizeof label, "%s (%lld)", c.what.c_str(), c.frame);
-    std::printf("  %-26s %6.1f ms %10.1f ms (frame %5lld) %8.2f\n", label, handOver, worst, worstFrame,
-                worst / kBudgetMs);
+    double nearCpu = 0.0;
+    int nearFrames = 0, nearSlow = 0;
+    for (long long i = worstFrame - kAround; i <= worstFrame + kAround; ++i) {
+      if (i == worstFrame || i < 1 || i >= ran) continue;
+      nearCpu += cpuOf(i);
+      ++nearFrames;
+      if (intervals[i] > 1.5 * kBudgetMs) ++nearSlow;
+    }
+    nearCpu = nearFrames ? nearCpu / nearFrames : 0.0;
+    std::printf("  %-26s %6.1f ms %10.1f ms (frame %5lld) %8.2f %10.1f ms %8d\n", label, handOver, worst, worstFrame,
+                worst / kBudgetMs, nearCpu, nearSlow);
+    if (worst > 2.0 * kBudgetMs) {
+      std::printf("    over twice the budget: %s\n",
+                  nearSlow >= 3 ? "frames around it are slow too (what the scene draws, not a first use)"
+                                : "among ordinary frames (a stall)");
+    }
   }
   // The slowest frames of the whole run, wherever they fall.
   std::vector<long long> order;
