@@ -63,8 +63,7 @@ bool CScenarioScript::Load(const std::string& path) {
     bytes.resize(static_cast<std::size_t>(kMaxScenarioFileBytes));
   }
   text_.assign(bytes.begin(), bytes.end());
-  // A UTF-8 byte order mark written by an editor is not part of the first command word.
-  if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+  Rewind();
   return true;
 }
 
@@ -76,6 +75,7 @@ void CScenarioScript::SetText(std::string_view text, std::string name) {
 }
 
 void CScenarioScript::Rewind() {
+  // A UTF-8 byte order mark written by an editor is not part of the first command word.
   pos_ = text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   lineNumber_ = 0;
 }
