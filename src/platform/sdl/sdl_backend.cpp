@@ -134,6 +134,8 @@ class CSdlBackend final : public CBackend {
         if (fence) glDeleteSync(fence);
         fence = nullptr;
       }
+      if (pixelQuery_) glDeleteQueries(1, &pixelQuery_);
+      pixelQuery_ = 0;
       batch_.Shutdown();
       picture_.Shutdown();
       SDL_GL_DeleteContext(context_);
@@ -204,35 +206,27 @@ class CSdlBackend final : public CBackend {
   }
 
   void UpdateTexture(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) override {
-    if (!context_ || !texture || !rgba) return;
-    batch_.TouchTexture(texture);  // quads queued before the update show the old pixels
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    // Textures that change (the glyph atlas, movie pictures) change often and are not
-    // sprite sheets: they are drawn whole instead of paying a texel scan per update.
-    textureCoverage_.erase(texture);
-    opaqueTextures_.erase(texture);
+    UpdateTextureRect(texture, 0, 0, width, height, rgba, width);
   }
 
   void UpdateTextureRect(std::uint32_t texture, int x, int y, int width, int height, const std::uint8_t* rgba,
                          int rowPixels) override {
     if (!context_ || !texture || !rgba || width <= 0 || height <= 0) return;
-    batch_.TouchTexture(texture);
+    batch_.TouchTexture(texture);  // quads queued before the update show the old pixels
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    textureCoverage_.erase(texture);
-    opaqueTextures_.erase(texture);
+    // Textures that change (the glyph atlas, movie pictures) change often and are not
+    // sprite sheets: they are drawn whole instead of paying a texel scan per update.
+    ForgetTexels(texture);
   }
 
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
-    textureCoverage_.erase(texture);
-    opaqueTextures_.erase(texture);
+    ForgetTexels(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
   }
@@ -332,14 +326,26 @@ class CSdlBackend final : public CBackend {
   }
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
   bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
+  void BeginPixelCount() {
+    FlushBatch();
+    if (!pixelQuery_) glGenQueries(1, &pixelQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, pixelQuery_);
+  }
+  std::uint64_t EndPixelCount() {
+    if (!pixelQuery_) return 0;
+    FlushBatch();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 pixels = 0;
+    glGetQueryObjectui64v(pixelQuery_, GL_QUERY_RESULT, &pixels);
+    return pixels;
+  }
 
  private:
   // A new texture with transparent texels keeps which of its texels show (one bit each),
   // from which the 3D renderer learns the visible part of a sprite cell; an opaque one
   // is noted as such (the 3D renderer draws it without blending).
   void KeepCoverage(std::uint32_t texture, int width, int height, const std::uint8_t* rgba) {
-    textureCoverage_.erase(texture);
-    opaqueTextures_.erase(texture);
+    ForgetTexels(texture);
     bool opaque = rgba != nullptr;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; opaque && i < count; ++i) opaque = rgba[i * 4 + 3] == 255;
@@ -370,6 +376,12 @@ class CSdlBackend final : public CBackend {
   }
 
  private:
+  // Drops what was learnt from a texture's texels (coverage, opacity).
+  void ForgetTexels(std::uint32_t texture) {
+    textureCoverage_.erase(texture);
+    opaqueTextures_.erase(texture);
+  }
+
   // Waits until the frame flipped kFramesInFlight flips ago is drawn, then marks this one.
   void ThrottleFrames() {
     GLsync& oldest = frameFences_[fenceSlot_];
@@ -448,12 +460,13 @@ class CSdlBackend final : public CBackend {
   CPictureTarget picture_;
   GLsync frameFences_[kFramesInFlight] = {};  // one per frame still being drawn, oldest at fenceSlot_
   int fenceSlot_ = 0;
+  GLuint pixelQuery_ = 0;  // benchmarks' count of pixels written (SdlBeginPixelCount)
   struct coverage {
     CCoverageMask mask;
     std::unordered_map<std::uint64_t, texelBox> boxes;  // visible box per cell asked for
   };
   std::unordered_map<std::uint32_t, coverage> textureCoverage_;  // textures with transparent texels
-  std::unordered_set<std::uint32_t> opaqueTextures_;              // textures whose texels all have alpha 255
+  std::unordered_set<std::uint32_t> opaqueTextures_;             // textures whose texels all have alpha 255
   CQuadBatch batch_;
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
@@ -489,25 +502,11 @@ void SdlFinishGpuWork() {
   glFinish();
 }
 
-namespace {
-GLuint pixelQuery = 0;
-}
-
 void SdlBeginPixelCount() {
-  if (!activeBackend) return;
-  activeBackend->FlushBatch();
-  if (!pixelQuery) glGenQueries(1, &pixelQuery);
-  glBeginQuery(GL_SAMPLES_PASSED, pixelQuery);
+  if (activeBackend) activeBackend->BeginPixelCount();
 }
 
-std::uint64_t SdlEndPixelCount() {
-  if (!activeBackend || !pixelQuery) return 0;
-  activeBackend->FlushBatch();
-  glEndQuery(GL_SAMPLES_PASSED);
-  GLuint64 pixels = 0;
-  glGetQueryObjectui64v(pixelQuery, GL_QUERY_RESULT, &pixels);
-  return pixels;
-}
+std::uint64_t SdlEndPixelCount() { return activeBackend ? activeBackend->EndPixelCount() : 0; }
 
 std::unique_ptr<CBackend> CreateSdlBackend() { return std::make_unique<CSdlBackend>(); }
 
