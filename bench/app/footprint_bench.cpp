@@ -38,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/memory_use.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,40 +55,9 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
 }
 
-struct memorySample {
-  long rss = 0;      // KiB resident
-  long file = 0;     // KiB file-backed (shared library and executable pages)
-  long libCopy = 0;  // KiB the shared libraries' own private copies (pages written by relocation)
-  long own = 0;      // KiB heap, stacks and anonymous mappings: the program's own memory
-};
-
-// Reads /proc/PID/smaps: every mapping's Rss, split by what backs it. All 0 once the
-// process has ended.
-memorySample Sample(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
-  std::string line;
-  memorySample s;
-  bool fileMapping = false;
-  while (std::getline(in, line)) {
-    // Field lines start with "Name:"; a mapping's header is "start-end perms offset dev
-    // inode [path]", where a path starting with '/' is a file and anything else ([heap],
-    // [stack], none) is anonymous memory.
-    const std::size_t space = line.find_first_of(" \t");
-    if (space == std::string::npos || space == 0) continue;
-    if (line[space - 1] != ':') {
-      fileMapping = line.find(" /") != std::string::npos;
-      continue;
-    }
-    const std::size_t colon = space - 1;
-    const long kib = std::strtol(line.c_str() + colon + 1, nullptr, 10);
-    if (line.rfind("Rss:", 0) == 0) {
-      s.rss += kib;
-    } else if (line.rfind("Anonymous:", 0) == 0) {
-      (fileMapping ? s.libCopy : s.own) += kib;
-    }
-  }
-  s.file = s.rss - s.own - s.libCopy;
-  return s;
+// Resident, file-backed and own memory of a running process (all 0 once it has ended).
+vq::platform::memoryUse Sample(pid_t pid) {
+  return vq::platform::ReadMappedMemory(("/proc/" + std::to_string(pid) + "/smaps").c_str());
 }
 
 enum class mode { headless, offscreen };
@@ -195,16 +166,16 @@ void Memory(const std::string& exe, const std::string& dataDir, mode m, int fram
   const Clock::time_point t0 = Clock::now();
   const pid_t pid = Start(args, m, pipeFds[1]);
   close(pipeFds[1]);
-  memorySample peakOwn, peakRss, last;
+  vq::platform::memoryUse peakOwn, peakRss, last;
   std::vector<checkpoint> checkpoints;
   std::string pending;
   int status = 0;
   bool open = true;
   while (waitpid(pid, &status, WNOHANG) == 0 || open) {
-    const memorySample s = Sample(pid);
-    if (s.rss > 0) last = s;
-    if (s.own > peakOwn.own) peakOwn = s;
-    if (s.rss > peakRss.rss) peakRss = s;
+    const vq::platform::memoryUse s = Sample(pid);
+    if (s.residentKiB > 0) last = s;
+    if (s.ownKiB > peakOwn.ownKiB) peakOwn = s;
+    if (s.residentKiB > peakRss.residentKiB) peakRss = s;
     // Reads what the game logged while waiting up to 20 ms for the next sample.
     pollfd wait{pipeFds[0], POLLIN, 0};
     if (open && poll(&wait, 1, 20) > 0) {
@@ -231,8 +202,9 @@ void Memory(const std::string& exe, const std::string& dataDir, mode m, int fram
       "  own memory (heap, stacks, anonymous mappings) peak %.1f MiB; resident then %.1f MiB = own + %.1f MiB "
       "shared library and executable pages + %.1f MiB the libraries' private copies\n"
       "  resident peak %.1f MiB; at the end own %.1f MiB, resident %.1f MiB%s\n",
-      name, frames, Ms(t0, Clock::now()) / 1000.0, mib(peakOwn.own), mib(peakOwn.rss), mib(peakOwn.file),
-      mib(peakOwn.libCopy), mib(peakRss.rss), mib(last.own), mib(last.rss), ok ? "" : "  (THE RUN FAILED)");
+      name, frames, Ms(t0, Clock::now()) / 1000.0, mib(peakOwn.ownKiB), mib(peakOwn.residentKiB),
+      mib(peakOwn.libraryKiB), mib(peakOwn.libraryCopyKiB), mib(peakRss.residentKiB), mib(last.ownKiB),
+      mib(last.residentKiB), ok ? "" : "  (THE RUN FAILED)");
   std::printf("  %-22s %9s %9s %9s %9s %14s %8s\n", "at (game's own figures)", "own", "resident", "malloc", "free in",
               "textures", "copies");
   std::printf("  %-22s %9s %9s %9s %9s %14s %8s\n", "", "MiB", "MiB", "in use", "heaps", "(count, MiB)", "MiB");
@@ -241,9 +213,9 @@ void Memory(const std::string& exe, const std::string& dataDir, mode m, int fram
                 mib(c.mallocUsed), mib(c.mallocFree), c.textures, mib(c.textureKiB), mib(c.copyKiB));
   }
   if (checkpoints.empty()) std::printf("  (the game logged no memory figures)\n");
-  const bool met = peakOwn.own <= kOwnGoalKiB;
+  const bool met = peakOwn.ownKiB <= kOwnGoalKiB;
   std::printf("  goal: own memory at most 64 MB (%.1f MiB) through the stage: %s (peak %.1f MiB)\n", mib(kOwnGoalKiB),
-              met ? "met" : "NOT MET", mib(peakOwn.own));
+              met ? "met" : "NOT MET", mib(peakOwn.ownKiB));
   std::fflush(stdout);
 }
 

@@ -14,12 +14,12 @@
 
 namespace vq::platform {
 
-memoryUse ReadMemoryUse() {
+memoryUse ReadMappedMemory(const char* smapsPath) {
   memoryUse use;
   // Every mapping's header is "start-end perms offset dev inode [path]"; a path starting
   // with '/' is a file, anything else ([heap], [stack], none) anonymous memory. Its
   // "Anonymous:" pages are the process's own: in a file mapping, the pages it wrote.
-  if (std::FILE* smaps = std::fopen("/proc/self/smaps", "r")) {
+  if (std::FILE* smaps = std::fopen(smapsPath, "r")) {
     char line[512];
     bool fileMapping = false;
     while (std::fgets(line, sizeof line, smaps)) {
@@ -39,6 +39,11 @@ memoryUse ReadMemoryUse() {
     std::fclose(smaps);
   }
   use.libraryKiB = use.residentKiB - use.ownKiB - use.libraryCopyKiB;
+  return use;
+}
+
+memoryUse ReadMemoryUse() {
+  memoryUse use = ReadMappedMemory("/proc/self/smaps");
 #if defined(__GLIBC__)
   const struct mallinfo2 info = mallinfo2();
   use.heapUsedKiB = static_cast<long>((info.uordblks + info.hblkhd) / 1024);

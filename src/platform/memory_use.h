@@ -15,7 +15,11 @@ struct memoryUse {
   long heapUsedKiB = 0;     // malloc: bytes handed out and not freed, mmapped blocks included
   long heapFreeKiB = 0;     // malloc: free bytes inside its heaps (resident or not)
 };
+// This process's figures: the mappings of /proc/self/smaps and the malloc statistics.
 memoryUse ReadMemoryUse();
+// The mapping figures (not the malloc ones) of any process's smaps file, e.g.
+// "/proc/PID/smaps"; all 0 when it cannot be read (the process has ended).
+memoryUse ReadMappedMemory(const char* smapsPath);
 
 // Pixels held as textures by the images alive now (4 bytes a texel, RGBA8).
 struct pictureMemory {
