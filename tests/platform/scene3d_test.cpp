@@ -250,12 +250,14 @@ TEST_F(Scene3DTest, OnlySurfacesWithNothingShowingThroughSkipBlending) {
     float materialAlpha;
     int blendValue;
     bool blends;
+    int blendMode = DX_BLENDMODE_ALPHA;
   };
   const Case cases[] = {
       {"opaque.png", 1.0f, 255, false},
       {"faint.png", 1.0f, 255, true},
       {"opaque.png", 0.5f, 255, true},
       {"opaque.png", 1.0f, 128, true},
+      {"opaque.png", 1.0f, 255, true, DX_BLENDMODE_ADD},  // an opaque source still adds
   };
   SetCameraPositionAndTarget_UpVecY(VGet(0, 0, -500), VGet(0, 0, 0));
   SetLightEnable(false);
@@ -274,13 +276,16 @@ TEST_F(Scene3DTest, OnlySurfacesWithNothingShowingThroughSkipBlending) {
     const int model = MV1LoadModel(("data\\model\\" + name + ".gltf").c_str());
     ASSERT_GE(model, 0);
     MV1SetMaterialDrawBlendParam(model, 1, c.blendValue);
+    MV1SetMaterialDrawBlendMode(model, 1, c.blendMode);
     ClearDrawScreen();
     MV1DrawModel(model);
     Picture picture;
     ASSERT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
     ScreenFlip();
     const Rgb pixel = picture.At(ConvWorldPosToScreenPos(VGet(-60, 20, 0)));
-    if (c.blends) {
+    if (c.blendMode == DX_BLENDMODE_ADD) {
+      EXPECT_EQ(pixel, (Rgb{255, 0, 255}));
+    } else if (c.blends) {
       EXPECT_TRUE(pixel[0] > 90 && pixel[0] < 170 && pixel[2] > 80 && pixel[2] < 170) << Describe(pixel);
     } else {
       EXPECT_EQ(pixel, (Rgb{255, 0, 0}));
