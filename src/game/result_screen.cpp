@@ -140,6 +140,9 @@ int CGame::RunResultScreen() {
   playClock = 0;
   playClockRunning = true;
   mapName_ = FirstMapOfStage(stage + 1);
+  // The map update ran during the tally: a jump it requested must not place the player
+  // in the next stage (nor run that stage's weapon select a second time).
+  arrival_.reset();
   mapChangePending_ = true;
   return kExitContinue;
 }

@@ -62,6 +62,10 @@ void GameTest::SetUp() {
     r.lives = game.Player().Lives();
     r.health = game.Player().Health();
     r.score = currentScore;
+    r.ammo = game.Player().Ammo();
+    r.shownAmmo = game.Player().Hud().Shown(kFigureAmmo);
+    r.noMiss = game.Player().NoMiss();
+    r.facing = game.Player().Facing();
     r.bossFigure = game.Player().Hud().Shown(kFigureBoss);
     r.bossVisible = game.Player().Hud().BossVisible();
     r.pauseCursor = game.PauseCursor();

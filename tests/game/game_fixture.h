@@ -49,6 +49,9 @@ struct frameRecord {
   int loads = 0;
   int objects = 0;
   int lives = 0, health = 0, score = 0;
+  int ammo = 0, shownAmmo = 0;  // the player's counter and the HUD's figure of it
+  bool noMiss = false;
+  int facing = 0;
   int bossFigure = 0;
   bool bossVisible = false;
   int pauseCursor = 0;

@@ -38,11 +38,12 @@ std::string Setting(int startX, const std::string& extra = "", int bossMap = 0) 
          ",40,-520\nboss_map = " + std::to_string(bossMap) + "\n" + extra;
 }
 
-// A jump zone around x (from x - 30 to x + 30, y -50..200) to target, arriving at arrivalX facing left.
-std::string Jump(int index, int x, const std::string& target, int arrivalX) {
+// A jump zone around x (from x - 30 to x + 30, y -50..200) to target, arriving at arrivalX
+// with this facing field (2: facing left).
+std::string Jump(int index, int x, const std::string& target, int arrivalX, int facingField = 2) {
   return "jump_map_point_" + std::to_string(index) + " = " + target + "," + std::to_string(arrivalX) + ",0,0," +
          std::to_string(x - 30) + ",-50,0," + std::to_string(x + 30) + ",200,0," + std::to_string(arrivalX) +
-         ",40,-520,2\n";
+         ",40,-520," + std::to_string(facingField) + "\n";
 }
 
 class StagePlayTest : public GameTest {
@@ -361,6 +362,8 @@ TEST_F(StagePlayTest, ResultOfStage9LeadsToTheTitle) {
   Replay(Hold(800, 0));
   EXPECT_EQ(Play(9), SceneId::Title);
   EXPECT_TRUE(gameCleared);
+  EXPECT_EQ(weaponSelects_, std::vector<int>({9})) << "no stage follows stage 9";
+  for (const frameRecord& r : frames_) EXPECT_EQ(r.loads, 1) << "stage 9's map is not entered again";
 }
 
 TEST_F(StagePlayTest, BossGaugeFollowsTheBossNotASuccessorInItsStorage) {
@@ -437,6 +440,228 @@ TEST_F(StagePlayTest, F5WithWatchReloadsAChangedDefinitionAndKeepsThePlace) {
     EXPECT_GT(first.back().x, 100.0f) << "the player walked right before F5";
     EXPECT_FLOAT_EQ(second.front().x, first.back().x) << "entered again where the player stood";
     EXPECT_EQ(successor->HP, 88) << "the changed definition is in effect";
+  }
+}
+
+}  // namespace
+}  // namespace vq::test
+
+namespace vq::test {
+namespace {
+
+// The pause menu's retry: open, down to item 1, decide.
+std::vector<std::uint32_t> RetryInput() {
+  return Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDecide);
+}
+
+// The result screen runs the map update, which may ask for a jump (here on every frame:
+// the start point lies in a jump zone). The next stage still starts at its own start
+// point, with one weapon select.
+TEST_F(StagePlayTest, AJumpRequestedDuringTheResultDoesNotFollowIntoTheNextStage) {
+  WriteMap("mp02001", Setting(100), "jump_map_point_total = 1\n" + Jump(0, 100, "mp02002", 777), {});
+  WriteMap("mp02002", Setting(300), "jump_map_point_total = 0\n", {});
+  WriteMap("mp03001", Setting(100), "jump_map_point_total = 0\n", {});
+  onFrame_ = [&](CGame& game, int index) {
+    if (index == 0) game.RequestResult();
+  };
+  Replay(Hold(700, 0) + QuitAfter(40));
+  EXPECT_EQ(Play(2), SceneId::Title);
+  const std::vector<frameRecord> next = Visit(2);
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(next.front().map, "mp03001");
+  EXPECT_FLOAT_EQ(next.front().x, 100.0f) << "the stage's start point, not the jump's arrival (777)";
+  EXPECT_EQ(weaponSelects_, std::vector<int>({2, 3})) << "one weapon select per stage";
+}
+
+// After a result the counter is 50 whatever was left (lowered, then 50 added), and the
+// lives and the no-miss flag carry on into the next stage (a partial reset).
+TEST_F(StagePlayTest, AfterAResultTheCounterIs50AndLivesAndTheNoMissFlagCarryOn) {
+  HoldChordKeys();
+  WriteMap("mp03001", Setting(100), "jump_map_point_total = 0\n", {});
+  struct Case {
+    const char* what;
+    int counterAtGoal;
+    bool diedFirst;  // frame 40: chord + button 1 takes all health, the map is entered again
+  };
+  const Case cases[] = {
+      {"a counter above 50 is lowered to 50", 200, false},
+      {"a counter below 50 is raised to 50", 10, false},
+      {"a full counter, after a lost life", 999, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frames_.clear();
+    weaponSelects_.clear();
+    const int goalVisit = c.diedFirst ? 2 : 1;
+    int visitFrames = 0;
+    onFrame_ = [&](CGame& game, int) {
+      if (game.InResultScreen() || game.MapLoads() != goalVisit) return;
+      if (++visitFrames == 30) {
+        game.Player().AddAmmo(c.counterAtGoal - game.Player().Ammo());
+        EXPECT_EQ(game.Player().Ammo(), c.counterAtGoal);
+        game.RequestResult();
+      }
+    };
+    Replay(Hold(40, 0) + Hold(1, c.diedFirst ? kPadButton3 | kPadCancel : 0) + Hold(900, 0) + QuitAfter(40));
+    EXPECT_EQ(Play(2), SceneId::Title);
+    const std::vector<frameRecord> next = Visit(goalVisit + 1);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front().map, "mp03001");
+    EXPECT_EQ(next.front().ammo, 50);
+    EXPECT_EQ(next.front().shownAmmo, 50) << "the HUD shows the new counter at once";
+    EXPECT_EQ(next.front().lives, settings.stock - (c.diedFirst ? 1 : 0));
+    EXPECT_EQ(next.front().noMiss, !c.diedFirst) << "a life lost in an earlier stage stays lost";
+    EXPECT_EQ(next.front().health, 100);
+    EXPECT_FLOAT_EQ(next.front().x, 100.0f) << "no arrival record: the start point";
+    EXPECT_EQ(weaponSelects_, std::vector<int>({2, 3}));
+  }
+}
+
+// A retry is a new start of the stage: the lives of the stock, the no-miss flag and a
+// counter of 50, whatever was lost, spent or picked up before it.
+TEST_F(StagePlayTest, RetryAfterALostLifeGivesBackTheStockTheNoMissFlagAndTheCounter) {
+  HoldChordKeys();
+  struct Case {
+    const char* what;
+    int counterChange;  // in the map entered again after the death
+  };
+  const Case cases[] = {{"after spending ammunition", -30}, {"after picking ammunition up", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frames_.clear();
+    weaponSelects_.clear();
+    bool changed = false;
+    onFrame_ = [&](CGame& game, int) {
+      if (game.MapLoads() != 2 || changed) return;
+      changed = true;
+      if (c.counterChange < 0) {
+        EXPECT_TRUE(game.Player().SpendAmmo(-c.counterChange));
+      } else {
+        game.Player().AddAmmo(c.counterChange);
+      }
+    };
+    // Frame 40: chord + button 1 takes all health; after the death fade the map is
+    // entered again, and 40 frames into it the pause menu's retry.
+    Replay(Hold(40, 0) + Hold(1, kPadButton3 | kPadCancel) + Hold(85 + 40, 0) + RetryInput() + Hold(60, 0) +
+           QuitAfter(40));
+    EXPECT_EQ(Play(2), SceneId::Title);
+    const std::vector<frameRecord> died = Visit(2), retried = Visit(3);
+    ASSERT_FALSE(died.empty());
+    ASSERT_FALSE(retried.empty());
+    EXPECT_EQ(died.back().lives, settings.stock - 1);
+    EXPECT_FALSE(died.back().noMiss);
+    EXPECT_EQ(died.back().ammo, 50 + c.counterChange);
+    EXPECT_EQ(retried.front().map, "mp02001");
+    EXPECT_EQ(retried.front().lives, settings.stock) << "the stock again";
+    EXPECT_TRUE(retried.front().noMiss);
+    EXPECT_EQ(retried.front().ammo, 50);
+    EXPECT_EQ(retried.front().shownAmmo, 50);
+    EXPECT_EQ(retried.front().health, 100);
+    EXPECT_EQ(weaponSelects_, std::vector<int>({2, 2}));
+  }
+}
+
+// Rules of this engine that the content authors' notes in README.md list.
+
+// stageStartScore is a process-wide value: a play that starts from nothing starts it from
+// 0 too, or a retry would restore the total an earlier game left.
+TEST_F(StagePlayTest, ANewPlayStartsTheStageScoreFromZeroWhateverAnEarlierGameLeft) {
+  stageStartScore = 54321;  // an earlier game's last result
+  highScore = 60000;
+  onFrame_ = [&](CGame& game, int index) {
+    if (index == 40) game.AddScore(300);
+  };
+  Replay(Hold(50, 0) + RetryInput() + Hold(60, 0) + QuitAfter(40));
+  EXPECT_EQ(Play(2), SceneId::Title);
+  const std::vector<frameRecord> played = Visit(1), retried = Visit(2);
+  ASSERT_FALSE(played.empty());
+  ASSERT_FALSE(retried.empty());
+  EXPECT_EQ(played.back().score, 300);
+  EXPECT_EQ(retried.front().score, 0) << "this play's start, not the earlier game's total";
+  EXPECT_EQ(highScore, 60000);
+}
+
+// Stage 0 offers no weapons, so its retry shows no (empty) weapon select; on every stage
+// the clock starts after the weapon select, whose frames are no play.
+TEST_F(StagePlayTest, RetryRunsTheWeaponSelectExceptOnStage0AndStartsTheClockAfterIt) {
+  WriteMap("mp00001", Setting(100), "jump_map_point_total = 0\n", {});
+  weaponSelectFrames_ = 30;
+  struct Case {
+    int stage;
+    std::vector<int> selects;
+  };
+  for (const Case& c : {Case{0, {}}, Case{2, {2, 2}}}) {
+    SCOPED_TRACE(c.stage);
+    frames_.clear();
+    weaponSelects_.clear();
+    Replay(Hold(50, 0) + RetryInput() + Hold(60, 0) + QuitAfter(40));
+    EXPECT_EQ(Play(c.stage), SceneId::Title);
+    const std::vector<frameRecord> played = Visit(1), retried = Visit(2);
+    ASSERT_FALSE(played.empty());
+    ASSERT_FALSE(retried.empty());
+    EXPECT_GT(played.back().playClock, 50);
+    EXPECT_EQ(weaponSelects_, c.selects);
+    EXPECT_EQ(retried.front().playClock, 0);
+  }
+}
+
+// The boss gauge shows the boss of the map being played: entering another map hides it,
+// also a boss map, until that map's own boss spawns.
+TEST_F(StagePlayTest, TheBossGaugeGoesWithTheMapOfItsBoss) {
+  // mp05001: the boss spawns on the first frame; the start lies in a jump zone to mp05002,
+  // another boss map whose slot-0 point is too far away to spawn.
+  WriteMap("mp05001", Setting(100, "", 1), "jump_map_point_total = 1\n" + Jump(0, 100, "mp05002", 500),
+           {"bossy,0,160,0,0,0,0"});
+  WriteMap("mp05002", Setting(300, "", 2), "jump_map_point_total = 0\n", {"bossy,0,5000,0,0,0,0"});
+  Replay(Hold(120, 0) + QuitAfter(40));
+  EXPECT_EQ(Play(5), SceneId::Title);
+  const std::vector<frameRecord> first = Visit(1), second = Visit(2);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_TRUE(first.back().bossVisible);
+  EXPECT_EQ(second.front().map, "mp05002");
+  for (const frameRecord& r : second) EXPECT_FALSE(r.bossVisible) << "no boss of this map has spawned";
+}
+
+// Jump entries that cannot be followed are no zones, and an arrival facing outside 0..2
+// keeps the player's facing. The player starts at (0, 0) facing left.
+TEST_F(StagePlayTest, UnusableJumpEntriesAreNoZonesAndABadFacingKeepsThePlayers) {
+  WriteMap("mp06002", Setting(300), "jump_map_point_total = 0\n", {});
+  struct Case {
+    const char* what;
+    std::string arrangement;
+    bool jumps;
+    int facingAfter;
+  };
+  const std::string one = "jump_map_point_total = 1\n";
+  const Case cases[] = {
+      {"a missing entry is no zone at the origin", one, false, 1},
+      {"a target that is no map name", one + Jump(0, 0, "../mp06002", 500, 1), false, 1},
+      {"facing field 0 keeps", one + Jump(0, 0, "mp06002", 500, 0), true, 1},
+      {"facing field 1 faces right", one + Jump(0, 0, "mp06002", 500, 1), true, 0},
+      {"facing field 2 faces left", one + Jump(0, 0, "mp06002", 500, 2), true, 1},
+      {"facing field 4 keeps", one + Jump(0, 0, "mp06002", 500, 4), true, 1},
+      {"facing field -1 keeps", one + Jump(0, 0, "mp06002", 500, -1), true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frames_.clear();
+    WriteMap("mp06001", "default_point = 0,0,0,2\ndefault_camerapoint = 0,40,-520\nboss_map = 0\n", c.arrangement, {});
+    Replay(Hold(80, 0) + QuitAfter(40));
+    EXPECT_EQ(Play(6), SceneId::Title);
+    const std::vector<frameRecord> first = Visit(1), second = Visit(2);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().facing, 1);
+    EXPECT_FLOAT_EQ(first.front().y, 0.0f);
+    if (!c.jumps) {
+      EXPECT_TRUE(second.empty()) << "no jump";
+      EXPECT_FALSE(first.back().pending);
+      continue;
+    }
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.front().map, "mp06002");
+    EXPECT_FLOAT_EQ(second.front().x, 500.0f);
+    EXPECT_EQ(second.front().facing, c.facingAfter);
   }
 }
 

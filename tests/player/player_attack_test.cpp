@@ -2,6 +2,10 @@
 // box and power, the special and the shot, the hop attack, each sub-weapon's cost,
 // refusal and cool-down, the throw, the summon with its time slowing, and the resource
 // rules (easy-mode damage, bounds, deaths).
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/config.h"
 #include "core/input.h"
 #include "core/score.h"
@@ -464,6 +468,109 @@ TEST_F(PlayerTest, ResetAndRestartPrepareForANewMap) {
   EXPECT_FALSE(pl_->HasFlag(kPlayerHidden));
   EXPECT_TRUE(pl_->HasFlag(kPlayerCanFly));
   EXPECT_EQ(pl_->Motion(), 0);
+}
+
+// Every move that has a direction, tried facing right and facing left: what it does
+// facing left is what it does facing right, mirrored.
+TEST_F(PlayerTest, MovesWithADirectionMirrorWithTheFacing) {
+  float x0 = 0.0f;
+  auto diveKick = [&] {
+    Steps(8, kJump);
+    Step();
+    Step(kDown | kJump);
+    ASSERT_EQ(pl_->Motion(), 28);
+  };
+  auto hopAttack = [&] {
+    Step(kDown | kJump);
+    ASSERT_EQ(pl_->Motion(), 17);
+    Step(kAttack);
+    ASSERT_EQ(pl_->Motion(), 31);
+  };
+  auto fly = [&] {
+    Step(kJump);
+    Steps(9);
+    Step(kJump);
+    ASSERT_TRUE(pl_->HasFlag(kPlayerFlying));
+    x0 = pl_->X();
+  };
+  const auto forward = [&] { return pl_->Facing() == 0 ? kRight : kLeft; };
+  const auto backward = [&] { return pl_->Facing() == 0 ? kLeft : kRight; };
+  struct move {
+    const char* name;
+    std::function<void()> perform;
+    std::function<float()> measure;
+    float facingRight, facingLeft;
+  };
+  const std::vector<move> moves = {
+      {"dive kick: speed", diveKick, [&] { return pl_->Vx(); }, 3.5f, -3.5f},
+      {"dive kick: the next frame's move",
+       [&] {
+         diveKick();
+         x0 = pl_->X();
+         Step();
+       },
+       [&] { return pl_->X() - x0; }, 3.5f, -3.5f},
+      {"back hop", [&] { Step(kDown | kJump); }, [&] { return pl_->Vx(); }, -5.5f, 5.5f},
+      {"hop attack: leap", hopAttack, [&] { return pl_->Vx(); }, -2.8f, 2.8f},
+      {"hop attack: the two thrown objects face the player", hopAttack,
+       [&] {
+         float facings = 0.0f;
+         for (const CObject* o : ObjectsOf("ch000s01")) facings += static_cast<float>(o->facing);
+         return ObjectsOf("ch000s01").size() == 2 ? facings : -1.0f;
+       },
+       0.0f, 2.0f},
+      {"hop attack: drift at its end",
+       [&] {
+         hopAttack();
+         ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 31; }, 0, 40));
+       },
+       [&] { return pl_->Vx(); }, -1.3f, 1.3f},
+      {"flight forward: the move",
+       [&] {
+         fly();
+         Step(forward());
+       },
+       [&] { return pl_->X() - x0; }, 1.3f, -1.3f},
+      {"flight forward: the motion",
+       [&] {
+         fly();
+         Step(forward());
+       },
+       [&] { return static_cast<float>(pl_->Motion()); }, 20.0f, 20.0f},
+      {"flight backward: the motion",
+       [&] {
+         fly();
+         Step(backward());
+       },
+       [&] { return static_cast<float>(pl_->Motion()); }, 21.0f, 21.0f},
+      {"sub-weapon: the object faces the player",
+       [&] {
+         pl_->SetWeapon(0, 0);
+         Step(kSub);
+       },
+       [&] { return ObjectsOf("ch07w01").size() == 1 ? static_cast<float>(ObjectsOf("ch07w01")[0]->facing) : -1.0f; },
+       0.0f, 1.0f},
+      {"special: the shot faces the player",
+       [&] {
+         Step(kUp | kAttack);
+         ASSERT_TRUE(StepUntil([&] { return !ObjectsOf("ch000s01").empty(); }, 0, 10));
+       },
+       [&] { return static_cast<float>(ObjectsOf("ch000s01")[0]->facing); }, 0.0f, 1.0f},
+  };
+  for (const move& m : moves) {
+    for (int facing : {0, 1}) {
+      SCOPED_TRACE(std::string(m.name) + (facing ? ", facing left" : ", facing right"));
+      pl_->Reset(true);
+      pl_->SetWeapon(0, kWeaponNone);
+      manager_ = std::make_unique<CObjectManager>(pl_.get(), &world2_);
+      StandAt(0.0f, 0.0f);
+      pl_->SetFacing(facing);
+      m.perform();
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(pl_->Facing(), facing) << "the move keeps the facing";
+      EXPECT_FLOAT_EQ(m.measure(), facing ? m.facingLeft : m.facingRight);
+    }
+  }
 }
 
 TEST_F(PlayerTest, HitBoxFollowsThePose) {

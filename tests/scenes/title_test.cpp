@@ -105,6 +105,35 @@ TEST_F(TitleTest, ExtrasEntryAppearsOnceTheGameIsCleared) {
   EXPECT_EQ(RunTitle({kLeft, 0, kRight, 0, kDecide}), SceneId::StageSelect);
 }
 
+// Reaching the last stage is not clearing the game: the save of a player who got to
+// stage 8 without beating it offers no extras.
+TEST_F(TitleTest, StageEightReachedButNotClearedOffersNoExtras) {
+  test::WritePicture(dir_.path(), "data/system/menu.png", 256, 448);
+  struct Case {
+    const char* what;
+    int recorded;  // the stage the save records; above 8 the game is cleared
+    bool extras;
+    SceneId leftThenDecide;
+  };
+  const Case cases[] = {
+      {"stage 8 reached", 8, false, SceneId::StageSelect},
+      {"the game cleared", 9, true, SceneId::Omake},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.path() / "data" / "savedata.dat");
+    gameCleared = false;
+    WriteSaveData(c.recorded);
+    stageReached = 0;
+    gameCleared = false;
+    LoadSaveData();
+    ASSERT_EQ(stageReached, 8);
+    ASSERT_EQ(gameCleared, c.extras);
+    EXPECT_EQ(RunTitle({kLeft, 0, kDecide}), c.leftThenDecide);
+    EXPECT_EQ(test::QuadsAt(platform::HeadlessLastFrame(), 122, 372).size(), c.extras ? 1u : 0u) << "the extras entry";
+  }
+}
+
 TEST_F(TitleTest, IdleTitleReturnsToTheOpeningAfter3600Frames) {
   const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
   // Other buttons do not count as activity; only cursor moves would.
