@@ -454,23 +454,39 @@ std::vector<std::uint32_t> RetryInput() {
   return Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDecide);
 }
 
-// The result screen runs the map update, which may ask for a jump (here on every frame:
-// the start point lies in a jump zone). The next stage still starts at its own start
-// point, with one weapon select.
+// During the tally the map update runs (a start point in a jump zone asks for the jump
+// on every frame) and so does the result's script (97), which may jump. The next stage
+// still starts at its own start point, with one weapon select.
 TEST_F(StagePlayTest, AJumpRequestedDuringTheResultDoesNotFollowIntoTheNextStage) {
-  WriteMap("mp02001", Setting(100), "jump_map_point_total = 1\n" + Jump(0, 100, "mp02002", 777), {});
   WriteMap("mp02002", Setting(300), "jump_map_point_total = 0\n", {});
   WriteMap("mp03001", Setting(100), "jump_map_point_total = 0\n", {});
-  onFrame_ = [&](CGame& game, int index) {
-    if (index == 0) game.RequestResult();
+  struct Case {
+    const char* what;
+    std::string arrangement;  // of mp02001
+    std::string resultScript;
   };
-  Replay(Hold(700, 0) + QuitAfter(40));
-  EXPECT_EQ(Play(2), SceneId::Title);
-  const std::vector<frameRecord> next = Visit(2);
-  ASSERT_FALSE(next.empty());
-  EXPECT_EQ(next.front().map, "mp03001");
-  EXPECT_FLOAT_EQ(next.front().x, 100.0f) << "the stage's start point, not the jump's arrival (777)";
-  EXPECT_EQ(weaponSelects_, std::vector<int>({2, 3})) << "one weapon select per stage";
+  const Case cases[] = {
+      {"the map's jump zone", "jump_map_point_total = 1\n" + Jump(0, 100, "mp02002", 777), "end\n"},
+      {"the result script's jump_map", "jump_map_point_total = 0\n",
+       "jump_map,mp02002,777,0,0,0,0,0,0,0,0,777,40,-520,2\nend\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frames_.clear();
+    weaponSelects_.clear();
+    WriteMap("mp02001", Setting(100), c.arrangement, {});
+    WriteData("data/scenario/97.sce", c.resultScript);
+    onFrame_ = [&](CGame& game, int index) {
+      if (index == 0) game.RequestResult();
+    };
+    Replay(Hold(700, 0) + QuitAfter(40));
+    EXPECT_EQ(Play(2), SceneId::Title);
+    const std::vector<frameRecord> next = Visit(2);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front().map, "mp03001");
+    EXPECT_FLOAT_EQ(next.front().x, 100.0f) << "the stage's start point, not the jump's arrival (777)";
+    EXPECT_EQ(weaponSelects_, std::vector<int>({2, 3})) << "one weapon select per stage";
+  }
 }
 
 // After a result the counter is 50 whatever was left (lowered, then 50 added), and the
