@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "define/definition_keys.h"
+#include "platform/content_problem.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -40,6 +42,12 @@ void CDefineFile::Open(const std::string& path) {
   const std::size_t textBytes = nul ? static_cast<const std::uint8_t*>(nul) - bytes.data() : bytes.size();
   text_.assign(reinterpret_cast<const char*>(bytes.data()), textBytes);
   BuildSections(bytes.size());
+  // A header that hides a section changes what the game reads: said once per file and line.
+  if (!DefinitionShapeLogging()) return;
+  for (const headerProblem& p : headerProblems_) {
+    CContentRequester asking(path_ + ":" + std::to_string(p.line) + ": " + HeaderProblemKey(p));
+    LogContentProblem("%s", HeaderProblemText(p).c_str());
+  }
 }
 
 void CDefineFile::SetText(std::string text) {
