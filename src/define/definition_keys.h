@@ -12,7 +12,8 @@
 
 namespace vq {
 
-// Levenshtein distance (insert, delete, replace one byte each count 1).
+// Edits from a to b: inserting, deleting or replacing a byte, or swapping two neighbours,
+// each count 1.
 std::size_t EditDistance(std::string_view a, std::string_view b);
 
 // "callobject_12" -> "callobject_#": keys of one numbered family share one shape.

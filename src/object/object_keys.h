@@ -15,12 +15,17 @@ namespace vq {
 // Longest count of frames a value means (a day at 60 frames per second).
 inline constexpr int kMaxObjectFrames = 60 * 60 * 60 * 24;
 
-// A whole-number field of a key and the values the engine accepts for it.
+// A whole-number field of a key and the values that make sense for it.
 struct objectValueLimit {
   const char* key;  // "#" stands for the number of a family ("callobject_#")
   int field;        // 0-based field of the comma list (0 for a single value); -1 every field
   int least;
   int most;
+  // What the loader does with a value outside: use the nearest one inside (a quantity),
+  // or keep it as written (a code, frame or motion number whose other values already have
+  // a meaning the engine keeps: a spawn of position mode 3 spawns nothing, a trigger frame
+  // of -1 never comes); either way it is said.
+  bool keep = false;
 };
 
 // Keys of [setting] and of every [motion_N], as the engine spells them ("#": a number).

@@ -57,13 +57,18 @@ class CPresetReader {
   int Limit(const std::string& section, const std::string& key, int field, int value) {
     const objectValueLimit* limit = FindObjectValueLimit(key, field);
     if (limit == nullptr || (value >= limit->least && value <= limit->most)) return value;
-    const bool below = value < limit->least;
-    const int used = below ? limit->least : limit->most;
+    // "field 3: " where the key is a list.
     const std::string which =
         field > 0 || FindObjectValueLimit(key, 1) ? "field " + std::to_string(field + 1) + ": " : "";
     CContentRequester asking(Place(section, key));
+    if (limit->keep) {
+      LogContentProblem("%s%d is outside %d..%d", which.c_str(), value, limit->least, limit->most);
+      return value;
+    }
+    const bool below = value < limit->least;
+    const int used = below ? limit->least : limit->most;
     LogContentProblem("%s%d is %s %d; %d is used", which.c_str(), value,
-                      below ? "below the least of" : "past the limit of", below ? limit->least : limit->most, used);
+                      below ? "below the least of" : "past the limit of", used, used);
     return used;
   }
   std::string String(const std::string& section, const std::string& key) { return file_.GetString(section, key); }
