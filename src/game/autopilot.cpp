@@ -1,5 +1,6 @@
 #include "game/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/scene.h"
@@ -157,7 +158,8 @@ std::uint32_t CAutopilot::ChooseWeapon(const CWeaponSelect& select) {
     for (int j = 0; j < count && wantedOffer_ < 0; ++j) {
       if (!weaponsTaken_.count(select.OfferedWeapon(j))) wantedOffer_ = j;
     }
-    if (wantedOffer_ < 0) wantedOffer_ = count > 0 ? static_cast<int>(weaponsTaken_.size()) % count : 0;
+    // All taken before: the newest offer, the last of the list.
+    if (wantedOffer_ < 0) wantedOffer_ = std::max(count - 1, 0);
   }
   const int phase = (screenFrames_ - kWeaponSelectInputFrame) % 4;
   if (phase != 0) return 0;

@@ -7,8 +7,8 @@
 // What it does: presses decide through the logo, the opening, the title (New game, after
 // moving the cursor up to it), the ending and every scenario that takes the controls or
 // waits for a button. In each weapon select it takes one weapon into the first slot: the
-// first offer not taken at an earlier select of the run, else the offer at the stage's
-// number (so over the demo's stages every weapon offered is played), then OK; in play it
+// first offer not taken at an earlier select of the run, else the last offer (so over the
+// demo's stages every weapon offered is played), then OK; in play it
 // uses that weapon on enemies in reach once it has the ammunition. In stage play it walks toward
 // the boss, else the map's first jump zone, else the stage goal, else the way the map
 // faces; swings at enemies whose position lies in the swing's height band ahead, jumps at
