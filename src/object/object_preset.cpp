@@ -40,6 +40,8 @@ definitionState& State() {
 }
 
 const char* kErrorCaption = "エラー";
+// Lines of one object file said as read otherwise than written; the rest are counted.
+constexpr std::size_t kMaxKeyProblemsSaid = 20;
 
 // A reader for one .srb file, with the file name for warnings.
 class CPresetReader {
@@ -472,10 +474,18 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
 
   // What the file holds that was never read: a misspelt key leaves its value at 0 in silence.
   if (!DefinitionShapeLogging()) return;
-  for (const objectKeyProblem& problem : FindObjectKeyProblems(r.File(), p.motionTotal)) {
-    const std::string line = r.Path() + ":" + std::to_string(problem.line);
-    CContentRequester asking(problem.key.empty() ? line : line + ": " + problem.key);
-    LogContentProblem("%s", problem.text.c_str());
+  const std::vector<objectKeyProblem> problems = FindObjectKeyProblems(r.File(), p.motionTotal);
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    if (i == kMaxKeyProblemsSaid) {
+      // A file of junk is not a log of junk: vqlint names every line.
+      CContentRequester bare("");
+      LogContentProblem("%s: %zu more lines are not read as written (vqlint names them)", r.Path().c_str(),
+                        problems.size() - i);
+      break;
+    }
+    const std::string line = r.Path() + ":" + std::to_string(problems[i].line);
+    CContentRequester asking(problems[i].key.empty() ? line : line + ": " + problems[i].key);
+    LogContentProblem("%s", problems[i].text.c_str());
   }
 }
 

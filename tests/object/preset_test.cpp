@@ -490,5 +490,24 @@ TEST_F(ObjectTest, LoadSaysWhatTheFileHoldsThatChangesBehaviour) {
   EXPECT_EQ(Preset("typo").fulcrum, 0) << "the misspelt key is not read";
 }
 
+// A file of junk gives a few lines and a count, not a line per junk line.
+TEST_F(ObjectTest, LoadSaysTwentyProblemsOfAFileAndCountsTheRest) {
+  std::string junk;
+  for (int k = 0; k < 30; ++k) junk += "[motion_9]\n";  // 29 hidden by the last (which is empty)
+  junk += "[setting]\n3D_model = 0\nmotion_total = 0\n";
+  for (int k = 0; k < 50; ++k) junk += "junk" + std::to_string(k) + " = 1\n";
+  Define("junk", junk);
+  LoadCommon();
+  const auto said = std::count_if(log_.begin(), log_.end(), [](const std::string& l) {
+    return l.find("data\\object\\junk.srb:") != std::string::npos;
+  });
+  EXPECT_EQ(said, 42) << "20 headers, 20 keys and a count of each rest";
+  EXPECT_TRUE(LogHas(log_, "data\\object\\junk.srb: 9 more section headers are not read as written"));
+  EXPECT_TRUE(LogHas(log_, "data\\object\\junk.srb: 30 more lines are not read as written"));
+  EXPECT_TRUE(LogHas(log_, "data\\object\\junk.srb:34: junk0: unknown key"));
+  EXPECT_FALSE(LogHas(log_, "junk19 "));
+  EXPECT_FALSE(LogHas(log_, "junk20"));
+}
+
 }  // namespace
 }  // namespace vq::test
