@@ -894,8 +894,9 @@ std::vector<lintMessage> CContentLinter::Run() {
   ClearObjectDefinitions();
   // Headers and keys are checked below, with levels of their own: the loaders keep quiet.
   struct quietShapes {
+    bool was = DefinitionShapeLogging();
     quietShapes() { SetDefinitionShapeLogging(false); }
-    ~quietShapes() { SetDefinitionShapeLogging(true); }
+    ~quietShapes() { SetDefinitionShapeLogging(was); }
   } quiet;
   ListFiles();
   Observe();
