@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game in Release, assembles the demo content and starts
-# the game from build-release/play/. Extra arguments go to the game (./run.sh --help lists them).
+# Installs what is missing, builds the game and the content checker (vqlint) in Release,
+# assembles the demo content and starts the game from build-release/play/. Extra arguments
+# go to the game (./run.sh --help lists them).
 # A second run with nothing changed only checks: configure, compiling and packing are skipped.
 set -euo pipefail
 here=$(pwd)
@@ -31,7 +32,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   command -v ninja >/dev/null && generator=(-G Ninja)
   step cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVQ_TESTS=OFF -DVQ_BENCH=OFF
 fi
-step cmake --build "$build" -j"$jobs" --target quellvarinostrade demo_content
+step cmake --build "$build" -j"$jobs" --target quellvarinostrade vqlint demo_content
 
 game="$build/game"
 # Play from the archive: a folder without the plain data/ so every content path goes

@@ -1,6 +1,8 @@
 // Definition files through the code that uses their values: the sound lists, object
 // definitions, sprite macros, texture lists and animations, camera types. The input is
 // split at "\n====\n" into the files below, in order; missing parts are absent files.
+// Two object files: "o" and "w" (the seeds put a player's weapon there, listed after "o"
+// so that each may spawn the other by name).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +21,7 @@ namespace {
 constexpr const char* kFiles[] = {
     "data/define/bgmlist.txt", "data/define/selist.txt",  "data/define/voicelist.txt", "data/define/obj_common.txt",
     "data/object/o.srb",       "data/define/scmlist.txt", "data/macro/m.scm",          "data/define/tex_common.txt",
-    "data/define/uv_0.txt",    "data/txa/t.txa",          "data/define/camtype.prs",
+    "data/define/uv_0.txt",    "data/txa/t.txa",          "data/define/camtype.prs",   "data/object/w.srb",
 };
 
 }  // namespace

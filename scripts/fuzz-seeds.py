@@ -30,12 +30,17 @@ def demo_or_empty(rel):
 objects = sorted(glob.glob(os.path.join(demo, "object", "*.srb")))
 macros = sorted(glob.glob(os.path.join(demo, "macro", "*.scm")))
 txas = sorted(glob.glob(os.path.join(demo, "txa", "*.txa")))
-for i in range(min(12, max(len(objects), 1))):
+# The player's weapons (shots, throws, summon and sub-weapons: "ch" objects) each go in as
+# the second object of a seed, beside an ordinary object.
+weapons = [p for p in objects if os.path.basename(p).startswith("ch")]
+others = [p for p in objects if p not in weapons]
+for i in range(max(min(12, len(others)), len(weapons), 1)):
     parts = [demo_or_empty("define/bgmlist.txt"), demo_or_empty("define/selist.txt"),
-             demo_or_empty("define/voicelist.txt"), b"o\r\n",
-             read(objects[i]) if objects else b"", b"m\r\n",
+             demo_or_empty("define/voicelist.txt"), b"o\r\nw\r\n" if weapons else b"o\r\n",
+             read(others[i % len(others)]) if others else b"", b"m\r\n",
              read(macros[i % len(macros)]) if macros else b"", demo_or_empty("define/tex_common.txt"),
-             b"t\r\n", read(txas[i % len(txas)]) if txas else b"", demo_or_empty("define/camtype.prs")]
+             b"t\r\n", read(txas[i % len(txas)]) if txas else b"", demo_or_empty("define/camtype.prs"),
+             read(weapons[i % len(weapons)]) if weapons else b""]
     put("content", "demo%02d" % i, b"\n====\n".join(parts))
 
 # Maps: every demo map.

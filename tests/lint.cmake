@@ -6,4 +6,7 @@ add_dependencies(lint_content_test demo_content)
 # The demo passes the tool itself, strict, as a folder with its archive and as the archive alone.
 add_test(NAME demo_vqlint COMMAND vqlint --strict ${CMAKE_BINARY_DIR}/game)
 add_test(NAME demo_vqlint_archive COMMAND vqlint --strict ${CMAKE_BINARY_DIR}/game/data.dat)
+# The example of the README and docs/content: the assembled data folder (demo/data alone lacks
+# the generated pictures and sounds).
+add_test(NAME demo_vqlint_folder COMMAND vqlint --strict ${CMAKE_BINARY_DIR}/game/data)
 add_dependencies(lint_content_test vqlint)

@@ -33,7 +33,8 @@ const char* const kUsage =
     "  file:line: key: level: problem\n"
     "with level error, warning or note (unused files, keys with no effect).\n"
     "\n"
-    "  --strict       warnings count as failures\n"
+    "  --strict       warnings count as failures, and a key one edit away from a\n"
+    "                 key the engine reads is an error\n"
     "  --quiet-notes  do not print notes\n"
     "\n"
     "Exit status: 0 clean, 1 errors (or warnings with --strict), 2 bad command line.\n";
@@ -109,7 +110,9 @@ int main(int argc, char** argv) {
   vq::SetDataRoot(root.path.string());
   vq::SetLogLevel(vq::LogLevel::Warning);
 
-  const std::vector<vq::lintMessage> messages = vq::LintContent();
+  vq::lintOptions options;
+  options.strict = strict;
+  const std::vector<vq::lintMessage> messages = vq::LintContent(options);
   int errors = 0, warnings = 0, notes = 0;
   for (const vq::lintMessage& m : messages) {
     if (m.level == vq::lintLevel::Error) ++errors;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "define/definition_keys.h"
+#include "platform/content_problem.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -40,6 +42,20 @@ void CDefineFile::Open(const std::string& path) {
   const std::size_t textBytes = nul ? static_cast<const std::uint8_t*>(nul) - bytes.data() : bytes.size();
   text_.assign(reinterpret_cast<const char*>(bytes.data()), textBytes);
   BuildSections(bytes.size());
+  // A header that hides a section changes what the game reads: said once per file and line.
+  if (!DefinitionShapeLogging()) return;
+  constexpr std::size_t kMaxSaid = 20;  // a file of junk is not a log of junk
+  for (std::size_t k = 0; k < headerProblems_.size(); ++k) {
+    if (k == kMaxSaid) {
+      CContentRequester bare("");
+      LogContentProblem("%s: %zu more section headers are not read as written (vqlint names them)", path_.c_str(),
+                        headerProblems_.size() - k);
+      break;
+    }
+    const headerProblem& p = headerProblems_[k];
+    CContentRequester asking(path_ + ":" + std::to_string(p.line) + ": " + HeaderProblemKey(p));
+    LogContentProblem("%s", HeaderProblemText(p).c_str());
+  }
 }
 
 void CDefineFile::SetText(std::string text) {
@@ -59,6 +75,18 @@ void CDefineFile::BuildSections(std::size_t declaredSize) {
   bool havePending = false;
   std::string pendingName;
   std::size_t pendingStart = 0;
+  // Line numbers of header problems, counted on from the last one (each loop goes forward
+  // through the text): a file of thousands of headers is still read in one pass.
+  std::size_t counted = 0;
+  int lineNumber = 1;
+  auto lineAt = [&](std::size_t offset) {
+    if (offset < counted) counted = 0, lineNumber = 1;
+    for (; counted < offset && counted < n; ++counted) {
+      const char c = t[counted];
+      if (c == '\n' || c == '\f' || (c == '\r' && (counted + 1 >= n || t[counted + 1] != '\n'))) ++lineNumber;
+    }
+    return lineNumber;
+  };
   std::size_t i = 0;
   while (i < n) {
     if (t[i] == '[' && (i == 0 || IsLineBreak(t[i - 1]))) {
@@ -69,7 +97,7 @@ void CDefineFile::BuildSections(std::size_t declaredSize) {
         if (havePending) sections_[pendingName] = {pendingStart, i - pendingStart};
         const char* lineEnd = t + i + 1;
         while (lineEnd < t + j && !IsLineBreak(*lineEnd)) ++lineEnd;
-        if (lineEnd != t + j) headerProblems_.push_back({LineAt(i), std::string(t + i + 1, lineEnd), false});
+        if (lineEnd != t + j) headerProblems_.push_back({lineAt(i), std::string(t + i + 1, lineEnd), false});
         pendingName.assign(t + i + 1, j - i - 1);
         pendingStart = j + 1;
         havePending = true;
@@ -91,13 +119,13 @@ void CDefineFile::BuildSections(std::size_t declaredSize) {
     if (close == std::string::npos) {
       std::size_t end = k + 1;
       while (end < n && !IsLineBreak(t[end])) ++end;
-      headerProblems_.push_back({LineAt(k), std::string(t + k + 1, end - k - 1), false});
+      headerProblems_.push_back({lineAt(k), std::string(t + k + 1, end - k - 1), false});
       break;
     }
     if (close == k + 1) continue;
     const std::string name(t + k + 1, close - k - 1);
     auto it = sections_.find(name);
-    if (it != sections_.end() && it->second.start != close + 1) headerProblems_.push_back({LineAt(k), name, true});
+    if (it != sections_.end() && it->second.start != close + 1) headerProblems_.push_back({lineAt(k), name, true});
     k = close;
   }
 }
@@ -142,6 +170,18 @@ std::vector<CDefineFile::entryLine> CDefineFile::Entries() const {
   for (const auto& [name, span] : sections_) order.emplace_back(span.start, name);
   std::sort(order.begin(), order.end());
   std::vector<entryLine> out;
+  // Line numbers counted on from the last entry (sections and their lines come in file
+  // order): one pass over the text, however many lines it has.
+  std::size_t counted = 0;
+  int lineNumber = 1;
+  auto lineAt = [&](std::size_t offset) {
+    for (; counted < offset && counted < text_.size(); ++counted) {
+      const char c = text_[counted];
+      if (c == '\n' || c == '\f' || (c == '\r' && (counted + 1 >= text_.size() || text_[counted + 1] != '\n')))
+        ++lineNumber;
+    }
+    return lineNumber;
+  };
   for (const auto& [start0, name] : order) {
     const sectionSpan& span = sections_.find(name)->second;
     const std::size_t start = std::min(span.start, text_.size());
@@ -157,7 +197,7 @@ std::vector<CDefineFile::entryLine> CDefineFile::Entries() const {
       // Remarks, blank lines and header lines (a malformed one included) are no entries.
       if (!raw.empty() && raw[0] != ';' && raw[0] != '[' && raw.find_first_not_of(" \t") != std::string_view::npos) {
         entryLine e;
-        e.line = LineAt(line);
+        e.line = lineAt(line);
         e.section = name;
         e.text = std::string(raw);
         // A tab before "=" breaks the match: such a line is no entry.

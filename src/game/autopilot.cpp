@@ -1,5 +1,6 @@
 #include "game/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/scene.h"
@@ -116,12 +117,15 @@ std::uint32_t CAutopilot::NextInScreen(CScene* screen) {
     if (screenFrames_ < kTitleCursorFrames) return screenFrames_ % 2 == 0 ? kUp : 0;
     return Decide();
   }
-  if (dynamic_cast<const CWeaponSelect*>(screen)) {
+  if (const CWeaponSelect* select = dynamic_cast<const CWeaponSelect*>(screen)) {
     NoteScreen("weapon select");
-    // Left from the first offer wraps to OK; then decide.
+    if (screenFrames_ == 0) {
+      wantedOffer_ = -1;
+      weaponStep_ = 0;
+      weaponPresses_ = 0;
+    }
     if (screenFrames_ < kWeaponSelectInputFrame) return 0;
-    const int step = (screenFrames_ - kWeaponSelectInputFrame) % 4;
-    return step == 0 ? kLeft : step == 2 ? ButtonBit(0) : 0;
+    return ChooseWeapon(*select);
   }
   if (CGame* game = dynamic_cast<CGame*>(screen)) {
     NoteScreen("game");
@@ -142,6 +146,75 @@ std::uint32_t CAutopilot::NextInScreen(CScene* screen) {
   return frames_ % 2 == 0 ? ButtonBit(1) : 0;
 }
 
+// The screen shows neither its cursor nor whether it takes input yet, only the slots. So:
+// decide until the first slot fills (input is taken; the cursor, never moved, is on offer
+// 0), cancel until it is empty again, move right to the wanted offer, decide, move right
+// to OK and decide. Presses come every fourth frame (a press must be a fresh one). When
+// the wanted weapon did not land in the slot (a press was not taken), the old way ends
+// the screen whatever the cursor: left and decide until OK is hit.
+std::uint32_t CAutopilot::ChooseWeapon(const CWeaponSelect& select) {
+  const int count = select.OfferCount();
+  if (wantedOffer_ < 0) {
+    for (int j = 0; j < count && wantedOffer_ < 0; ++j) {
+      if (!weaponsTaken_.count(select.OfferedWeapon(j))) wantedOffer_ = j;
+    }
+    // All taken before: the newest offer, the last of the list.
+    if (wantedOffer_ < 0) wantedOffer_ = std::max(count - 1, 0);
+  }
+  const int phase = (screenFrames_ - kWeaponSelectInputFrame) % 4;
+  if (phase != 0) return 0;
+  const int slot = select.Chosen()[0];
+  const int wanted = count > 0 ? select.OfferedWeapon(wantedOffer_) : CWeaponSelect::kNoWeapon;
+  enum { kConfirmInput, kEmptySlot, kToOffer, kTake, kToOk, kFinish, kFallback };
+  switch (weaponStep_) {
+    case kConfirmInput:
+      if (count == 0) {
+        weaponStep_ = kFallback;
+        break;
+      }
+      if (slot == CWeaponSelect::kNoWeapon) return ButtonBit(0);
+      weaponStep_ = kEmptySlot;
+      [[fallthrough]];
+    case kEmptySlot:
+      if (slot != CWeaponSelect::kNoWeapon) return ButtonBit(1);
+      weaponStep_ = kToOffer;
+      weaponPresses_ = 0;
+      [[fallthrough]];
+    case kToOffer:
+      if (weaponPresses_ < wantedOffer_) {
+        ++weaponPresses_;
+        return kRight;
+      }
+      weaponStep_ = kTake;
+      return ButtonBit(0);
+    case kTake:
+      if (slot != wanted) {
+        weaponStep_ = kFallback;
+        break;
+      }
+      weaponsTaken_.insert(wanted);
+      LogInfo("autoplay: weapon %d taken into the first slot", wanted);
+      weaponStep_ = kToOk;
+      weaponPresses_ = 0;
+      [[fallthrough]];
+    case kToOk:
+      if (weaponPresses_ < count - wantedOffer_) {
+        ++weaponPresses_;
+        return kRight;
+      }
+      weaponStep_ = kFinish;
+      [[fallthrough]];
+    case kFinish:
+      return ButtonBit(0);
+    default:
+      break;
+  }
+  // Left from the first offer wraps to OK; a decide on a free offer takes it, and the third
+  // taken moves the cursor to OK: either way OK is reached.
+  weaponPresses_ = (weaponPresses_ + 1) % 2;
+  return weaponPresses_ == 1 ? kLeft : ButtonBit(0);
+}
+
 std::uint32_t CAutopilot::NextInGame(CGame& game) {
   const std::uint32_t word = PlayFrame(game);
   ++frames_;
@@ -158,6 +231,10 @@ std::uint32_t CAutopilot::PlayFrame(CGame& game) {
   const CPlayer& p = game.Player();
   const CMap& map = game.Map();
   const float px = p.X(), py = p.Y();
+  for (const CObject& o : game.Objects().Objects()) {
+    if (o.friendly && o.preset != nullptr && ownObjectsSeen_.insert(o.preset->name).second)
+      LogInfo("autoplay: own object %s in play", o.preset->name.c_str());
+  }
 
   // Where to go: the boss, the zone that leads on, the stage goal, or on the way the map faces.
   const CObject* boss = map.BossIndex() > 0 ? map.SlotObject(0) : nullptr;
@@ -211,6 +288,9 @@ std::uint32_t CAutopilot::PlayFrame(CGame& game) {
       if (ahead <= -kReachBehind || ahead >= kReachAhead) continue;
       if (dy > kReachLow && dy < kReachHigh) {
         if (frames_ % kAttackEvery == 0) word |= ButtonBit(0);
+        // The weapon of the first slot between two swings (the player spends the ammunition
+        // it needs, or does nothing).
+        if (frames_ % kAttackEvery == kAttackEvery / 2 && p.Weapon(0).type != kWeaponNone) word |= ButtonBit(2);
         fighting = true;
         break;
       }

@@ -6,7 +6,10 @@
 //
 // What it does: presses decide through the logo, the opening, the title (New game, after
 // moving the cursor up to it), the ending and every scenario that takes the controls or
-// waits for a button; takes OK at once in the weapon select. In stage play it walks toward
+// waits for a button. In each weapon select it takes one weapon into the first slot: the
+// first offer not taken at an earlier select of the run, else the last offer (so over the
+// demo's stages every weapon offered is played), then OK; in play it
+// uses that weapon on enemies in reach once it has the ammunition. In stage play it walks toward
 // the boss, else the map's first jump zone, else the stage goal, else the way the map
 // faces; swings at enemies whose position lies in the swing's height band ahead, jumps at
 // those hovering above it (stepping out from under a ledge first); jumps onto ledges ahead,
@@ -15,6 +18,7 @@
 // never the clock or a device, and it draws no random numbers.
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 
 namespace vq {
@@ -22,6 +26,7 @@ namespace vq {
 class CGame;
 class CObject;
 class CScene;
+class CWeaponSelect;
 
 class CAutopilot {
  public:
@@ -41,6 +46,7 @@ class CAutopilot {
 
  private:
   std::uint32_t NextInScreen(CScene* screen);
+  std::uint32_t ChooseWeapon(const CWeaponSelect& select);
   std::uint32_t PlayFrame(CGame& game);
   std::uint32_t Decide() const;  // a fresh decide press every other frame
   bool IsEnemy(const CObject& object) const;
@@ -61,6 +67,15 @@ class CAutopilot {
   int jumpHold_ = 0;
   int jumpCooldown_ = 0;
   int turnFrames_ = 0;  // frames left walking the other way to get unstuck
+
+  // Weapon select: weapons taken at earlier selects of the run, the offer wanted at this
+  // one, and the step of the presses that take it (see ChooseWeapon).
+  std::set<int> weaponsTaken_;
+  int wantedOffer_ = -1;
+  int weaponStep_ = 0;
+  int weaponPresses_ = 0;  // presses made in the current step
+  // Friendly objects seen in play, by preset name (each logged once).
+  std::set<std::string> ownObjectsSeen_;
 };
 
 }  // namespace vq

@@ -12,9 +12,11 @@
 #include "archive/archive_reader.h"
 #include "archive/rc4.h"
 #include "define/define_file.h"
+#include "define/definition_keys.h"
 #include "define/macro.h"
 #include "define/sound_lists.h"
 #include "define/texture_registry.h"
+#include "object/object_keys.h"
 #include "object/object_preset.h"
 #include "platform/content_problem.h"
 #include "platform/file.h"
@@ -74,35 +76,6 @@ bool IsLineList(const std::string& shown) {
          shown != "data/define/selist.txt" && shown != "data/define/voicelist.txt";
 }
 
-// Edit distance, for "did you mean".
-std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
-
-// "callobject_12" -> "callobject_#": keys of one family.
-std::string KeyShape(const std::string& key) {
-  std::string out;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (key[i] >= '0' && key[i] <= '9') {
-      if (out.empty() || out.back() != '#') out += '#';
-    } else {
-      out += key[i];
-    }
-  }
-  return out;
-}
-
 std::string Extension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   return dot == std::string::npos ? std::string() : path.substr(dot);
@@ -116,6 +89,7 @@ struct lookupPlace {
 
 class CContentLinter {
  public:
+  explicit CContentLinter(const lintOptions& options) : options_(options) {}
   std::vector<lintMessage> Run();
 
  private:
@@ -191,6 +165,7 @@ class CContentLinter {
   void ListFiles();
   void UnusedFiles();
 
+  lintOptions options_;
   std::vector<lintMessage> messages_;
   std::vector<bool> fromEngine_;  // per message: the engine logged it
   bool inEngineMessage_ = false;
@@ -599,9 +574,6 @@ void CContentLinter::Object(int set, const std::string& name) {
       if (se < 0 || se >= seTotal_)
         AddAt(lintLevel::Error, path, section, key,
               "sound effect " + std::to_string(se) + " is not in selist.txt (0.." + std::to_string(seTotal_ - 1) + ")");
-      const int volume = ParseInt(fields[1]);
-      if (volume < 0 || volume > 255)
-        AddAt(lintLevel::Warning, path, section, key, "volume " + fields[1] + " is outside 0..255");
     }
     const std::string item = f.GetString(section, "detection_itemget");
     if (!item.empty()) {
@@ -756,7 +728,7 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
         std::string best;
         std::size_t bestDistance = 3;
         for (std::string_view w : ScenarioCommandWords()) {
-          const std::size_t d = Distance(word, w);
+          const std::size_t d = EditDistance(word, w);
           if (d < bestDistance) bestDistance = d, best = w;
         }
         Add(lintLevel::Warning, path, line.number, word,
@@ -846,43 +818,41 @@ void CContentLinter::CheckKeys() {
     if (FileRead_size(path.c_str()) < 0) continue;
     CDefineFile f;
     f.Open(path);
-    for (const CDefineFile::headerProblem& h : f.HeaderProblems()) {
-      if (h.duplicate) {
-        Add(lintLevel::Error, path, h.line, "[" + h.name + "]",
-            "duplicate section: a later [" + h.name + "] hides this one");
-      } else {
-        Add(lintLevel::Error, path, h.line, "[" + h.name, "malformed section header: no \"]\" on this line");
-      }
-    }
+    for (const CDefineFile::headerProblem& h : f.HeaderProblems())
+      Add(lintLevel::Error, path, h.line, HeaderProblemKey(h), HeaderProblemText(h));
     std::set<std::string> reportedSections;
     for (const CDefineFile::entryLine& e : f.Entries()) {
       if (e.section.find_first_of("\r\n\f") != std::string::npos) continue;  // under a malformed header
       auto s = sections.find(e.section);
       if (s == sections.end()) {
         if (reportedSections.insert(e.section).second) {
-          Add(lintLevel::Warning, path, f.SectionLine(e.section), "[" + e.section + "]", "section is never read");
+          Add(lintLevel::Warning, path, f.SectionLine(e.section), "[" + e.section + "]", kSectionNeverReadText);
         }
         continue;
       }
       if (e.key.empty()) {
-        Add(lintLevel::Warning, path, e.line, "",
-            "not a \"key = value\" line (a tab, or no \"=\"): it is never read; start remarks with \";\"");
+        Add(lintLevel::Warning, path, e.line, "", kNotAnEntryText);
         continue;
       }
       if (s->second.count(e.key)) continue;
       const std::string ext = Extension(file);
-      if (kindKeys[ext].count(e.key) || kindShapes[ext].count(KeyShape(e.key))) {
+      // Object files have a table of their keys (the loader's own); other kinds are known
+      // by what their loaders read anywhere.
+      const bool object = ext == ".srb";
+      const bool known = object ? IsKnownObjectKey(e.section, e.key)
+                                : kindKeys[ext].count(e.key) || kindShapes[ext].count(KeyShape(e.key));
+      if (known) {
         Add(lintLevel::Note, path, e.line, e.key, "not read here (a count or switch of this section leaves it out)");
         continue;
       }
-      std::string best;
-      std::size_t bestDistance = std::max<std::size_t>(3, e.key.size() / 3 + 1);
-      for (const std::string& k : kindKeys[ext]) {
-        const std::size_t d = Distance(e.key, k);
-        if (d < bestDistance) bestDistance = d, best = k;
-      }
-      Add(lintLevel::Warning, path, e.line, e.key,
-          "unknown key; it is never read" + (best.empty() ? std::string() : " (did you mean " + best + "?)"));
+      std::size_t distance = 0;
+      const std::string best =
+          object ? SuggestKey(e.key, ObjectKeysOf(e.section), &distance)
+                 : SuggestKey(e.key, std::vector<std::string>(kindKeys[ext].begin(), kindKeys[ext].end()), &distance);
+      // A key one edit away from a known one is a misspelling: strict checks refuse it.
+      const bool misspelt = !best.empty() && distance <= kMisspeltKeyDistance;
+      Add(options_.strict && misspelt ? lintLevel::Error : lintLevel::Warning, path, e.line, e.key,
+          UnknownKeyText(best));
     }
   }
 }
@@ -922,6 +892,12 @@ void CContentLinter::UnusedFiles() {
 std::vector<lintMessage> CContentLinter::Run() {
   // Registries of an earlier check in this process go.
   ClearObjectDefinitions();
+  // Headers and keys are checked below, with levels of their own: the loaders keep quiet.
+  struct quietShapes {
+    bool was = DefinitionShapeLogging();
+    quietShapes() { SetDefinitionShapeLogging(false); }
+    ~quietShapes() { SetDefinitionShapeLogging(was); }
+  } quiet;
   ListFiles();
   Observe();
   RunEngineLoaders();
@@ -1026,14 +1002,14 @@ std::string FormatLintMessage(const lintMessage& m) {
   return s;
 }
 
-std::vector<lintMessage> LintContent() {
+std::vector<lintMessage> LintContent(const lintOptions& options) {
   if (!PlatformIsInitialised()) {
     SetBackendKind(BackendKind::Headless);
     PlatformInit();
   }
   // A problem the engine said in an earlier load is said again for this check.
   ForgetContentProblems();
-  CContentLinter linter;
+  CContentLinter linter(options);
   return linter.Run();
 }
 

@@ -21,10 +21,15 @@ struct lintMessage {
 // "file:line: key: level: problem" (parts that are empty are left out).
 std::string FormatLintMessage(const lintMessage& message);
 
+struct lintOptions {
+  // A key one edit away from a key the engine reads is an error, not a warning.
+  bool strict = false;
+};
+
 // Checks the content under the current data root (plain "data" folder, "data" archive, or
 // both, found as the game finds them). Starts the headless platform when none runs.
 // Messages come sorted by file and line.
-std::vector<lintMessage> LintContent();
+std::vector<lintMessage> LintContent(const lintOptions& options = {});
 
 // What the engine opens by fixed name; the demo content check walks the same lists.
 constexpr int kPlayerVoiceCount = 57;

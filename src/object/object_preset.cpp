@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "define/define_file.h"
+#include "define/definition_keys.h"
+#include "object/object_keys.h"
 #include "object/object_resources.h"
 #include "platform/content_problem.h"
 #include "platform/file.h"
@@ -38,13 +40,39 @@ definitionState& State() {
 }
 
 const char* kErrorCaption = "エラー";
+// Lines of one object file said as read otherwise than written; the rest are counted.
+constexpr std::size_t kMaxKeyProblemsSaid = 20;
 
 // A reader for one .srb file, with the file name for warnings.
 class CPresetReader {
  public:
   CPresetReader(const std::string& path) : path_(path) { file_.Open(path); }
 
-  int Int(const std::string& section, const std::string& key) { return file_.GetInt(section, key); }
+  // Whole numbers go through the table of limits: a value outside its range is said at its
+  // line and the nearest accepted value used.
+  int Int(const std::string& section, const std::string& key) {
+    return Limit(section, key, 0, file_.GetInt(section, key));
+  }
+  int Int(const std::string& section, const std::string& key, const std::vector<std::string>& fields, int field) {
+    return Limit(section, key, field, ParseInt(fields[field].c_str()));
+  }
+  int Limit(const std::string& section, const std::string& key, int field, int value) {
+    const objectValueLimit* limit = FindObjectValueLimit(key, field);
+    if (limit == nullptr || (value >= limit->least && value <= limit->most)) return value;
+    // "field 3: " where the key is a list.
+    const std::string which =
+        field > 0 || FindObjectValueLimit(key, 1) ? "field " + std::to_string(field + 1) + ": " : "";
+    CContentRequester asking(Place(section, key));
+    if (limit->keep) {
+      LogContentProblem("%s%d is outside %d..%d", which.c_str(), value, limit->least, limit->most);
+      return value;
+    }
+    const bool below = value < limit->least;
+    const int used = below ? limit->least : limit->most;
+    LogContentProblem("%s%d is %s %d; %d is used", which.c_str(), value,
+                      below ? "below the least of" : "past the limit of", used, used);
+    return used;
+  }
   std::string String(const std::string& section, const std::string& key) { return file_.GetString(section, key); }
   std::vector<std::string> Fields(const std::string& section, const std::string& key, int count) {
     return SplitFields(file_.GetString(section, key), count);
@@ -52,6 +80,7 @@ class CPresetReader {
   // Clamps a count to 0..limit, warning when data is dropped.
   int Count(const std::string& section, const std::string& key, int limit) {
     int n = file_.GetInt(section, key);
+    if (n < 0) return Limit(section, key, 0, n);
     return Clamp(n, limit, section, key);
   }
   int Clamp(int n, int limit, const std::string& section, const std::string& key) {
@@ -72,6 +101,7 @@ class CPresetReader {
     return std::max(n, 0);
   }
   const std::string& Path() const { return path_; }
+  const CDefineFile& File() const { return file_; }
   // "path:line: key: " of the entry (or its section), for messages that point at it.
   std::string Where(const std::string& section, const std::string& key) const { return Place(section, key) + ": "; }
   // "path:line: key", the requester of the files the entry names.
@@ -111,16 +141,18 @@ void ReadBox(CPresetReader& r, const std::string& section, const char* key, cons
 // Fields from the object name on: name, motion, position mode, offsets, lifetime,
 // facing mode, keep-alive, angle (offset into f given by `first`).
 // `where` names the entry in messages.
-void ReadSpawnFields(const std::vector<std::string>& f, int first, spawnEntry& e, const std::string& where) {
+void ReadSpawnFields(CPresetReader& r, const std::string& section, const std::string& key,
+                     const std::vector<std::string>& f, int first, spawnEntry& e) {
   e.preset = LookupPreset(f[first]);
-  if (e.preset == nullptr) ShowMessageBox(kErrorCaption, where + f[first] + "のオブジェクト定義が見つかりません。");
-  e.motion = I(f[first + 1]);
-  e.positionMode = I(f[first + 2]);
+  if (e.preset == nullptr)
+    ShowMessageBox(kErrorCaption, r.Where(section, key) + f[first] + "のオブジェクト定義が見つかりません。");
+  e.motion = r.Int(section, key, f, first + 1);
+  e.positionMode = r.Int(section, key, f, first + 2);
   e.offsetX = F(f[first + 3]);
   e.offsetY = F(f[first + 4]);
   e.offsetZ = F(f[first + 5]);
-  e.lifetime = I(f[first + 6]);
-  e.facingMode = I(f[first + 7]);
+  e.lifetime = r.Int(section, key, f, first + 6);
+  e.facingMode = r.Int(section, key, f, first + 7);
   e.keepAlive = I(f[first + 8]) != 0;
   e.angle = DefinitionAngle(static_cast<float>(I(f[first + 9])));
 }
@@ -128,13 +160,14 @@ void ReadSpawnFields(const std::vector<std::string>& f, int first, spawnEntry& e
 void ReadHitCall(CPresetReader& r, const std::string& section, const std::string& key, spawnEntry& e) {
   auto f = r.Fields(section, key, 11);
   e.enabled = I(f[0]) != 0;
-  if (e.enabled) ReadSpawnFields(f, 1, e, r.Where(section, key));
+  if (e.enabled) ReadSpawnFields(r, section, key, f, 1, e);
 }
 
 void ReadJump(CPresetReader& r, const std::string& section, const std::string& key, bool& enabled, int& motion) {
   auto f = r.Fields(section, key, 2);
   enabled = I(f[0]) != 0;
-  motion = I(f[1]);
+  // The target matters (and is checked) only when the jump is on.
+  motion = enabled ? r.Int(section, key, f, 1) : I(f[1]);
 }
 
 void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
@@ -145,14 +178,14 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     auto f = r.Fields(s, "anime3D_frame", 3);
     m.animStart = static_cast<float>(I(f[0]));
     m.animEnd = static_cast<float>(I(f[1]));
-    m.animSpeed = Percent(static_cast<float>(I(f[2])));
+    m.animSpeed = Percent(static_cast<float>(r.Int(s, "anime3D_frame", f, 2)));
     if (m.animSpeed == 0.0f) m.animSpeed = 1.0f;
   } else {
     m.animeInterval = r.Int(s, "anime_interval");
     m.animeTotal = r.Count(s, "anime_total", kMaxAnimeCells);
     if (m.animeTotal > 0) {
       auto f = r.Fields(s, "anime", m.animeTotal);
-      for (int i = 0; i < m.animeTotal; ++i) m.anime[i] = I(f[i]);
+      for (int i = 0; i < m.animeTotal; ++i) m.anime[i] = r.Int(s, "anime", f, i);
     }
   }
   m.watchTarget = r.Int(s, "watch_target") != 0;
@@ -195,10 +228,10 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   }
 
   auto vt = r.Fields(s, "move_vector_target", 11);
-  m.vectorMode = I(vt[0]);
+  m.vectorMode = r.Int(s, "move_vector_target", vt, 0);
   m.turnLimit = DefinitionAngle(static_cast<float>(I(vt[1])));
   m.initialAngle = DefinitionAngle(static_cast<float>(I(vt[2])));
-  m.retargetInterval = I(vt[3]);
+  m.retargetInterval = r.Int(s, "move_vector_target", vt, 3);
   m.baseSpeed = Percent(F(vt[4]));
   m.acceleration = Percent(F(vt[5]));
   m.speedLimit = Percent(F(vt[6]));
@@ -235,8 +268,8 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     }
     auto st = r.Fields(s, "detection_atk_state", 8);
     m.atkMode = I(st[0]);
-    m.atkStun = I(st[1]);
-    m.atkInvincible = I(st[2]);
+    m.atkStun = r.Int(s, "detection_atk_state", st, 1);
+    m.atkInvincible = r.Int(s, "detection_atk_state", st, 2);
     m.knockVx = Percent(F(st[3]));
     m.knockVy = Percent(F(st[4]));
     m.knockAx = Percent(F(st[5]));
@@ -276,17 +309,17 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     const std::string ks = std::to_string(k);
     auto f = r.Fields(s, "callobject_" + ks, 11);
     c.entry.enabled = true;
-    c.entry.frame = I(f[0]);
-    ReadSpawnFields(f, 1, c.entry, r.Where(s, "callobject_" + ks));
+    c.entry.frame = r.Int(s, "callobject_" + ks, f, 0);
+    ReadSpawnFields(r, s, "callobject_" + ks, f, 1, c.entry);
     const std::string stateKey = "callobject_state_" + ks;
     auto st = r.Fields(s, stateKey, 11);
     c.link.linked = I(st[0]) != 0;
     if (c.link.linked) {
       c.link.followFacing = I(st[1]) != 0;
       c.link.facingDelay = r.Bound(I(st[2]), kMaxLinkDelay, s, stateKey);
-      c.link.hitStopRule = I(st[3]);
-      c.link.damageRule = I(st[4]);
-      c.link.deathRule = I(st[5]);
+      c.link.hitStopRule = r.Int(s, stateKey, st, 3);
+      c.link.damageRule = r.Int(s, stateKey, st, 4);
+      c.link.deathRule = r.Int(s, stateKey, st, 5);
       c.link.followX = I(st[6]) != 0;
       c.link.factorX = Percent(F(st[7]));
       c.link.followY = I(st[8]) != 0;
@@ -299,17 +332,18 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   if (m.effectEnabled) {
     auto f = r.Fields(s, "ieffect", 3);
     m.blendMode = MapEffectBlend(I(f[0]));
-    m.effectStart = I(f[1]);
+    m.effectStart = r.Int(s, "ieffect", f, 1);
     m.effectStep = I(f[2]);
   }
 
   m.soundTotal = r.Count(s, "playsound_total", kMaxSounds);
   for (int k = 0; k < m.soundTotal; ++k) {
-    auto f = r.Fields(s, "playsound_" + std::to_string(k), 7);
+    const std::string key = "playsound_" + std::to_string(k);
+    auto f = r.Fields(s, key, 7);
     soundEntry& e = m.sounds[k];
     e.handle = SoundEffectHandle(I(f[0]));
-    e.volume = I(f[1]);
-    e.frame = I(f[2]);
+    e.volume = r.Int(s, key, f, 1);
+    e.frame = r.Int(s, key, f, 2);
     e.playType = I(f[3]) != 0 ? 3 : 1;
     e.positional = I(f[4]) != 0;
     e.radius = F(f[5]);
@@ -319,9 +353,9 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   auto v = r.Fields(s, "playvoice", 14);
   m.voiceEnabled = I(v[0]) != 0;
   if (m.voiceEnabled) {
-    m.voiceVolume = I(v[1]);
-    m.voiceSkip = I(v[2]);
-    m.voiceFrame = I(v[3]);
+    m.voiceVolume = r.Int(s, "playvoice", v, 1);
+    m.voiceSkip = r.Int(s, "playvoice", v, 2);
+    m.voiceFrame = r.Int(s, "playvoice", v, 3);
     for (int i = 4; i < 14; ++i) {
       const int number = I(v[i]);
       if (number == -1) break;
@@ -370,8 +404,8 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
     p.is3D = false;
     p.model = -1;
     auto tex = r.Fields(set, "tex", 5);
-    p.columns = I(tex[1]);
-    p.rows = I(tex[2]);
+    p.columns = r.Int(set, "tex", tex, 1);
+    p.rows = r.Int(set, "tex", tex, 2);
     // A cell is never larger than a picture; bounding it keeps column x width inside int.
     p.cellWidth = static_cast<float>(r.Bound(I(tex[3]), kMaxCellSide, set, "tex (cell width)"));
     p.cellHeight = static_cast<float>(r.Bound(I(tex[4]), kMaxCellSide, set, "tex (cell height)"));
@@ -411,7 +445,7 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
       CContentRequester asking(r.Place(set, "3D_model"));
       p.model = MV1LoadModel(("data\\model\\object\\" + model[0]).c_str());
     }
-    p.modelScale = Percent(static_cast<float>(I(model[2])));
+    p.modelScale = Percent(static_cast<float>(r.Int(set, "3D_model", model, 2)));
     if (p.modelScale == 0.0f) p.modelScale = 1.0f;
     const int frames = MV1GetFrameNum(p.model);
     for (int i = 0; i < frames; ++i) p.frameDrawOrder.push_back({i, MV1GetFramePosition(p.model, i).z});
@@ -437,6 +471,22 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
   p.motionTotal = r.Count(set, "motion_total", kMaxMotions);
   p.motions.assign(p.motionTotal, objectMotion{});
   for (int m = 0; m < p.motionTotal; ++m) ReadMotion(r, p, m, p.motions[m]);
+
+  // What the file holds that was never read: a misspelt key leaves its value at 0 in silence.
+  if (!DefinitionShapeLogging()) return;
+  const std::vector<objectKeyProblem> problems = FindObjectKeyProblems(r.File(), p.motionTotal);
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    if (i == kMaxKeyProblemsSaid) {
+      // A file of junk is not a log of junk: vqlint names every line.
+      CContentRequester bare("");
+      LogContentProblem("%s: %zu more lines are not read as written (vqlint names them)", r.Path().c_str(),
+                        problems.size() - i);
+      break;
+    }
+    const std::string line = r.Path() + ":" + std::to_string(problems[i].line);
+    CContentRequester asking(problems[i].key.empty() ? line : line + ": " + problems[i].key);
+    LogContentProblem("%s", problems[i].text.c_str());
+  }
 }
 
 void LoadObjectDefinitions(int set) {

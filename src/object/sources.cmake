@@ -1,5 +1,6 @@
 list(APPEND VQ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/object_preset.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_motion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_hits.cpp

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,26 @@ TEST(AutoplayTest, PlaysTheDemoFromTheTitleThroughEveryStageToTheEndingAndBack) 
   // The demo plays without a single complaint about its content.
   EXPECT_EQ(run.log.find("[warning]"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+
+  // Each weapon select took a weapon not taken before while one was offered (the last offer
+  // once all were), and every weapon offered was used: each object file of the player's
+  // shots, throws, summon and sub-weapons came into play (ch04w01, weapon 8, is offered only
+  // on a stage 9, which the demo does not have).
+  std::vector<int> taken;
+  std::set<std::string> own;
+  {
+    std::istringstream lines(run.log);
+    std::string line;
+    const std::string weapon = "[info] autoplay: weapon ", object = "[info] autoplay: own object ";
+    while (std::getline(lines, line)) {
+      if (line.rfind(weapon, 0) == 0) taken.push_back(std::stoi(line.substr(weapon.size())));
+      if (line.rfind(object, 0) == 0)
+        own.insert(line.substr(object.size(), line.find(' ', object.size()) - object.size()));
+    }
+  }
+  EXPECT_EQ(taken, (std::vector<int>{14, 15, 9, 9, 10, 0, 4, 11})) << "stages 1 to 8";
+  for (const char* preset : {"ch000s01", "ch000s05", "ch07w01", "ch01w01", "ch08w01", "ch06w01", "ch05w01"})
+    EXPECT_EQ(own.count(preset), 1u) << preset << " never came into play";
 
   // The frames each stage took, from its first map to its result, for whoever tunes the demo.
   long long start = 0;

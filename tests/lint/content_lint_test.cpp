@@ -122,6 +122,91 @@ TEST_F(ContentLint, BrokenContentGivesExactlyTheExpectedMessages) {
   EXPECT_EQ(lines, expected) << "got:\n" << Join(lines);
 }
 
+// What changes behaviour in an object file, said by the game at load and by vqlint at the
+// same line with the same words: a misspelt key (an error under --strict when one edit away),
+// a value outside its range, a section never read, a broken header. A known key that this
+// object does not read is only a note of vqlint's.
+TEST_F(ContentLint, ObjectFileProblemsAreSaidByTheGameAndByVqlintAlike) {
+  CopyDemo();
+  Append(Data() / "define" / "obj_1.txt", "en_typo\n");
+  vq::test::WriteFile(Data() / "object" / "en_typo.srb",
+                      "[setting]\n"                      // 1
+                      "HP = 10\n"                        // 2
+                      "3D_model = 0\n"                   // 3
+                      "tex = enemies.png,8,8,64,64\n"    // 4
+                      "motion_total = 1\n"               // 5
+                      "fulcrm = 1\n"                     // 6
+                      "[motion_0]\n"                     // 7
+                      "loopstate = 1\n"                  // 8
+                      "anime_interval = -4\n"            // 9
+                      "anime_total = 2\n"                // 10
+                      "anime = 0,1\n"                    // 11
+                      "mvoe_xyz = 40,0\n"                // 12
+                      "sparkle = 3\n"                    // 13
+                      "playsound_total = 1\n"            // 14
+                      "playsound_0 = 0,300,0,0,0,0,0\n"  // 15
+                      "anime3D_frame = 0,10,100\n"       // 16
+                      "[motoin_1]\n"                     // 17
+                      "loopstate = 9\n"                  // 18
+                      "[motion_3\n"                      // 19
+                      "loopstate = 9\n");                // 20
+  using L = vq::lintLevel;
+  struct shapeCase {
+    int line;
+    const char* key;
+    const char* text;
+    bool gameSays;
+    L level, strictLevel;
+  };
+  const shapeCase cases[] = {
+      {6, "fulcrm", "unknown key; it is never read (did you mean fulcrum?)", true, L::Warning, L::Error},
+      {9, "anime_interval", "-4 is below the least of 0; 0 is used", true, L::Warning, L::Warning},
+      {12, "mvoe_xyz", "unknown key; it is never read (did you mean move_xyz?)", true, L::Warning, L::Error},
+      {13, "sparkle", "unknown key; it is never read", true, L::Warning, L::Warning},
+      {15, "playsound_0", "field 2: 300 is past the limit of 255; 255 is used", true, L::Warning, L::Warning},
+      {16, "anime3D_frame", "not read here (a count or switch of this section leaves it out)", false, L::Note, L::Note},
+      {17, "[motoin_1]", "section is never read", true, L::Warning, L::Warning},
+      {19, "[motion_3", "malformed section header: no \"]\" on this line", true, L::Error, L::Error},
+  };
+  const std::string shown = "data/object/en_typo.srb";
+  auto ofTheObject = [&](const std::vector<vq::lintMessage>& messages) {
+    std::vector<std::string> out;
+    for (const vq::lintMessage& m : messages)
+      if (m.file == shown) out.push_back(vq::FormatLintMessage(m));
+    return out;
+  };
+  std::vector<std::string> expected, expectedStrict, expectedGame;
+  for (const shapeCase& c : cases) {
+    expected.push_back(vq::FormatLintMessage({shown, c.line, c.key, c.level, c.text}));
+    expectedStrict.push_back(vq::FormatLintMessage({shown, c.line, c.key, c.strictLevel, c.text}));
+    if (c.gameSays)
+      expectedGame.push_back("data\\object\\en_typo.srb:" + std::to_string(c.line) + ": " + c.key + ": " + c.text);
+  }
+  const auto lines = ofTheObject(vq::LintContent());
+  EXPECT_EQ(lines, expected) << "got:\n" << Join(lines);
+  vq::lintOptions strict;
+  strict.strict = true;
+  const auto strictLines = ofTheObject(vq::LintContent(strict));
+  EXPECT_EQ(strictLines, expectedStrict) << "got:\n" << Join(strictLines);
+
+  // The game, loading the sets as at a start and a stage entry (twice: said once).
+  std::vector<std::string> log;
+  vq::SetLogSink([&](vq::LogLevel, const std::string& line) {
+    const std::size_t at = line.find("data\\object\\en_typo.srb:");
+    if (at != std::string::npos) log.push_back(line.substr(at));
+  });
+  vq::ForgetContentProblems();
+  vq::ClearObjectDefinitions();
+  vq::LoadObjectDefinitions(-1);
+  vq::LoadObjectDefinitions(1);
+  vq::LoadObjectDefinitions(-1);
+  vq::ClearObjectDefinitions();
+  vq::SetLogSink({});
+  std::sort(log.begin(), log.end());
+  std::sort(expectedGame.begin(), expectedGame.end());
+  EXPECT_EQ(log, expectedGame) << "got:\n" << Join(log);
+}
+
 // Files nothing names are notes; a duplicate section and a line that is no entry are found
 // in any definition file the engine reads.
 TEST_F(ContentLint, UnusedFilesDuplicateSectionsAndStrayLines) {
@@ -264,6 +349,13 @@ TEST(GameLoadMessages, RegistriesNameFileAndLineOnce) {
        {{"data/define/camtype.prs", "[cameratype]\n; the table\ncameratype_total = 99\n"}},
        [] { vq::LoadCameraTypes("data\\define\\camtype.prs"); },
        {"data\\define\\camtype.prs:3: [cameratype] cameratype_total 99; the table holds 10"}},
+      {"a broken header, at a normal start (said once however often the file is read)",
+       {{"data/define/camtype.prs", "[cameratype]\ncameratype_total = 1\n[cameratype\ncameratype_0 = 1\n"}},
+       [] {
+         vq::LoadCameraTypes("data\\define\\camtype.prs");
+         vq::LoadCameraTypes("data\\define\\camtype.prs");
+       },
+       {"data\\define\\camtype.prs:3: [cameratype: malformed section header: no \"]\" on this line"}},
       {"scenery model of a map",
        {{"data/map/mp01001.srm", "[setting]\nmap_visible = gone.gltf,0,0\n"}},
        [] {

@@ -1,6 +1,11 @@
 // Reading object definitions: key conversions, limits, the name registry, error messages.
+#include <algorithm>
 #include <functional>
+#include <set>
 
+#include "define/define_file.h"
+#include "define/definition_keys.h"
+#include "object/object_keys.h"
 #include "object_fixture.h"
 #include "platform/graphics.h"
 
@@ -384,6 +389,124 @@ TEST_F(ObjectTest, VoicesAreLookedUpAndMissingOnesLeftOut) {
   EXPECT_EQ(gap.voiceCount, 2);  // voice 7 is reported and left out
   EXPECT_NE(gap.voices[1], -1);
   EXPECT_TRUE(LogHas(log_, "エラー", "7のボイス定義が見つかりません。"));
+}
+
+}  // namespace
+}  // namespace vq::test
+
+namespace vq::test {
+namespace {
+
+// The table of object keys is the loader's own: a file that turns every switch on makes the
+// loader look up exactly the keys the table holds (so neither can gain a key the other
+// lacks, and vqlint, which checks files against the table, agrees with the game).
+TEST_F(ObjectTest, TheKeyTableHoldsExactlyTheKeysTheLoaderReads) {
+  WriteData("data/define/tex_common.txt", "sheet.bmp\r\n");
+  WriteData("data/tex/sheet.bmp", MakeBmp(64, 64));
+  Define("flat",
+         "[setting]\n3D_model = 0\ntex = sheet.bmp,1,1,64,64\ncollision = lift.gltf\n"
+         "collisionstate = 0,0,0\nmotion_total = 1\n[motion_0]\nanime_total = 1\n"
+         "move_xyz_random = 0,1,0,1\ndetection_atk = 0,0,1,1,1,0,0,0\nhit_enable = 1\n"
+         "detection_itemget = 0,0,1,1,1\ncallobject_total = 1\n"
+         "callobject_0 = 0,flat,0,1,0,0,0,0,0,0,0\ncallobject_state_0 = 1,0,0,0,0,0,0,0,0,0,0\n"
+         "ieffect_enable = 1\nplaysound_total = 1\nplaysound_0 = 0,0,0,0,0,0,0\n"
+         "playvoice = 1,0,0,0,-1,0,0,0,0,0,0,0,0,0\n");
+  Define("solid", "[setting]\n3D_model = box.gltf,0,100,0\nmotion_total = 1\n[motion_0]\n");
+  std::set<std::string> setting, motion;
+  SetDefineLookupObserver([&](const std::string& path, std::string_view section, std::string_view key) {
+    if (path.find("data\\object\\") != 0 || key.empty()) return;
+    if (section == "setting") setting.insert(KeyShape(key));
+    if (section == "motion_0") motion.insert(KeyShape(key));
+  });
+  LoadCommon();
+  SetDefineLookupObserver({});
+  auto shapes = [](const std::vector<std::string>& keys) {
+    std::set<std::string> out;
+    for (const std::string& k : keys) out.insert(KeyShape(k));
+    return out;
+  };
+  EXPECT_EQ(setting, shapes(ObjectSettingKeys()));
+  EXPECT_EQ(motion, shapes(ObjectMotionKeys()));
+}
+
+// What the game says at load about an object file it cannot read as written, once per file
+// and line (loading the set again says nothing new), and what it does with the value.
+TEST_F(ObjectTest, LoadSaysWhatTheFileHoldsThatChangesBehaviour) {
+  Define("typo",
+         "[setting]\n"                                   // 1
+         "3D_model = 0\n"                                // 2
+         "motion_total = 1\n"                            // 3
+         "fulcrm = 1\n"                                  // 4 misspelt
+         "[motion_0]\n"                                  // 5
+         "loopstate = 1\n"                               // 6
+         "anime_interval = -4\n"                         // 7 below its range
+         "anime_total = 1\n"                             // 8
+         "mvoe_xyz = 40,0\n"                             // 9 two letters swapped
+         "sparkle = 3\n"                                 // 10 nothing like it
+         "detection_atk = 0,0,1,1,1,0,0,0\n"             // 11
+         "detection_atk_state = 0,-5,99999,0,0,0,0,0\n"  // 12 stun below, invincibility past
+         "callobject_total = 1\n"                        // 13
+         "callobject_0 = 0,typo,0,5,0,0,0,0,0,0,0\n"     // 14 position mode 5: kept
+         "playsound_total = 1\n"                         // 15
+         "playsound_0 = 0,300,0,0,0,0,0\n"               // 16 volume past its range
+         "atk_hitjump = 0,77\n"                          // 17 off: its target is not checked
+         "anime\t= 0\n"                                  // 18 a tab: no entry
+         "[motion_7]\n"                                  // 19 past motion_total
+         "loopstate = 1\n"                               // 20
+         "[motion_1\n"                                   // 21 no "]"
+         "loopstate = 9\n");                             // 22
+  LoadCommon();
+  LoadCommon();
+  const std::string at = "data\\object\\typo.srb:";
+  // Headers are said when the file is read, values as they are read, keys at the end: the
+  // order of the log is not the order of the lines.
+  std::vector<std::string> expected = {
+      at + "4: fulcrm: unknown key; it is never read (did you mean fulcrum?)",
+      at + "7: anime_interval: -4 is below the least of 0; 0 is used",
+      at + "9: mvoe_xyz: unknown key; it is never read (did you mean move_xyz?)",
+      at + "10: sparkle: unknown key; it is never read",
+      at + "12: detection_atk_state: field 2: -5 is below the least of 0; 0 is used",
+      at + "12: detection_atk_state: field 3: 99999 is past the limit of 3600; 3600 is used",
+      at + "14: callobject_0: field 4: 5 is outside 0..2",
+      at + "16: playsound_0: field 2: 300 is past the limit of 255; 255 is used",
+      at + "18: not a \"key = value\" line (a tab, or no \"=\"): it is never read; start remarks with \";\"",
+      at + "19: [motion_7]: section is never read",
+      at + "21: [motion_1: malformed section header: no \"]\" on this line",
+  };
+  std::vector<std::string> said;
+  for (const std::string& line : log_) {
+    if (line.find(at) != std::string::npos) said.push_back(line.substr(line.find(at)));
+  }
+  std::sort(said.begin(), said.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(said, expected);
+  const objectMotion& m = Preset("typo").motions[0];
+  EXPECT_EQ(m.animeInterval, 0);
+  EXPECT_EQ(m.atkStun, 0);
+  EXPECT_EQ(m.atkInvincible, 3600);
+  EXPECT_EQ(m.calls[0].entry.positionMode, 5) << "a code outside its range is said, not changed";
+  EXPECT_EQ(m.sounds[0].volume, 255);
+  EXPECT_EQ(m.atkHitMotion, 77);
+  EXPECT_EQ(Preset("typo").fulcrum, 0) << "the misspelt key is not read";
+}
+
+// A file of junk gives a few lines and a count, not a line per junk line.
+TEST_F(ObjectTest, LoadSaysTwentyProblemsOfAFileAndCountsTheRest) {
+  std::string junk;
+  for (int k = 0; k < 30; ++k) junk += "[motion_9]\n";  // 29 hidden by the last (which is empty)
+  junk += "[setting]\n3D_model = 0\nmotion_total = 0\n";
+  for (int k = 0; k < 50; ++k) junk += "junk" + std::to_string(k) + " = 1\n";
+  Define("junk", junk);
+  LoadCommon();
+  const auto said = std::count_if(log_.begin(), log_.end(), [](const std::string& l) {
+    return l.find("data\\object\\junk.srb:") != std::string::npos;
+  });
+  EXPECT_EQ(said, 42) << "20 headers, 20 keys and a count of each rest";
+  EXPECT_TRUE(LogHas(log_, "data\\object\\junk.srb: 9 more section headers are not read as written"));
+  EXPECT_TRUE(LogHas(log_, "data\\object\\junk.srb: 30 more lines are not read as written"));
+  EXPECT_TRUE(LogHas(log_, "data\\object\\junk.srb:34: junk0: unknown key"));
+  EXPECT_FALSE(LogHas(log_, "junk19 "));
+  EXPECT_FALSE(LogHas(log_, "junk20"));
 }
 
 }  // namespace
