@@ -137,8 +137,9 @@ int CScenario::Run() {
       }
       if (c == scenarioCommand::SkipEnable) {
         skipEnabled_ = Int(line, 1) != 0;
+        // Only a pause is ended: the rest of a wait in progress still runs before the
+        // lines after skip_enable.
         flags_ &= ~kScenarioWaiting;
-        waitFrames_ = 0;  // a skip also ends a wait in progress
         break;
       }
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "define/define_file.h"
@@ -175,8 +176,29 @@ bool IsPlainInteger(std::string_view text) {
   return i == text.size();
 }
 
-int ScenarioIntField(const std::string& scriptName, const scenarioLine& line, int field) {
+bool ScenarioNumberFitsInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  // One past the largest magnitude an int holds; counting stops there.
+  const std::int64_t limit = static_cast<std::int64_t>(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > limit) return false;
+  }
+  return true;
+}
+
+int ScenarioIntField(const std::string& scriptName, const scenarioLine& line, int field, int fallback) {
   const std::string& text = line.fields[field];
+  if (!ScenarioNumberFitsInt(text)) {
+    LogWarning("%s:%d: %s: field %d \"%s\" is outside the whole numbers a field holds (%d..%d); read as %d",
+               scriptName.c_str(), line.number, line.fields[0].c_str(), field, text.c_str(),
+               std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), fallback);
+    return fallback;
+  }
   const int value = ParseInt(text);
   if (!IsPlainInteger(text))
     LogWarning("%s:%d: %s: field %d \"%s\" is not a whole number; read as %d", scriptName.c_str(), line.number,

@@ -86,9 +86,14 @@ int SplitMessageLines(std::string_view text, std::string* lines, int maxLines);
 // Field `field` of the line as an integer (the definition files' integer syntax). A field
 // that is not a plain decimal integer (optional spaces and sign, digits, trailing spaces)
 // is logged as a warning naming script, line and command; its ParseInt value is still
-// returned, so scripts behave as they always have.
-int ScenarioIntField(const std::string& scriptName, const scenarioLine& line, int field);
+// returned, so scripts behave as they always have. A number that does not fit an int
+// (ParseInt would wrap it: 99999999999999 reads as 276447232) is a content error: it is
+// logged and `fallback` (the value of a missing field) is returned instead.
+int ScenarioIntField(const std::string& scriptName, const scenarioLine& line, int field, int fallback = 0);
 bool IsPlainInteger(std::string_view text);
+// True when the number ParseInt reads from text (leading spaces, a sign, the digits up to
+// the first other byte) lies within the int range; text without digits reads as 0 and fits.
+bool ScenarioNumberFitsInt(std::string_view text);
 
 // True when a file name written in a script names a file inside its folder: not empty,
 // not absolute, no ".." component, no drive letter. Others are refused by the commands.

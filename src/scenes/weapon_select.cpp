@@ -1,8 +1,5 @@
 #include "scenes/weapon_select.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "core/config.h"
 #include "core/front_text.h"
 #include "core/frame.h"
@@ -120,10 +117,11 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
     }
 
     ClearDrawScreen();
-    scenario_.Step();  // a finished script is dropped by the step itself
-    // A script takes the player's controls unless it hands them back; there is no player
-    // here, and the screen's own cursor must never be locked by its script.
-    std::fill(std::begin(buttonBlocked), std::end(buttonBlocked), 0);
+    // A finished script is dropped by the step itself. While the script holds the controls
+    // (until it ends or runs player_control_on) it leaves them blocked, so the input step of
+    // the next frame sees the cursor buttons up: a press that advances the script's pause
+    // never takes a weapon as well.
+    scenario_.Step();
     if (slide < kSlideDrawn) {
       // The help text changes with the cursor's place and slides in from the side.
       const bool onOk = cursor == offerCount_;

@@ -207,6 +207,29 @@ TEST_F(ScenarioTest, SkippingJumpsToTheNextSkipEnableWithoutCarryingOutTheLines)
   EXPECT_EQ(Frame(manager, kPauseBit), 1) << "no skip_enable ahead: skipping reaches the end of the file";
 }
 
+// A skip that reaches skip_enable during a wait lands there, but the rest of the wait still
+// runs before the lines after it: only a pause is ended by a skip.
+TEST_F(ScenarioTest, ASkipDuringAWaitLetsTheRestOfTheWaitRun) {
+  Script(31, "skip_enable,1\nm,a\nwait,10\nm,b\nplaysound,x.wav,255\nskip_enable,1\nm,c\npause\n");
+  CScenarioManager manager;
+  manager.CallScenario(31, false);
+  CScenario* s = manager.Scenario();
+  EXPECT_EQ(Frame(manager), 0);
+  EXPECT_EQ(s->WaitFrames(), 10);
+  EXPECT_EQ(Frame(manager, kPauseBit), 0) << "the skip lands on skip_enable";
+  EXPECT_EQ(s->TextLine(0), "a") << "the skipped m was not carried out, and the wait goes on";
+  EXPECT_EQ(s->WaitFrames(), 9) << "the skip's frame counts as one frame of the wait";
+  EXPECT_TRUE(s->SkipEnabled());
+  for (int f = 0; f < 9; ++f) {
+    EXPECT_EQ(Frame(manager), 0);
+    EXPECT_EQ(s->TextLine(0), "a") << "frame " << f << " of the rest of the wait";
+  }
+  EXPECT_EQ(s->WaitFrames(), 0);
+  EXPECT_EQ(Frame(manager), 0);
+  EXPECT_EQ(s->TextLine(0), "c") << "the lines after skip_enable run once the wait is over";
+  EXPECT_TRUE(s->Waiting());
+}
+
 TEST_F(ScenarioTest, ALongRunOfNonBlockingLinesIsSpreadOverFrames) {
   std::string script;
   for (int i = 0; i < kMaxScenarioLinesPerFrame + 10; ++i) script += "m,x\n";
@@ -372,6 +395,69 @@ TEST_F(ScenarioTest, SoundsAndVoicesPlayFromTheirFoldersAtTheSettingsVolume) {
   EXPECT_EQ(manager.Scenario()->VoiceHandle(), -1) << "voice volume 0: voices are not even loaded";
 }
 
+// Every sound a script plays, at the volume of its own setting: effects by the SE volume,
+// voices by the voice volume, music by the BGM volume. Each sound holds one constant sample,
+// so the mixer's first output frame is that sample times the gain of the volume played at.
+class ScenarioVolumeTest : public ScenarioTest {
+ protected:
+  void SetUp() override {
+    ScenarioTest::SetUp();
+    ReleaseSoundLists();
+    InitSoundMem();
+    audio::SetClockDriven(false);
+    audio::Mixer().SetOutputRate(44100);
+    const std::string dc = MakeWav(1, 44100, 16, std::vector<std::int16_t>(4000, kSample));
+    for (const char* folder : {"se", "voice_scn", "bgm"}) WriteData(std::string("data/") + folder + "/dc.wav", dc);
+    WriteData("data/define/bgmlist.txt", "[bgm]\nbgm_total = 1\nbgm_0 = dc.wav\n");
+    LoadBGMList();
+  }
+  void TearDown() override {
+    StopBGM();
+    ReleaseSoundLists();
+    audio::SetClockDriven(true);
+    ScenarioTest::TearDown();
+  }
+  static constexpr std::int16_t kSample = 20000;
+};
+
+TEST_F(ScenarioVolumeTest, EachSoundPlaysAtTheVolumeOfItsOwnSetting) {
+  struct Case {
+    const char* line;
+    double se, voice, bgm;
+    int volume;  // trunc(script volume x the command's setting)
+  };
+  const Case cases[] = {
+      {"playsound,dc.wav,200", 0.5, 0.25, 0.75, 100},
+      {"playsound,dc.wav,200", 0.25, 0.75, 0.5, 50},
+      {"playsound,dc.wav,200", 0.75, 0.5, 0.25, 150},
+      {"play_scnvoice,dc.wav,200", 0.5, 0.25, 0.75, 50},
+      {"play_scnvoice,dc.wav,200", 0.25, 0.75, 0.5, 150},
+      {"play_scnvoice,dc.wav,200", 0.75, 0.5, 0.25, 100},
+      {"playbgm,0,200", 0.5, 0.25, 0.75, 150},
+      {"playbgm,0,200", 0.25, 0.75, 0.5, 100},
+      {"playbgm,0,200", 0.75, 0.5, 0.25, 50},
+      {"playsound,dc.wav,255", 1.0, 0.5, 0.5, 255},
+      {"play_scnvoice,dc.wav,99", 0.5, 0.3, 0.5, 29},
+      {"playbgm,0,255", 0.5, 0.5, 0.3, 76},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << " at se " << c.se << ", voice " << c.voice << ", bgm " << c.bgm);
+    settings.seVolume = c.se;
+    settings.voiceVolume = c.voice;
+    settings.bgmVolume = c.bgm;
+    Script(71, std::string(c.line) + "\npause\n");
+    CScenarioManager manager;
+    manager.CallScenario(71, false);
+    EXPECT_EQ(Frame(manager), 0);
+    std::vector<float> out(2);
+    audio::Mixer().Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], kSample / 32768.0f * SoundVolumeToGain(c.volume), 1e-6)
+        << "played at volume " << out[0] / (kSample / 32768.0f);
+    manager.DropScenario();
+    StopBGM();
+  }
+}
+
 // The game commands, through a double of the game.
 class ScenarioHostTest : public ScenarioTest {
  protected:
@@ -459,6 +545,118 @@ TEST_F(ScenarioHostTest, WithoutAGameTheGameCommandsAreIgnored) {
   EXPECT_FALSE(GetCameraState().frozen);
   EXPECT_EQ(DebugLines("no game here"), 5);
   EXPECT_TRUE(warnings_.empty()) << WarningText();
+}
+
+// What a skip must still carry out: end (and the end of the file) end the script, jump_map
+// jumps, skip_enable lands. The lines skipped on the way (a message, a sound, the controls
+// handed back, the HUD hidden) are not carried out.
+TEST_F(ScenarioHostTest, ASkipCarriesOutEndJumpMapAndSkipEnable) {
+  WriteData("data/se/hit.wav", MakeWav(1, 22050, 16, RampSamples(100)));
+  const std::string skipped = "m,skipped\nplaysound,hit.wav,255\nplayer_control_on\ninterface_invisible,1\n";
+  const std::string jump = "jump_map,mp01002,120,-40,5,0,0,0,0,0,0,130,-20,-600,2\n";
+  struct Case {
+    const char* what;
+    std::string rest;  // the lines after the first pause
+    bool withGame;
+    int result;  // of the frame the pause button is pressed in
+    bool jumped;
+    const char* text;  // shown after that frame (running scripts only)
+    bool skip;
+  };
+  const Case cases[] = {
+      {"end ends the script", skipped + "end\nm,never\npause\n", true, 1, false, "", false},
+      {"the end of the file ends the script", skipped, true, 1, false, "", false},
+      {"jump_map jumps and ends the script", skipped + jump + "m,never\npause\n", true, 1, true, "", false},
+      {"skip_enable,1 lands and leaves skipping on", skipped + "skip_enable,1\nm,c\npause\n", true, 0, false, "c",
+       true},
+      {"skip_enable,0 lands and turns skipping off", skipped + "skip_enable,0\nm,c\npause\n", true, 0, false, "c",
+       false},
+      {"a jump_map without a game is passed over", skipped + jump + "skip_enable,1\nm,c\npause\n", false, 0, false, "c",
+       true},
+      {"a refused jump_map is passed over",
+       skipped + "jump_map,..\\x,0,0,0,0,0,0,0,0,0,0,0,0,0\nskip_enable,1\nm,c\npause\n", true, 0, false, "c", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost host;
+    FreezeCamera(false);
+    Script(86, "skip_enable,1\nm,a\npause\n" + c.rest);
+    CScenarioManager manager(c.withGame ? &host : nullptr);
+    manager.CallScenario(86, false);
+    EXPECT_EQ(Frame(manager), 0);
+    ASSERT_EQ(manager.Scenario()->TextLine(0), "a");
+    const int sound = manager.Scenario()->SoundHandle();
+    EXPECT_EQ(Frame(manager, kPauseBit), c.result);
+    EXPECT_FALSE(host.hudHidden) << "the skipped interface_invisible was not carried out";
+    ASSERT_EQ(host.jumps.size(), c.jumped ? 1u : 0u);
+    if (c.jumped) {
+      const jumpRecord& r = host.jumps[0];
+      EXPECT_EQ(r.targetMap, "mp01002");
+      EXPECT_FLOAT_EQ(r.arrivalX, 120.0f);
+      EXPECT_FLOAT_EQ(r.arrivalY, -40.0f);
+      EXPECT_FLOAT_EQ(r.arrivalZ, 5.0f);
+      EXPECT_FLOAT_EQ(r.cameraX, 130.0f);
+      EXPECT_FLOAT_EQ(r.cameraY, -20.0f);
+      EXPECT_FLOAT_EQ(r.cameraZ, -600.0f);
+      EXPECT_EQ(r.arrivalFacing, 1);
+      EXPECT_TRUE(GetCameraState().frozen) << "the camera waits for the next map";
+    }
+    if (c.result == 1) {
+      EXPECT_EQ(manager.Scenario(), nullptr) << "the ended script is dropped";
+      EXPECT_EQ(buttonBlocked[1], 0) << "and gives the controls back";
+      EXPECT_TRUE(playClockRunning);
+      continue;
+    }
+    const CScenario* s = manager.Scenario();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->TextLine(0), c.text);
+    EXPECT_EQ(s->SkipEnabled(), c.skip);
+    EXPECT_TRUE(s->Waiting());
+    EXPECT_EQ(s->SoundHandle(), sound) << "the skipped playsound was not carried out";
+    EXPECT_TRUE(s->ControlsOff()) << "the skipped player_control_on was not carried out";
+    EXPECT_EQ(buttonBlocked[1], 1);
+  }
+  FreezeCamera(false);
+}
+
+// A number past the int range in a jump_map field is refused with a warning naming the line,
+// and the field reads as a missing one (0; facing 0 keeps the facing) instead of wrapping:
+// 99999999999999 would otherwise put the player at x = 276447232.
+TEST_F(ScenarioHostTest, JumpMapNumbersPastTheirTypeReadAsMissingFields) {
+  Script(87, "jump_map,mp01002,99999999999999,-40,-4294967296,0,0,0,0,0,0,130,2147483648,-600,4294967298\n");
+  CScenarioManager manager(&host_);
+  manager.CallScenario(87, false);
+  EXPECT_EQ(Frame(manager), 1);
+  ASSERT_EQ(host_.jumps.size(), 1u);
+  const jumpRecord& r = host_.jumps[0];
+  EXPECT_FLOAT_EQ(r.arrivalX, 0.0f);
+  EXPECT_FLOAT_EQ(r.arrivalY, -40.0f) << "fields that fit are kept";
+  EXPECT_FLOAT_EQ(r.arrivalZ, 0.0f) << "-4294967296 would wrap to 0 as well, but not silently";
+  EXPECT_FLOAT_EQ(r.cameraX, 130.0f);
+  EXPECT_FLOAT_EQ(r.cameraY, 0.0f);
+  EXPECT_FLOAT_EQ(r.cameraZ, -600.0f);
+  EXPECT_EQ(r.arrivalFacing, -1) << "4294967298 would wrap to 2 (left); the field's default keeps the facing";
+  EXPECT_EQ(Warnings("87.sce:1: jump_map: field 2 \"99999999999999\" is outside"), 1) << WarningText();
+  EXPECT_EQ(Warnings("87.sce:1: jump_map: field 4 \"-4294967296\" is outside"), 1);
+  EXPECT_EQ(Warnings("87.sce:1: jump_map: field 12 \"2147483648\" is outside"), 1);
+  EXPECT_EQ(Warnings("87.sce:1: jump_map: field 14 \"4294967298\" is outside"), 1);
+  EXPECT_EQ(Warnings("is outside the whole numbers"), 4) << WarningText();
+  FreezeCamera(false);
+}
+
+// Every other command reads its numbers the same way: a wait that would wrap to 5 frames
+// does not wait.
+TEST_F(ScenarioTest, NumbersPastTheirTypeInOtherCommandsReadAsMissingFields) {
+  Script(88, "wait,4294967301\nm,at once\ntext_offset,99999999999,30\npause\n");
+  CScenarioManager manager;
+  manager.CallScenario(88, false);
+  EXPECT_EQ(Frame(manager), 0);
+  EXPECT_EQ(manager.Scenario()->WaitFrames(), 0);
+  EXPECT_EQ(manager.Scenario()->TextLine(0), "at once");
+  EXPECT_EQ(manager.Scenario()->TextX(), 0) << "not clamped to 10000: the field reads as missing";
+  EXPECT_EQ(manager.Scenario()->TextY(), 30);
+  EXPECT_EQ(Warnings("88.sce:1: wait: field 1 \"4294967301\" is outside"), 1) << WarningText();
+  EXPECT_EQ(Warnings("88.sce:3: text_offset: field 1"), 1) << WarningText();
 }
 
 // A game that drops the running script while it asks for the jump (as a map change does).

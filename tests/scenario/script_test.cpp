@@ -118,5 +118,30 @@ TEST(ScenarioScriptTest, PlainIntegersAndSafeNames) {
     EXPECT_FALSE(IsSafeScenarioFileName(bad)) << bad;
 }
 
+// Numbers ParseInt would wrap do not fit their field: 99999999999999 would read as 276447232.
+TEST(ScenarioScriptTest, NumbersPastTheIntRangeDoNotFit) {
+  const struct {
+    const char* text;
+    bool fits;
+  } rows[] = {
+      {"2147483647", true},
+      {"2147483648", false},
+      {"-2147483648", true},
+      {"-2147483649", false},
+      {" +2147483647 ", true},
+      {"99999999999999", false},
+      {"4294967298", false},
+      {"99999999999x", false},
+      {"00000000000000000001", true},
+      {"", true},
+      {"abc", true},
+      {"12x", true},
+      {"-", true},
+      {"1.99999999999", true},
+      {"-99999999999999999999999999", false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ScenarioNumberFitsInt(row.text), row.fits) << "\"" << row.text << "\"";
+}
+
 }  // namespace
 }  // namespace vq

@@ -106,12 +106,55 @@ TEST_F(WeaponSelectTest, ChoosingAndRefusing) {
   for (const Case& c : cases) EXPECT_EQ(Choose(c.stage, c.input), c.slots) << c.what;
 }
 
-TEST_F(WeaponSelectTest, ItsScriptPlaysWithoutLockingTheCursor) {
-  // The stage's script shows a message and waits for a long time without handing the
-  // controls back.
-  test::WriteFile(dir_.path() / "data" / "scenario" / "105.sce", "m,Choose@wisely\nwait,36000\nend\n");
-  EXPECT_EQ(Choose(5, {R, 0, D, 0, L, 0, L, 0, D}), (Slots{15, kEmpty, kEmpty}));
-  for (int bit = 0; bit < 32; ++bit) EXPECT_EQ(buttonBlocked[bit], 0) << "bit " << bit << " left blocked";
+// The stage's script (105 for stage 5) holds the cursor until it ends or hands the controls
+// back; input starts on frame 211, while each script still waits at its first blocking line.
+TEST_F(WeaponSelectTest, ItsScriptLocksTheCursorUntilItEndsOrHandsTheControlsBack) {
+  const char* kTakeBack = "player_control_on\nwait,230\nplayer_control_off\npause\nend\n";
+  // Input from frame 211, then from frame 241.
+  auto Then = [](std::vector<std::uint32_t> first, const std::vector<std::uint32_t>& later) {
+    first.resize(30, 0);
+    first.insert(first.end(), later.begin(), later.end());
+    return first;
+  };
+  struct Case {
+    const char* what;
+    const char* script;
+    std::vector<std::uint32_t> input;
+    Slots slots;
+  };
+  const std::vector<Case> cases = {
+      {"the press that ends the script's pause takes no weapon",
+       "m,Choose@wisely\npause\nend\n",
+       {D, 0, L, 0, D},
+       {kEmpty, kEmpty, kEmpty}},
+      {"the cursor does not move while the script holds it",
+       "m,Choose\npause\nend\n",
+       {R, 0, R, 0, D, 0, D, 0, L, 0, D, 0, L, 0, L, 0, D},  // the tail ends the screen whatever went wrong
+       {14, kEmpty, kEmpty}},
+      {"player_control_on after the pause frees the cursor while the script goes on",
+       "pause\nplayer_control_on\nm,go\nwait,36000\nend\n",
+       {D, 0, R, 0, D, 0, L, 0, L, 0, D},
+       {15, kEmpty, kEmpty}},
+      {"a script that hands the controls back at once never locks (the demo's scripts)",
+       "player_control_on\nm,Choose@wisely\nwait,36000\nend\n",
+       {R, 0, D, 0, L, 0, L, 0, D},
+       {15, kEmpty, kEmpty}},
+      // Script frame 1 starts the wait; the pause holds the controls from frame 233 on, and the
+      // input after the idle words comes on frame 241.
+      {"player_control_off takes the cursor again until its pause is passed",
+       kTakeBack,
+       Then({R, 0, D}, {R, 0, D, 0, L, 0, D, 0, L, 0, D, 0, D}),
+       {15, 14, kEmpty}},
+      {"cancel (the jump button) that passes the pause gives nothing back",
+       kTakeBack,
+       Then({D}, {C, 0, L, 0, D}),
+       {14, kEmpty, kEmpty}},
+  };
+  for (const Case& c : cases) {
+    test::WriteFile(dir_.path() / "data" / "scenario" / "105.sce", c.script);
+    EXPECT_EQ(Choose(5, c.input), c.slots) << c.what;
+    for (int bit = 0; bit < 32; ++bit) EXPECT_EQ(buttonBlocked[bit], 0) << c.what << ": bit " << bit << " left blocked";
+  }
 }
 
 // The screen slides in for 210 frames; a press on frame 210 is lost, one on 211 is taken.
