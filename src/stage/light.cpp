@@ -38,8 +38,10 @@ std::vector<std::vector<float>> PointLightFields(const CDefineFile& mapFile) {
 CLight::CLight(const CDefineFile& mapFile) : CLight(Reals(mapFile, "sunlight", 6), PointLightFields(mapFile)) {}
 
 CLight::CLight(const std::vector<float>& sunlight, const std::vector<std::vector<float>>& pointLights) {
-  SetLightDirection(VGet(Field(sunlight, 0), Field(sunlight, 1), Field(sunlight, 2)));
-  SetLightDifColor(GetColorF(Field(sunlight, 3), Field(sunlight, 4), Field(sunlight, 5), 0.0f));
+  if (!sunlight.empty()) {
+    SetLightDirection(VGet(Field(sunlight, 0), Field(sunlight, 1), Field(sunlight, 2)));
+    SetLightDifColor(GetColorF(Field(sunlight, 3), Field(sunlight, 4), Field(sunlight, 5), 0.0f));
+  }
   const bool selected = pointLights.size() > 2;
   for (const std::vector<float>& f : pointLights) {
     Entry entry;

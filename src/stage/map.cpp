@@ -110,7 +110,9 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
     scenery_ = std::make_shared<CModel>(file);
   }
   sceneryLine_ = file.LineOf("setting", "map_visible");
-  lights_ = std::make_shared<CLight>(file);
+  // An empty map leaves the sunlight as it was rather than a light without direction.
+  lights_ = empty_ ? std::make_shared<CLight>(std::vector<float>{}, std::vector<std::vector<float>>{})
+                   : std::make_shared<CLight>(file);
   LoadCameraZones(file);
   ResetCameraEffects();
   ApplyMapFog(file);
