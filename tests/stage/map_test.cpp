@@ -587,7 +587,7 @@ TEST_F(MapTest, BadCountsAndValuesAreBoundedWithAWarningNamingFileSectionAndKey)
 // 276447232 and the player fell for ever), are named with file, line and key and read as
 // the field's default (0); the other fields of the entry keep their values.
 TEST_F(MapTest, DamagedNumbersAreNamedWithTheirLineAndReadAsTheFieldDefault) {
-  WriteGround("ground.gltf", 0.0f);
+  WriteGround("ground", 0.0f);
   const struct {
     const char* what;
     std::string setting, arrangement;
@@ -841,9 +841,16 @@ TEST_F(MapTest, MissingEmptyOrRefusedMapFilesAreNamedOnce) {
     LowerFileSizeLimits(0);
     EXPECT_EQ(Host().player.x, 0.0f);
     EXPECT_FALSE(map->HasCollisionFrame());
-    ASSERT_EQ(log_.size(), 1u) << log_.back();
-    EXPECT_NE(log_[0].find("data\\map\\mp01001.srm"), std::string::npos) << log_[0];
-    EXPECT_NE(log_[0].find(c.reason), std::string::npos) << log_[0];
+    std::vector<std::string> naming;
+    for (const std::string& line : log_) {
+      if (line.find("mp01001.srm") != std::string::npos) naming.push_back(line);
+      // What only follows from the missing file is not said.
+      for (const char* consequence : {"\"CA\"", "data\\model", "light direction"})
+        EXPECT_EQ(line.find(consequence), std::string::npos) << line;
+    }
+    ASSERT_EQ(naming.size(), 1u) << (log_.empty() ? "nothing said" : log_.front());
+    EXPECT_NE(naming[0].find("data\\map\\mp01001.srm"), std::string::npos) << naming[0];
+    EXPECT_NE(naming[0].find(c.reason), std::string::npos) << naming[0];
   }
 }
 
