@@ -45,7 +45,7 @@ int FileRead_seek(int handle, std::int64_t offset, int origin);  // origin: SEEK
 int FileRead_close(int handle);
 
 // Size limits of the files read whole. No real file comes near them (the demo's largest text
-// file has 4 KB, its largest picture and sound a few MB); a larger file is refused, with one
+// file has 3.5 KB, its largest picture 270 KB and sound 480 KB); a larger file is refused, with one
 // line naming it, before any of it is read, so a damaged or hostile file of gigabytes is
 // never allocated. Models have their own limit (kMaxModelFileBytes); movies are streamed.
 // Definition files, maps, scenario scripts, line lists (.txt .srm .srb .sce .scm .txa .prs).
