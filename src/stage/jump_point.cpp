@@ -33,15 +33,14 @@ CJumpPoint::CJumpPoint(const CDefineFile& file) {
                  file.LineOf("arrangement", "jump_map_point_total"), key.c_str(), total);
       continue;
     }
-    const std::vector<std::string> f = SplitFields(value, 14);
-    if (!CMap::IsValidMapName(f[0])) {
+    const CFieldList fields(file, "arrangement", key, 14);
+    if (!CMap::IsValidMapName(fields.Text(0))) {
       LogWarning("%s:%d: [arrangement] %s: target map \"%s\" is not a map name; no jump zone", path,
-                 file.LineOf("arrangement", key), key.c_str(), f[0].c_str());
+                 file.LineOf("arrangement", key), key.c_str(), fields.Text(0).c_str());
       continue;
     }
-    const CFieldList fields(value, 14, file.Place("arrangement", key));
     jumpRecord r;
-    r.targetMap = f[0];
+    r.targetMap = fields.Text(0);
     r.arrivalX = fields.Float(1);
     r.arrivalY = fields.Float(2);
     r.arrivalZ = fields.Float(3);
