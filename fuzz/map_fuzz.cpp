@@ -65,18 +65,23 @@ void LoadDemoContent() {
 }
 
 constexpr int kFrames = 8;
+constexpr std::int64_t kFuzzSizeLimit = 8192;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 16384) return -1;  // a map is a few kilobytes; longer inputs only slow the run
   LoadDemoContent();
+  // Lowered after the demo content is loaded, so inputs past it try the refusal of a map.
+  vq::LowerFileSizeLimits(kFuzzSizeLimit);
   vq::fuzz::WriteDataFile("data/map/mp01001.srm", std::string_view(reinterpret_cast<const char*>(data), size));
   vq::ResetCamera();
   vq::ApplyCameraType(0);
   {
     Host host;
     vq::CMap map(host, "mp01001", nullptr);
+    // A refused map is an empty one.
+    if (static_cast<std::int64_t>(size) > kFuzzSizeLimit && !map.JumpPoints().Records().empty()) __builtin_trap();
     for (int frame = 0; frame < kFrames; ++frame) {
       // Walk the player across the map's area: a different place each frame.
       host.player.x += 250.0f * static_cast<float>(frame % 4) - 300.0f;

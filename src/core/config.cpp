@@ -29,6 +29,15 @@ pt::ptree ParseConfigFile(const std::string& fsPath, bool* readable = nullptr) {
   if (readable) *readable = true;
   std::error_code error;
   if (!std::filesystem::exists(fsPath, error)) return tree;
+  // A file far past any real config.ini is not read at all (nor replaced by a write).
+  const std::uintmax_t size = std::filesystem::file_size(fsPath, error);
+  const std::int64_t limit = EffectiveSizeLimit(kMaxConfigFileBytes);
+  if (!error && size > static_cast<std::uintmax_t>(limit)) {
+    LogWarning("%s: refused, %s; defaults used", fsPath.c_str(),
+               SizeLimitText(static_cast<std::int64_t>(size), limit).c_str());
+    if (readable) *readable = false;
+    return tree;
+  }
   std::ifstream in;
   if (MayReadFile(fsPath)) in.open(fsPath, std::ios::binary);
   if (!in.is_open()) {
@@ -36,8 +45,19 @@ pt::ptree ParseConfigFile(const std::string& fsPath, bool* readable = nullptr) {
     if (readable) *readable = false;
     return tree;
   }
+  // Read at most one byte past the limit, so a file that grew meanwhile is refused too.
+  std::string text(static_cast<std::size_t>(limit) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > static_cast<std::size_t>(limit)) {
+    LogWarning("%s: refused, longer than %lld bytes; defaults used", fsPath.c_str(), static_cast<long long>(limit));
+    if (readable) *readable = false;
+    return tree;
+  }
+  // Editors may start the file with a UTF-8 byte-order mark; it is not part of the first line.
+  std::istringstream body(text.substr(Utf8ByteOrderMarkLength(text)));
   try {
-    pt::read_ini(in, tree);
+    pt::read_ini(body, tree);
   } catch (const pt::ptree_error& e) {
     LogWarning("%s: not a valid INI file (%s); defaults used", fsPath.c_str(), e.what());
     tree.clear();

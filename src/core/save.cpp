@@ -8,6 +8,7 @@
 
 #include "archive/rc4.h"
 #include "core/safe_write.h"
+#include "core/score.h"
 #include "define/define_file.h"
 #include "platform/file.h"
 #include "platform/log.h"
@@ -75,7 +76,18 @@ void ApplySaveFileBytes(std::string bytes) {
     ResetProgress();
     return;
   }
-  highScore = ParseInt(fields[1]);
+  // A high score the game could not have made (past kMaxScore, negative, no number) is
+  // damage: that field starts afresh, the rest of the progress is kept.
+  int score = 0;
+  const numberCheck scoreCheck = CheckInt(fields[1], &score);
+  if (scoreCheck != numberCheck::ok || score < 0 || score > kMaxScore) {
+    const std::string problem =
+        scoreCheck == numberCheck::notNumber ? "not a number" : "outside 0.." + std::to_string(kMaxScore);
+    LogWarning("%s: high score \"%s\" is %s; the high score is reset to 0", kSavePath, fields[1].c_str(),
+               problem.c_str());
+    score = 0;
+  }
+  highScore = score;
   int stage = ParseInt(fields[2]);
   if (stage < 0 || stage > kMaxRecordedStage) {
     LogWarning("%s: stage %d out of range 0..%d, clamped", kSavePath, stage, kMaxRecordedStage);

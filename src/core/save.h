@@ -17,6 +17,7 @@ extern bool gameCleared;
 
 // Reads the save file. Missing file: values stay as they are (0 / false at start-up). A
 // file with a wrong header, fewer than four fields or more than 511 bytes resets all three.
+// A high score outside 0..kMaxScore (or no number) resets the high score alone, with a warning.
 void LoadSaveData();
 // Records stage (above 8: the game is cleared and 8 is recorded) and writes the file
 // through a temporary file; a failed write keeps the values in memory.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "define/definition_keys.h"
@@ -27,17 +28,23 @@ void SetDefineLookupObserver(DefineLookupObserver observer) { Observer() = std::
 void CDefineFile::Open(const std::string& path) {
   if (path == path_) return;
   path_ = path;
+  openProblem_.clear();
   text_.clear();
   sections_.clear();
   headerProblems_.clear();
   if (path.size() > kMaxDefinePathBytes) {
     LogWarning("%s: definition path longer than %zu bytes", path.c_str(), kMaxDefinePathBytes);
+    openProblem_ = "not found";
     return;
   }
-  const std::int64_t size = FileRead_size(path.c_str());
-  if (size < 0) return;
   std::vector<std::uint8_t> bytes;
-  if (!ReadContentFile(path, bytes)) return;
+  if (!ReadContentFile(path, bytes, kMaxTextFileBytes, &openProblem_)) {
+    // A missing file is for each loader to judge; a refused one is always worth a line.
+    if (openProblem_ != "not found" && openProblem_ != "could not be read") {
+      LogContentProblem("\"%s\" %s", path.c_str(), openProblem_.c_str());
+    }
+    return;
+  }
   const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
   const std::size_t textBytes = nul ? static_cast<const std::uint8_t*>(nul) - bytes.data() : bytes.size();
   text_.assign(reinterpret_cast<const char*>(bytes.data()), textBytes);
@@ -319,6 +326,106 @@ float ParseFloat(const char* text) {
 
 float ParseFloat(const std::string& text) { return ParseFloat(text.c_str()); }
 
+namespace {
+
+// Spaces, a sign and decimal digits as ParseInt reads them; digits past 2^31 only set over.
+struct scannedNumber {
+  bool negative = false;
+  bool any = false;
+  bool over = false;
+  std::uint64_t magnitude = 0;
+  std::size_t fractionDigits = 0;
+};
+
+constexpr std::uint64_t kMaxMagnitude = std::uint64_t{1} << 31;
+
+std::size_t ScanDigits(std::string_view text, std::size_t p, scannedNumber& n, bool fraction) {
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+    n.any = true;
+    if (fraction) ++n.fractionDigits;
+    if (!n.over) n.magnitude = n.magnitude * 10 + static_cast<std::uint64_t>(text[p] - '0');
+    if (n.magnitude > kMaxMagnitude) n.over = true;
+  }
+  return p;
+}
+
+scannedNumber ScanNumber(std::string_view text, bool real) {
+  scannedNumber n;
+  std::size_t p = 0;
+  while (p < text.size() && text[p] == ' ') ++p;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) n.negative = text[p++] == '-';
+  p = ScanDigits(text, p, n, false);
+  if (real && p < text.size() && text[p] == '.') ScanDigits(text, p + 1, n, true);
+  if (n.magnitude > (n.negative ? kMaxMagnitude : kMaxMagnitude - 1)) n.over = true;
+  return n;
+}
+
+}  // namespace
+
+numberCheck CheckInt(std::string_view text, int* value) {
+  const scannedNumber n = ScanNumber(text, false);
+  if (!n.any) return numberCheck::notNumber;
+  if (n.over) return numberCheck::outOfRange;
+  *value =
+      static_cast<int>(n.negative ? -static_cast<std::int64_t>(n.magnitude) : static_cast<std::int64_t>(n.magnitude));
+  return numberCheck::ok;
+}
+
+numberCheck CheckFloat(std::string_view text, float* value) {
+  const scannedNumber n = ScanNumber(text, true);
+  if (!n.any) return numberCheck::notNumber;
+  // Ten fraction digits would wrap the divisor.
+  if (n.over || n.fractionDigits > 9) return numberCheck::outOfRange;
+  *value = ParseFloat(std::string(text));
+  return numberCheck::ok;
+}
+
+const char* NumberCheckText(numberCheck check) {
+  switch (check) {
+    case numberCheck::ok:
+      return "";
+    case numberCheck::notNumber:
+      return "is not a number";
+    case numberCheck::outOfRange:
+      return "is too large for the field";
+  }
+  return "";
+}
+
+CFieldList::CFieldList(const CDefineFile& file, std::string_view section, std::string_view key, std::size_t count)
+    : file_(&file), section_(section), key_(key), fields_(SplitFields(file.GetValue(section, key), count)) {}
+
+CFieldList::CFieldList(std::string_view value, std::size_t count, std::string place)
+    : place_(std::move(place)), fields_(SplitFields(value, count)) {}
+
+const std::string& CFieldList::Place() const {
+  if (place_.empty() && file_ != nullptr) place_ = file_->Place(section_, key_);
+  return place_;
+}
+
+void CFieldList::Report(std::size_t i, const std::string& problem, const std::string& used) const {
+  LogWarning("%s: field %zu \"%s\" %s; %s used", Place().c_str(), i + 1, fields_[i].c_str(), problem.c_str(),
+             used.c_str());
+}
+
+int CFieldList::Int(std::size_t i, int fallback) const {
+  int value = fallback;
+  const numberCheck check = CheckInt(fields_[i], &value);
+  if (check != numberCheck::ok) Report(i, NumberCheckText(check), std::to_string(fallback));
+  return value;
+}
+
+float CFieldList::Float(std::size_t i, float fallback) const {
+  float value = fallback;
+  const numberCheck check = CheckFloat(fields_[i], &value);
+  if (check != numberCheck::ok) {
+    char used[32];
+    std::snprintf(used, sizeof used, "%g", static_cast<double>(fallback));
+    Report(i, NumberCheckText(check), used);
+  }
+  return value;
+}
+
 int MapEffectBlend(int kind) {
   switch (kind) {
     case 0:
@@ -357,6 +464,12 @@ std::vector<std::string> SplitFields(std::string_view text, std::size_t count) {
 
 bool ReadLineList(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
+  const std::int64_t size = FileRead_size(path.c_str());
+  const std::int64_t limit = EffectiveSizeLimit(kMaxTextFileBytes);
+  if (size > limit) {
+    LogContentProblem("\"%s\" is refused: %s", path.c_str(), SizeLimitText(size, limit).c_str());
+    return false;
+  }
   const int handle = FileRead_open(path.c_str());
   if (handle == 0) return false;
   char buffer[kLineListBufferBytes];

@@ -30,9 +30,13 @@ class CDefineFile {
   CDefineFile() = default;
 
   // Reads the file through the content file layer. Opening the path already held does
-  // nothing; a missing file leaves an empty reader (every lookup fails). A file of any
-  // length is read whole.
+  // nothing; a missing file leaves an empty reader (every lookup fails). A file larger
+  // than kMaxTextFileBytes is refused before it is read, with one line naming it, and
+  // leaves an empty reader too.
   void Open(const std::string& path);
+  // Why the last Open left the reader empty: "not found", "could not be read" or the size
+  // refusal ("is refused: ..."); empty when the file was read.
+  const std::string& OpenProblem() const { return openProblem_; }
 
   // The value of key in section converted by ParseInt; 0 when missing.
   int GetInt(std::string_view section, std::string_view key) const;
@@ -92,6 +96,7 @@ class CDefineFile {
   std::string_view GetValueUnobserved(std::string_view section, std::string_view key) const;
 
   std::string path_;
+  std::string openProblem_;
   std::string text_;
   std::unordered_map<std::string, sectionSpan, NameHash, std::equal_to<>> sections_;
   std::vector<headerProblem> headerProblems_;
@@ -115,6 +120,47 @@ int ParseInt(const std::string& text);
 float ParseFloat(const char* text);
 float ParseFloat(const std::string& text);
 
+// Numbers checked against their type, for loaders that report content errors. ParseInt and
+// ParseFloat take what the leading digits give (trailing text such as a remark is ignored)
+// and wrap past 32 bits; these say when the text cannot be the number it stands for.
+enum class numberCheck {
+  ok,
+  notNumber,   // no digit before the first other byte: "abc", "", "-", "."
+  outOfRange,  // the digits do not fit the type: ParseInt or ParseFloat would wrap
+};
+// With ok, value is what ParseInt (ParseFloat) gives for the text; otherwise it is untouched.
+numberCheck CheckInt(std::string_view text, int* value);
+// A real fits when all its digits, before and after the point, make at most 2147483647 (one
+// more when negative) and it has at most nine digits after the point.
+numberCheck CheckFloat(std::string_view text, float* value);
+// "is not a number", "is too large for the field" ("" for ok), for messages.
+const char* NumberCheckText(numberCheck check);
+
+// The comma fields of one entry of a definition file with checked numbers: a field that is
+// not a number, or does not fit its type, is reported with the entry's place
+// ("path:line: [section] key: field 2 \"abc\" is not a number; 0 used") and reads as the
+// fallback. Missing fields read as "0" (SplitFields).
+class CFieldList {
+ public:
+  CFieldList(const CDefineFile& file, std::string_view section, std::string_view key, std::size_t count);
+  // For a value that does not come from a definition file lookup; place names it in messages.
+  CFieldList(std::string_view value, std::size_t count, std::string place);
+
+  const std::string& Text(std::size_t i) const { return fields_[i]; }
+  std::size_t Size() const { return fields_.size(); }
+  int Int(std::size_t i, int fallback = 0) const;
+  float Float(std::size_t i, float fallback = 0.0f) const;
+  // Reports a value of field i with a problem the caller found ("is outside 0..255").
+  void Report(std::size_t i, const std::string& problem, const std::string& used) const;
+  const std::string& Place() const;
+
+ private:
+  const CDefineFile* file_ = nullptr;
+  std::string section_, key_;
+  mutable std::string place_;
+  std::vector<std::string> fields_;
+};
+
 // Splits text at every comma (fields kept as written, empty ones included; an empty text
 // has no fields), then cuts the list to count fields or pads it with "0".
 std::vector<std::string> SplitFields(std::string_view text, std::size_t count);
@@ -124,7 +170,8 @@ std::vector<std::string> SplitFields(std::string_view text, std::size_t count);
 int MapEffectBlend(int kind);
 
 // Reads a line list through FileRead_gets with a 256-byte buffer: every piece is one
-// line (empty lines included). False when the file does not exist.
+// line (empty lines included). False when the file does not exist, or when it is larger
+// than kMaxTextFileBytes (refused with one line naming it).
 bool ReadLineList(const std::string& path, std::vector<std::string>& lines);
 
 }  // namespace vq

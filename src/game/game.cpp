@@ -372,7 +372,7 @@ void CGame::CameraPoint(float* x, float* y, float* z) const { CMap::CameraPoint(
 void CGame::ShakeCamera(int range, int base, int frames) { ::vq::ShakeCamera(range, base, frames); }
 
 void CGame::AddScore(int points) {
-  currentScore += points;
+  currentScore = AddToScore(currentScore, points);
   if (currentScore > highScore) highScore = currentScore;
 }
 

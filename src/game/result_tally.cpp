@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/score.h"
+
 namespace vq {
 
 resultTally ComputeResultTally(int playClockFrames, int counter, int health, bool noMiss, int currentScore,
@@ -11,7 +13,9 @@ resultTally ComputeResultTally(int playClockFrames, int counter, int health, boo
   tally.counterBonus = counter * kCounterBonusPerUnit;
   tally.lifeBonus = health == 100 ? kFullHealthBonus : health * kLifeBonusPerHealth;
   tally.noMissBonus = noMiss ? kNoMissBonus : 0;
-  tally.total = currentScore + tally.timeBonus + tally.counterBonus + tally.lifeBonus + tally.noMissBonus;
+  tally.total = currentScore;
+  for (int bonus : {tally.timeBonus, tally.counterBonus, tally.lifeBonus, tally.noMissBonus})
+    tally.total = AddToScore(tally.total, bonus);
   tally.stageScore = tally.total - stageStartScore;
   return tally;
 }

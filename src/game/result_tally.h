@@ -15,7 +15,7 @@ struct resultTally {
   int lifeBonus = 0;     // health x 100, 15000 at exactly 100
   int noMissBonus = 0;   // 30000 when no life was lost in the stage
   int stageScore = 0;    // total - score at the start of the stage
-  int total = 0;         // score + the four bonuses
+  int total = 0;         // score + the four bonuses, at most kMaxScore
 };
 
 // playClockFrames: counted play frames of the stage; counter 0..999; health 0..100.

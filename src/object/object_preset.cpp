@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/score.h"
 #include "define/define_file.h"
 #include "define/definition_keys.h"
 #include "object/object_keys.h"
@@ -99,6 +100,27 @@ class CPresetReader {
       return limit;
     }
     return std::max(n, 0);
+  }
+  // A score: 0..kMaxScore (what the game can count and show), saturating with a warning; text
+  // that is no number is 0 with a warning.
+  int Score(const std::string& section, const std::string& key) {
+    const std::string_view text = file_.GetValue(section, key);
+    if (text.empty()) return 0;
+    int value = 0;
+    const numberCheck check = CheckInt(text, &value);
+    if (check == numberCheck::notNumber) {
+      LogWarning("%s\"%s\" is not a number; 0 is used", Where(section, key).c_str(), std::string(text).c_str());
+      return 0;
+    }
+    const std::size_t first = text.find_first_not_of(' ');
+    const bool negative = first != std::string_view::npos && text[first] == '-';
+    if (check == numberCheck::outOfRange || value < 0 || value > kMaxScore) {
+      const int kept = negative ? 0 : kMaxScore;
+      LogWarning("%s%s is outside 0..%d; %d is used", Where(section, key).c_str(), std::string(text).c_str(), kMaxScore,
+                 kept);
+      return kept;
+    }
+    return value;
   }
   const std::string& Path() const { return path_; }
   const CDefineFile& File() const { return file_; }
@@ -393,7 +415,7 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
   const std::string set = "setting";
   p.name = name;
   p.HP = r.Int(set, "HP");
-  p.SCORE = r.Int(set, "SCORE");
+  p.SCORE = r.Score(set, "SCORE");
   p.fulcrum = r.Int(set, "fulcrum");
 
   // An absent key is an empty model name, not "0": such an object is 3D.

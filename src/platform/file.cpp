@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/content_problem.h"
 #include "platform/file_archive_lookup.h"
 #include "platform/log.h"
 
@@ -309,22 +310,75 @@ int FileRead_close(int handle) {
   return 0;
 }
 
-bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out) {
+namespace {
+std::int64_t loweredSizeLimit = 0;
+}  // namespace
+
+std::int64_t EffectiveSizeLimit(std::int64_t limit) {
+  return loweredSizeLimit > 0 ? std::min(limit, loweredSizeLimit) : limit;
+}
+
+void LowerFileSizeLimits(std::int64_t bytes) { loweredSizeLimit = std::max<std::int64_t>(bytes, 0); }
+
+std::int64_t ContentSizeLimit(std::string_view path) {
+  const std::size_t dot = path.find_last_of('.');
+  std::string ext;
+  if (dot != std::string_view::npos && path.find_first_of("/\\", dot) == std::string_view::npos) {
+    for (char c : path.substr(dot + 1)) ext += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  for (const char* text : {"txt", "srm", "srb", "sce", "scm", "txa", "prs"}) {
+    if (ext == text) return EffectiveSizeLimit(kMaxTextFileBytes);
+  }
+  return EffectiveSizeLimit(kMaxMediaFileBytes);
+}
+
+std::string SizeLimitText(std::int64_t size, std::int64_t limit) {
+  return std::to_string(size) + " bytes is past the limit of " + std::to_string(limit) + " bytes";
+}
+
+bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out, std::string* why) {
+  return ReadContentFile(path, out, ContentSizeLimit(path), why);
+}
+
+bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out, std::int64_t maxBytes, std::string* why) {
   out.clear();
   std::string p(path);
+  const auto fail = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  // The size is known before anything is read or unpacked (archive entries included).
+  const std::int64_t size = FileRead_size(p.c_str());
+  if (size < 0) return fail("not found");
+  maxBytes = EffectiveSizeLimit(maxBytes);
+  if (size > maxBytes) {
+    const std::string refusal = "is refused: " + SizeLimitText(size, maxBytes);
+    if (why) {
+      *why = refusal;
+    } else {
+      LogContentProblem("\"%s\" %s", p.c_str(), refusal.c_str());
+    }
+    return false;
+  }
   int h = FileRead_open(p.c_str());
-  if (h == 0) return false;
+  if (h == 0) return fail("could not be read");
   OpenFile* f = FromHandle(h);
-  bool ok = true;
-  if (f->kind == OpenFile::Kind::Memory) {
+  bool ok = f->size <= maxBytes;  // a file that grew since it was sized is not read either
+  if (ok && f->kind == OpenFile::Kind::Memory) {
     out.swap(f->memory);
-  } else {
+  } else if (ok) {
     out.resize(static_cast<std::size_t>(f->size));
     ok = ReadAt(*f, 0, out.data(), f->size) == f->size;
     if (!ok) out.clear();
   }
   FileRead_close(h);
-  return ok;
+  if (!ok) return fail("could not be read");
+  if (why) why->clear();
+  return true;
+}
+
+std::size_t Utf8ByteOrderMarkLength(std::string_view text) {
+  return text.substr(0, 3) == std::string_view("\xEF\xBB\xBF") ? 3 : 0;
 }
 
 }  // namespace vq

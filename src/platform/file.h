@@ -44,8 +44,39 @@ std::int64_t FileRead_tell(int handle);
 int FileRead_seek(int handle, std::int64_t offset, int origin);  // origin: SEEK_SET, SEEK_CUR, SEEK_END; 0 on success
 int FileRead_close(int handle);
 
-// Reads a whole content file; false (with out empty) when it cannot be read.
-bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out);
+// Size limits of the files read whole. No real file comes near them (the demo's largest text
+// file has 3.5 KB, its largest picture 270 KB and sound 480 KB); a larger file is refused, with one
+// line naming it, before any of it is read, so a damaged or hostile file of gigabytes is
+// never allocated. Models have their own limit (kMaxModelFileBytes); movies are streamed.
+// Definition files, maps, scenario scripts, line lists (.txt .srm .srb .sce .scm .txa .prs).
+inline constexpr std::int64_t kMaxTextFileBytes = std::int64_t{4} << 20;
+// Pictures, sounds and every other file read whole.
+inline constexpr std::int64_t kMaxMediaFileBytes = std::int64_t{256} << 20;
+// config.ini (a few hundred bytes when written by the game).
+inline constexpr std::int64_t kMaxConfigFileBytes = std::int64_t{64} << 10;
+
+// The limit of a file read whole: kMaxTextFileBytes for the text extensions above,
+// kMaxMediaFileBytes for any other. Never above the lowered limit (see below).
+std::int64_t ContentSizeLimit(std::string_view path);
+// The named limit as it applies now: at most the lowered limit.
+std::int64_t EffectiveSizeLimit(std::int64_t limit);
+// Lowers every size limit to at most bytes (fuzz targets and tests reach the refusal with
+// small inputs); 0 restores the named limits.
+void LowerFileSizeLimits(std::int64_t bytes);
+// "N bytes is past the limit of M bytes", for the line that refuses a file.
+std::string SizeLimitText(std::int64_t size, std::int64_t limit);
+
+// Reads a whole content file; false (with out empty) when it cannot be read or is larger
+// than maxBytes (ContentSizeLimit of the path when not given). Without why, a refused file
+// is logged (once per content requester); with why, nothing is logged and why says what
+// went wrong ("not found", "could not be read", or the size refusal).
+bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out, std::string* why = nullptr);
+bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out, std::int64_t maxBytes,
+                     std::string* why = nullptr);
+
+// Length of a UTF-8 byte-order mark at the start of text (3), else 0. Editors write one at
+// the start of text files; readers of text skip it.
+std::size_t Utf8ByteOrderMarkLength(std::string_view text);
 
 // Content held in memory in place of a file (the hot reload keeps the last good text of a
 // file whose new text has errors): reads, sizes and opens of that path see these bytes.

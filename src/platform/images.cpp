@@ -115,8 +115,9 @@ void ReleaseAllImages() {
 int LoadGraph(const std::string& path, bool) {
   if (IsMoviePath(path)) return OpenMovieGraph(path);  // a movie plays into an image
   std::vector<std::uint8_t> bytes;
-  if (!ReadContentFile(path, bytes)) {
-    LogContentProblem("image \"%s\" not found", path.c_str());
+  std::string why;
+  if (!ReadContentFile(path, bytes, &why)) {
+    LogContentProblem("image \"%s\" %s", path.c_str(), why.c_str());
     return -1;
   }
   std::vector<std::uint8_t> rgba;

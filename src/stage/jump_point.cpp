@@ -33,25 +33,25 @@ CJumpPoint::CJumpPoint(const CDefineFile& file) {
                  file.LineOf("arrangement", "jump_map_point_total"), key.c_str(), total);
       continue;
     }
-    const std::vector<std::string> f = SplitFields(value, 14);
-    if (!CMap::IsValidMapName(f[0])) {
+    const CFieldList fields(file, "arrangement", key, 14);
+    if (!CMap::IsValidMapName(fields.Text(0))) {
       LogWarning("%s:%d: [arrangement] %s: target map \"%s\" is not a map name; no jump zone", path,
-                 file.LineOf("arrangement", key), key.c_str(), f[0].c_str());
+                 file.LineOf("arrangement", key), key.c_str(), fields.Text(0).c_str());
       continue;
     }
     jumpRecord r;
-    r.targetMap = f[0];
-    r.arrivalX = ParseFloat(f[1]);
-    r.arrivalY = ParseFloat(f[2]);
-    r.arrivalZ = ParseFloat(f[3]);
-    r.zoneMinX = ParseFloat(f[4]);
-    r.zoneMinY = ParseFloat(f[5]);
-    r.zoneMaxX = ParseFloat(f[7]);
-    r.zoneMaxY = ParseFloat(f[8]);
-    r.cameraX = ParseFloat(f[10]);
-    r.cameraY = ParseFloat(f[11]);
-    r.cameraZ = ParseFloat(f[12]);
-    const int facing = ParseInt(f[13]);
+    r.targetMap = fields.Text(0);
+    r.arrivalX = fields.Float(1);
+    r.arrivalY = fields.Float(2);
+    r.arrivalZ = fields.Float(3);
+    r.zoneMinX = fields.Float(4);
+    r.zoneMinY = fields.Float(5);
+    r.zoneMaxX = fields.Float(7);
+    r.zoneMaxY = fields.Float(8);
+    r.cameraX = fields.Float(10);
+    r.cameraY = fields.Float(11);
+    r.cameraZ = fields.Float(12);
+    const int facing = fields.Int(13);
     if (!FacingFromField(facing, &r.arrivalFacing)) {
       LogWarning("%s:%d: [arrangement] %s: arrival facing %d is not 0, 1 or 2; the facing is kept", path,
                  file.LineOf("arrangement", key), key.c_str(), facing);

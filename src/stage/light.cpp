@@ -12,9 +12,11 @@ namespace vq {
 namespace {
 float Field(const std::vector<float>& fields, std::size_t i) { return i < fields.size() ? fields[i] : 0.0f; }
 
-std::vector<float> Reals(std::string_view value, std::size_t count) {
+// The entry's reals; text that is no number (or too large) reads as 0 with a warning.
+std::vector<float> Reals(const CDefineFile& mapFile, const std::string& key, std::size_t count) {
+  const CFieldList fields(mapFile, "arrangement", key, count);
   std::vector<float> out;
-  for (const std::string& field : SplitFields(value, count)) out.push_back(ParseFloat(field));
+  for (std::size_t i = 0; i < count; ++i) out.push_back(fields.Float(i));
   return out;
 }
 
@@ -27,18 +29,19 @@ std::vector<std::vector<float>> PointLightFields(const CDefineFile& mapFile) {
   }
   std::vector<std::vector<float>> lights;
   for (int i = 0; i < total; ++i) {
-    lights.push_back(Reals(mapFile.GetValue("arrangement", "pointlight_" + std::to_string(i)), 10));
+    lights.push_back(Reals(mapFile, "pointlight_" + std::to_string(i), 10));
   }
   return lights;
 }
 }  // namespace
 
-CLight::CLight(const CDefineFile& mapFile)
-    : CLight(Reals(mapFile.GetValue("arrangement", "sunlight"), 6), PointLightFields(mapFile)) {}
+CLight::CLight(const CDefineFile& mapFile) : CLight(Reals(mapFile, "sunlight", 6), PointLightFields(mapFile)) {}
 
 CLight::CLight(const std::vector<float>& sunlight, const std::vector<std::vector<float>>& pointLights) {
-  SetLightDirection(VGet(Field(sunlight, 0), Field(sunlight, 1), Field(sunlight, 2)));
-  SetLightDifColor(GetColorF(Field(sunlight, 3), Field(sunlight, 4), Field(sunlight, 5), 0.0f));
+  if (!sunlight.empty()) {
+    SetLightDirection(VGet(Field(sunlight, 0), Field(sunlight, 1), Field(sunlight, 2)));
+    SetLightDifColor(GetColorF(Field(sunlight, 3), Field(sunlight, 4), Field(sunlight, 5), 0.0f));
+  }
   const bool selected = pointLights.size() > 2;
   for (const std::vector<float>& f : pointLights) {
     Entry entry;
@@ -75,8 +78,8 @@ void SelectLights(float px, float py, CLight& lights) {
 }
 
 void ApplyMapFog(const CDefineFile& mapFile) {
-  const std::vector<std::string> f = SplitFields(mapFile.GetValue("setting", "map_fog"), 6);
-  ApplyFog(ParseInt(f[0]) != 0, ParseInt(f[1]), ParseInt(f[2]), ParseInt(f[3]), ParseFloat(f[4]), ParseFloat(f[5]));
+  const CFieldList f(mapFile, "setting", "map_fog", 6);
+  ApplyFog(f.Int(0) != 0, f.Int(1), f.Int(2), f.Int(3), f.Float(4), f.Float(5));
 }
 
 void ApplyFog(bool enable, int r, int g, int b, float start, float end) {

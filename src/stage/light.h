@@ -22,7 +22,8 @@ class CLight {
   };
 
   // sunlight: direction x, y, z, diffuse r, g, b. Each point light: position x, y, z,
-  // diffuse r, g, b, range, attenuation 0, 1, 2. Missing fields read as 0.
+  // diffuse r, g, b, range, attenuation 0, 1, 2. Missing fields read as 0; an empty sunlight leaves
+  // the sunlight as it is.
   CLight(const std::vector<float>& sunlight, const std::vector<std::vector<float>>& pointLights);
   // From the map file's [arrangement] `sunlight`, `pointlight_total` and `pointlight_` + i.
   explicit CLight(const CDefineFile& mapFile);

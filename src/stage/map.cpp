@@ -41,8 +41,20 @@ CMap::CMap(CMapHost& host, const std::string& name, const jumpRecord* arrival) :
   CDefineFile file;
   if (IsValidMapName(name)) {
     file.Open(path_);
+    // Said once here: what an empty map then lacks (scenery, floor) follows from it.
+    const std::string& problem = file.OpenProblem();
+    if (problem == "not found" || problem == "could not be read") {
+      LogError("%s: the map file %s; an empty map is loaded", path_.c_str(), problem.c_str());
+      empty_ = true;
+    } else if (!problem.empty()) {
+      empty_ = true;  // refused for its size, and said so by the reader
+    } else if (file.Text().find_first_not_of(" \t\r\n\f") == std::string::npos) {
+      LogError("%s: the map file is empty; an empty map is loaded", path_.c_str());
+      empty_ = true;
+    }
   } else {
     LogError("map name \"%s\" is not a file of data\\map\\; an empty map is loaded", name.c_str());
+    empty_ = true;
   }
   Load(file, arrival);
 }
@@ -61,19 +73,19 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   const char* path = path_.c_str();
 
   // Start point and camera point.
-  const std::vector<std::string> start = SplitFields(file.GetValue("setting", "default_point"), 4);
-  defaultX_ = ParseFloat(start[0]);
-  defaultY_ = ParseFloat(start[1]);
-  defaultZ_ = ParseFloat(start[2]);
-  const int facingField = ParseInt(start[3]);
+  const CFieldList start(file, "setting", "default_point", 4);
+  defaultX_ = start.Float(0);
+  defaultY_ = start.Float(1);
+  defaultZ_ = start.Float(2);
+  const int facingField = start.Int(3);
   if (!FacingFromField(facingField, &defaultFacing_)) {
     LogWarning("%s:%d: [setting] default_point: facing %d is not 0, 1 or 2; the facing is kept", path,
                file.LineOf("setting", "default_point"), facingField);
   }
-  const std::vector<std::string> camera = SplitFields(file.GetValue("setting", "default_camerapoint"), 3);
-  defaultCameraX_ = ParseFloat(camera[0]);
-  defaultCameraY_ = ParseFloat(camera[1]);
-  defaultCameraZ_ = ParseFloat(camera[2]);
+  const CFieldList camera(file, "setting", "default_camerapoint", 3);
+  defaultCameraX_ = camera.Float(0);
+  defaultCameraY_ = camera.Float(1);
+  defaultCameraZ_ = camera.Float(2);
 
   // Object definitions of the stage; a jump into another stage chooses weapons first.
   stage_ = StageNumberOf(name_);
@@ -91,12 +103,16 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
     CContentRequester asking(file.Place("setting", "map_tex_bg"));
     background_ = LoadGraph("data\\model\\" + backgroundName);
   }
-  {
+  if (empty_) {
+    scenery_ = std::make_shared<CModel>();
+  } else {
     CContentRequester asking(file.Place("setting", "map_visible"));
     scenery_ = std::make_shared<CModel>(file);
   }
   sceneryLine_ = file.LineOf("setting", "map_visible");
-  lights_ = std::make_shared<CLight>(file);
+  // An empty map leaves the sunlight as it was rather than a light without direction.
+  lights_ = empty_ ? std::make_shared<CLight>(std::vector<float>{}, std::vector<std::vector<float>>{})
+                   : std::make_shared<CLight>(file);
   LoadCameraZones(file);
   ResetCameraEffects();
   ApplyMapFog(file);
@@ -119,22 +135,22 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   if (collisionFrame_ >= 0) {
     collisionModel_ = scenery_->ModelHandle();
   } else {
-    SetUpFallbackFloor(startY);
+    SetUpFallbackFloor(startY, !empty_);
   }
 
   // Entry scenario.
-  const std::vector<std::string> scenario = SplitFields(file.GetValue("setting", "call_scenario"), 2);
-  const int scenarioNumber = ParseInt(scenario[0]);
+  const CFieldList scenario(file, "setting", "call_scenario", 2);
+  const int scenarioNumber = scenario.Int(0);
   if (scenarioNumber < 0) {
     LogWarning("%s:%d: [setting] call_scenario: scenario %d is negative; none is started", path,
                file.LineOf("setting", "call_scenario"), scenarioNumber);
   } else {
     CContentRequester asking(file.Place("setting", "call_scenario"));
-    host_.CallScenario(scenarioNumber, ParseInt(scenario[1]) != 0);
+    host_.CallScenario(scenarioNumber, scenario.Int(1) != 0);
   }
 
   // Boss map.
-  const int bossMap = file.GetInt("setting", "boss_map");
+  const int bossMap = CFieldList(file, "setting", "boss_map", 1).Int(0);
   if (bossMap < 0 || bossMap > kMaxBossMap) {
     LogWarning("%s:%d: [setting] boss_map %d is outside 0..%d; not a boss map", path,
                file.LineOf("setting", "boss_map"), bossMap, kMaxBossMap);
@@ -146,8 +162,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   bossActive_ = false;
 
   // Music: the level first, so a piece that keeps playing takes the new volume.
-  const std::vector<std::string> bgm = SplitFields(file.GetValue("setting", "playbgm"), 2);
-  int level = ParseInt(bgm[1]);
+  const CFieldList bgm(file, "setting", "playbgm", 2);
+  int level = bgm.Int(1);
   if (level < 0 || level > kMaxBGMLevel) {
     LogWarning("%s:%d: [setting] playbgm: volume %d is outside 0..%d; clamped", path, file.LineOf("setting", "playbgm"),
                level, kMaxBGMLevel);
@@ -155,13 +171,14 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   }
   SetBGMLevel(level);
   if (GetCurrentBGMIndex() != -1) ApplyBGMVolume();
-  PlayBGM(ParseInt(bgm[0]));
+  PlayBGM(bgm.Int(0));
 }
 
-void CMap::SetUpFallbackFloor(float startY) {
+void CMap::SetUpFallbackFloor(float startY, bool report) {
   VECTOR lo, hi;
   const bool geometry = MV1GetModelBounds(scenery_->ModelHandle(), &lo, &hi);
   fallbackFloorY_ = geometry ? lo.y : startY;
+  if (!report) return;
   LogError(
       "%s:%d: [setting] map_visible: the scenery has no collision frame \"CA\"; a flat floor at y %g keeps "
       "things from falling",

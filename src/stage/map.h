@@ -109,12 +109,13 @@ class CMap {
   void Load(const CDefineFile& file, const jumpRecord* arrival);
   void SpawnAppearing(float px, float py);
   void UpdateBossGauge();
-  void SetUpFallbackFloor(float startY);
+  void SetUpFallbackFloor(float startY, bool report);  // report: say that the scenery lacks "CA"
 
   CMapHost& host_;
   std::string name_;
   std::string path_;
   int sceneryLine_ = 0;  // line of map_visible, for messages
+  bool empty_ = false;   // the map file is missing, empty, unreadable or refused (said once)
   int stage_ = 0;
   int background_ = -1;
   int bossIndex_ = -1;

@@ -49,6 +49,12 @@ CModel::CModel(const std::string& modelFile, const std::string& presetName, int 
         layerCount_ = kMaxModelTextureOffsets;
       }
     }
+  } else if (presetName != "none" && presetName != "0" && !presetName.empty()) {
+    // "none" (or a missing field) asks for still textures; any other name should scroll them.
+    LogWarning(
+        "%s: texture-animation preset \"%s\" is not loaded (not in the stage's uv list); the textures stay "
+        "still",
+        where.c_str(), presetName.c_str());
   }
   if (model_ < 0) return;
   // Scrolling textures repeat across their edges.

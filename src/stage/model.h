@@ -27,6 +27,8 @@ class CModel {
   CModel(const std::string& modelFile, const std::string& presetName, int animation);
   // From the map file's [setting] `map_visible` (file name, preset name, animation number).
   explicit CModel(const CDefineFile& mapFile);
+  // No scenery (the map of a missing map file): no model, no layers.
+  CModel() = default;
   ~CModel();
   CModel(const CModel&) = delete;
   CModel& operator=(const CModel&) = delete;

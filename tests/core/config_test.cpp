@@ -187,6 +187,64 @@ TEST_F(ConfigTest, CorrectionsAreWarnedAboutNamingTheKey) {
   }
 }
 
+// Files that editors and accidents make: a UTF-8 byte-order mark (once rejected whole, all
+// defaults) is skipped; a file far past any real config.ini (a 300 MB value once took 1.9 GB
+// and crashed start-up) is refused before it is read, with one line naming it, and all
+// defaults are used.
+TEST_F(ConfigTest, DamagedFilesTable) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string head = "[Game_Config]\nStock=7\nDifficulty=0\nNote=";
+  const struct {
+    const char* what;
+    std::string ini;
+    int stock, difficulty;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"byte-order mark, CR LF", bom + "[Game_Config]\r\nStock=7\r\nDifficulty=0\r\n", 7, 0, nullptr},
+      {"byte-order mark before the first section", bom + "[Window_Config]\nFullScreen=1\n[Game_Config]\nStock=5\n", 5,
+       1, nullptr},
+      {"byte-order mark alone", bom, 3, 1, nullptr},
+      {"one value past the size limit", head + std::string(300000, 'x') + "\n", 3, 1,
+       "config.ini: refused, 300041 bytes is past the limit of 65536 bytes"},
+      {"exactly the size limit", head + std::string(65536 - head.size() - 1, 'x') + "\n", 7, 0, nullptr},
+      {"one byte past the size limit", head + std::string(65536 - head.size(), 'x') + "\n", 3, 1,
+       "past the limit of 65536 bytes"},
+      {"byte-order mark not at the start", "[Game_Config]\nStock=7\n" + bom + "Difficulty=0\n", 7, 1, nullptr},
+  };
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    warnings.clear();
+    Write(c.ini);
+    settings = gameSettings{};
+    settings.stock = -99;
+    ReadConfig("config.ini", 0);
+    EXPECT_EQ(settings.stock, c.stock);
+    EXPECT_EQ(settings.difficulty, c.difficulty);
+    if (c.warning) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+  }
+  // The byte-order mark case also keeps the other sections on a write.
+  Write(bom + "[Window_Config]\nFullScreen=1\n[Game_Config]\nStock=5\n");
+  ReadConfig("config.ini", 0);
+  EXPECT_TRUE(settings.fullScreen);
+  WriteConfig("config.ini", 0);
+  EXPECT_NE(Read().find("[Window_Config]\nFullScreen=1\n"), std::string::npos) << Read();
+  // A refused file is not replaced by the settings either: it may be something else.
+  const std::string large = head + std::string(70000, 'x') + "\n";
+  Write(large);
+  WriteConfig("config.ini", 0);
+  EXPECT_EQ(Read(), large);
+  SetLogSink({});
+}
+
 TEST_F(ConfigTest, KeyboardKeysReadTable) {
   const int defaults[kButtonCount] = {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_V, KEY_INPUT_SPACE};
   const int k = KeyFromName("K"), l = KeyFromName("L"), shift = KeyFromName("Left Shift");

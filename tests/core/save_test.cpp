@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "archive/rc4.h"
 #include "platform/file.h"
@@ -109,6 +110,54 @@ TEST_F(SaveTest, ReadTable) {
     EXPECT_EQ(stageReached, c.stage);
     EXPECT_EQ(gameCleared, c.cleared);
   }
+}
+
+// A high score the game cannot have written (past the nine digits it counts, negative, no
+// number) is damage to that field alone: a warning, the high score starts at 0, the stage and
+// the cleared flag are kept. Values that wrapped once ("99999999999999999999" read as
+// 1661992959) must not come back as a score.
+TEST_F(SaveTest, HighScoresOutsideTheirRangeAreResetAloneWithAWarning) {
+  const std::string header = "This file is save data of Quellvarinostrade.";
+  const struct {
+    const char* field;
+    int score;
+    bool warned;
+  } cases[] = {
+      {"99999999999999999999", 0, true},
+      {"4294967797", 0, true},  // wraps to 501 in 32 bits
+      {"1000000000", 0, true},
+      {"-5", 0, true},
+      {"-2147483648", 0, true},
+      {"abc", 0, true},
+      {"", 0, true},
+      {"999999999", 999999999, false},
+      {"0", 0, false},
+      {"500", 500, false},
+  };
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    warnings.clear();
+    WritePlain(header + "," + c.field + ",6,1");
+    highScore = 77;
+    stageReached = 0;
+    gameCleared = false;
+    LoadSaveData();
+    EXPECT_EQ(highScore, c.score);
+    EXPECT_EQ(stageReached, 6) << "the rest of the progress is kept";
+    EXPECT_TRUE(gameCleared);
+    if (c.warned) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("savedata.dat: high score \"" + std::string(c.field) + "\""), std::string::npos)
+          << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+  }
+  SetLogSink({});
 }
 
 TEST_F(SaveTest, FileWrittenWithAnotherKeyCountsAsWrongHeader) {

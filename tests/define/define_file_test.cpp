@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/content_problem.h"
 #include "platform/file.h"
+#include "platform/log.h"
 #include "support/test_support.h"
 
 namespace vq {
@@ -126,6 +132,151 @@ TEST_F(DefineFileOnDisk, FileLongerThanTheOldBufferIsReadWhole) {
   CDefineFile file;
   file.Open("big.txt");
   EXPECT_EQ(file.GetInt("b", "last"), 77);
+}
+
+// Every reader of text content refuses a file past kMaxTextFileBytes before reading it, with
+// one line naming the file, and reads one of exactly that size. Before, a 3 GB map or script
+// was read whole and ended the process with std::bad_alloc.
+TEST_F(DefineFileOnDisk, TextFilesPastTheSizeLimitAreRefusedWithOneLineNamingThem) {
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  ForgetContentProblems();
+  const auto sized = [](std::int64_t size) {
+    std::string text = "[a]\r\nk=5\r\n";
+    text.resize(static_cast<std::size_t>(size), ' ');
+    return text;
+  };
+  const struct {
+    const char* what;
+    const char* path;
+    std::int64_t size;
+    std::function<bool(const std::string& path)> reads;  // true when the content was taken
+  } cases[] = {
+      {"definition file at the limit", "data/map/fits.srm", kMaxTextFileBytes,
+       [](const std::string& path) {
+         CDefineFile file;
+         file.Open(path);
+         return file.GetInt("a", "k") == 5 && file.OpenProblem().empty();
+       }},
+      {"definition file one byte past", "data/map/large.srm", kMaxTextFileBytes + 1,
+       [](const std::string& path) {
+         CDefineFile file;
+         file.Open(path);
+         EXPECT_NE(file.OpenProblem().find("is refused"), std::string::npos);
+         return file.HasSection("a");
+       }},
+      {"line list one byte past", "data/define/obj_1.txt", kMaxTextFileBytes + 1,
+       [](const std::string& path) {
+         std::vector<std::string> lines;
+         return ReadLineList(path, lines) || !lines.empty();
+       }},
+      {"line list at the limit", "data/define/obj_2.txt", kMaxTextFileBytes,
+       [](const std::string& path) {
+         std::vector<std::string> lines;
+         return ReadLineList(path, lines) && lines.size() > 2 && lines[1] == "k=5";
+       }},
+      {"scenario script one byte past", "data/scenario/1.sce", kMaxTextFileBytes + 1,
+       [](const std::string& path) {
+         std::vector<std::uint8_t> bytes;
+         return ReadContentFile(path, bytes) || !bytes.empty();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    warnings.clear();
+    test::WriteFile(dir_.path() / c.path, sized(c.size));
+    std::string path = c.path;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const bool refused = c.size > kMaxTextFileBytes;
+    EXPECT_EQ(c.reads(path), !refused);
+    if (refused) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("\"" + path + "\" is refused: " + std::to_string(c.size) +
+                                 " bytes is past the limit of " + std::to_string(kMaxTextFileBytes) + " bytes"),
+                std::string::npos)
+          << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+  }
+  SetLogSink({});
+}
+
+// A file of gigabytes (sparse here: it takes no disk) is refused from its size alone: nothing
+// of it is allocated or read.
+TEST_F(DefineFileOnDisk, AThreeGigabyteMapIsRefusedWithoutReadingIt) {
+  const std::filesystem::path huge = dir_.path() / "data" / "map" / "mp01001.srm";
+  test::WriteFile(huge, "[setting]\r\n");
+  std::error_code error;
+  std::filesystem::resize_file(huge, std::uintmax_t{3} << 30, error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  CDefineFile file;
+  file.Open("data\\map\\mp01001.srm");
+  EXPECT_FALSE(file.HasSection("setting"));
+  EXPECT_NE(file.OpenProblem().find("3221225472 bytes is past the limit"), std::string::npos) << file.OpenProblem();
+}
+
+TEST(FileSizeLimits, TextAndMediaFilesHaveTheirOwnLimits) {
+  EXPECT_EQ(ContentSizeLimit("data\\map\\mp01001.srm"), kMaxTextFileBytes);
+  EXPECT_EQ(ContentSizeLimit("data\\scenario\\1.SCE"), kMaxTextFileBytes);
+  EXPECT_EQ(ContentSizeLimit("data\\define\\obj_1.txt"), kMaxTextFileBytes);
+  EXPECT_EQ(ContentSizeLimit("data\\tex\\sky.png"), kMaxMediaFileBytes);
+  EXPECT_EQ(ContentSizeLimit("data\\bgm\\a.ogg"), kMaxMediaFileBytes);
+  EXPECT_EQ(ContentSizeLimit("data\\x.srm\\noext"), kMaxMediaFileBytes);
+  LowerFileSizeLimits(100);
+  EXPECT_EQ(ContentSizeLimit("data\\tex\\sky.png"), 100);
+  LowerFileSizeLimits(0);
+  EXPECT_EQ(ContentSizeLimit("data\\tex\\sky.png"), kMaxMediaFileBytes);
+}
+
+// Numbers checked against their type: what ParseInt / ParseFloat would wrap, and text with no
+// digit at all, are told apart from numbers (remarks after the digits stay allowed).
+TEST(CheckNumberTest, Table) {
+  const struct {
+    const char* text;
+    numberCheck intCheck;
+    int intValue;
+    numberCheck floatCheck;
+    float floatValue;
+  } cases[] = {
+      {"12", numberCheck::ok, 12, numberCheck::ok, 12.0f},
+      {" -7 remark", numberCheck::ok, -7, numberCheck::ok, -7.0f},
+      {"+3", numberCheck::ok, 3, numberCheck::ok, 3.0f},
+      {"2147483647", numberCheck::ok, 2147483647, numberCheck::ok, 2147483647.0f},
+      {"-2147483648", numberCheck::ok, -2147483647 - 1, numberCheck::ok, -2147483648.0f},
+      {"2147483648", numberCheck::outOfRange, 0, numberCheck::outOfRange, 0.0f},
+      {"99999999999999", numberCheck::outOfRange, 0, numberCheck::outOfRange, 0.0f},
+      {"000000000000000000012", numberCheck::ok, 12, numberCheck::ok, 12.0f},
+      {"2.5", numberCheck::ok, 2, numberCheck::ok, 2.5f},
+      {".5", numberCheck::notNumber, 0, numberCheck::ok, 0.5f},
+      {"214748364.7", numberCheck::ok, 214748364, numberCheck::ok, 214748364.7f},
+      {"214748364.8", numberCheck::ok, 214748364, numberCheck::outOfRange, 0.0f},
+      {"1.000000000", numberCheck::ok, 1, numberCheck::ok, 1.0f},
+      {"1.0000000000", numberCheck::ok, 1, numberCheck::outOfRange, 0.0f},
+      {"abc", numberCheck::notNumber, 0, numberCheck::notNumber, 0.0f},
+      {"", numberCheck::notNumber, 0, numberCheck::notNumber, 0.0f},
+      {"-", numberCheck::notNumber, 0, numberCheck::notNumber, 0.0f},
+      {".", numberCheck::notNumber, 0, numberCheck::notNumber, 0.0f},
+      {"\t5", numberCheck::notNumber, 0, numberCheck::notNumber, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int i = 0;
+    float f = 0.0f;
+    EXPECT_EQ(CheckInt(c.text, &i), c.intCheck);
+    EXPECT_EQ(i, c.intValue);
+    EXPECT_EQ(CheckFloat(c.text, &f), c.floatCheck);
+    EXPECT_EQ(f, c.floatValue);
+    // A number that fits is exactly what the plain parsers give.
+    if (c.intCheck == numberCheck::ok) {
+      EXPECT_EQ(i, ParseInt(c.text));
+    }
+    if (c.floatCheck == numberCheck::ok) {
+      EXPECT_EQ(f, ParseFloat(c.text));
+    }
+  }
 }
 
 TEST(ParseIntTest, Table) {

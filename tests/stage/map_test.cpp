@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -582,6 +583,106 @@ TEST_F(MapTest, BadCountsAndValuesAreBoundedWithAWarningNamingFileSectionAndKey)
   }
 }
 
+// Numbers that are no number, or do not fit their type (a position of 14 digits once became
+// 276447232 and the player fell for ever), are named with file, line and key and read as
+// the field's default (0); the other fields of the entry keep their values.
+TEST_F(MapTest, DamagedNumbersAreNamedWithTheirLineAndReadAsTheFieldDefault) {
+  WriteGround("ground", 0.0f);
+  const struct {
+    const char* what;
+    std::string setting, arrangement;
+    const char* place;  // nullptr: nothing is said
+    std::function<void(const CMap&, const FakeHost&)> check;
+  } cases[] = {
+      {"start x past a float's digits", "default_point = 99999999999999,40,0,1\n", "",
+       "mp01001.srm:2: [setting] default_point: field 1 \"99999999999999\" is too large",
+       [](const CMap&, const FakeHost& h) {
+         EXPECT_EQ(h.player.x, 0.0f);
+         EXPECT_EQ(h.player.y, 40.0f);
+       }},
+      {"start y as text", "default_point = 100,abc,0,1\n", "",
+       "mp01001.srm:2: [setting] default_point: field 2 \"abc\" is not a number",
+       [](const CMap&, const FakeHost& h) {
+         EXPECT_EQ(h.player.x, 100.0f);
+         EXPECT_EQ(h.player.y, 0.0f);
+       }},
+      {"ten fraction digits", "default_camerapoint = 1.0000000001,5,-500\n", "",
+       "mp01001.srm:2: [setting] default_camerapoint: field 1",
+       [](const CMap& m, const FakeHost&) {
+         EXPECT_EQ(m.DefaultCameraX(), 0.0f);
+         EXPECT_EQ(m.DefaultCameraY(), 5.0f);
+       }},
+      {"jump arrival past a float's digits", "",
+       "jump_map_point_total = 1\njump_map_point_0 = mp01002,99999999999999,5,0,0,0,0,10,10,0,1,2,3,1\n",
+       "mp01001.srm:4: [arrangement] jump_map_point_0: field 2 \"99999999999999\"",
+       [](const CMap& m, const FakeHost&) {
+         ASSERT_EQ(m.JumpPoints().Records().size(), 1u);
+         const jumpRecord& r = m.JumpPoints().Records()[0];
+         EXPECT_EQ(r.arrivalX, 0.0f);
+         EXPECT_EQ(r.arrivalY, 5.0f);
+         EXPECT_EQ(r.zoneMaxX, 10.0f);
+         EXPECT_EQ(r.cameraZ, 3.0f);
+       }},
+      {"fog colour as text", "map_fog = 1,red,51,255,100,900\n", "",
+       "mp01001.srm:2: [setting] map_fog: field 2 \"red\" is not a number",
+       [](const CMap&, const FakeHost&) {
+         const auto& state = platform::Current3DState();
+         EXPECT_TRUE(state.fog);
+         EXPECT_FLOAT_EQ(state.fogColour.r, 0.0f);
+         EXPECT_FLOAT_EQ(state.fogColour.g, 0.2f);
+         EXPECT_FLOAT_EQ(state.fogEnd, 900.0f);
+       }},
+      {"sunlight colour as text", "", "sunlight = 0.3,-0.8,0.5,bright,0.6,0.8\n",
+       "mp01001.srm:3: [arrangement] sunlight: field 4 \"bright\" is not a number",
+       [](const CMap&, const FakeHost&) {
+         const auto& state = platform::Current3DState();
+         EXPECT_FLOAT_EQ(state.lightDiffuse.r, 0.0f);
+         EXPECT_FLOAT_EQ(state.lightDiffuse.g, 0.6f);
+       }},
+      {"music level as text", "playbgm = 0,loud\n", "",
+       "mp01001.srm:2: [setting] playbgm: field 2 \"loud\" is not a number",
+       [](const CMap&, const FakeHost&) { EXPECT_EQ(GetBGMLevel(), 0); }},
+      {"scenario number as text", "call_scenario = two,1\n", "",
+       "mp01001.srm:2: [setting] call_scenario: field 1 \"two\" is not a number",
+       [](const CMap&, const FakeHost& h) {
+         ASSERT_EQ(h.scenarios.size(), 1u);
+         EXPECT_EQ(h.scenarios[0].first, 0);
+       }},
+      {"boss map as text", "boss_map = one\n", "", "mp01001.srm:2: [setting] boss_map: field 1 \"one\" is not a number",
+       [](const CMap& m, const FakeHost&) { EXPECT_EQ(m.BossIndex(), -1); }},
+      {"unknown texture-animation preset", "map_visible = ground.gltf,no_such_flow,0\n", "",
+       "mp01001.srm:2: [setting] map_visible: texture-animation preset \"no_such_flow\" is not loaded",
+       [](const CMap& m, const FakeHost&) { EXPECT_TRUE(m.HasCollisionFrame()); }},
+      {"good numbers, remarks after digits and the preset none",
+       "default_point = 100.5,-40,0,2\nmap_visible = ground.gltf,none,0\nmap_fog = 1,10,20,30,5.5,900 fog\n"
+       "playbgm = 0,200\n",
+       "sunlight = 0.3,-0.8,0.5,0.9,0.88,0.8\n", nullptr,
+       [](const CMap&, const FakeHost& h) {
+         EXPECT_EQ(h.player.x, 100.5f);
+         EXPECT_EQ(h.player.y, -40.0f);
+         EXPECT_EQ(GetBGMLevel(), 200);
+         EXPECT_FLOAT_EQ(platform::Current3DState().fogEnd, 900.0f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.clear();
+    host_.reset();
+    SetBGMLevel(77);
+    Map("mp01001", "[setting]\n" + c.setting + "[arrangement]\n" + c.arrangement);
+    auto map = Load("mp01001");
+    const auto said = std::count_if(log_.begin(), log_.end(), [&](const std::string& line) {
+      return c.place != nullptr && line.find(c.place) != std::string::npos;
+    });
+    if (c.place) {
+      EXPECT_EQ(said, 1) << (log_.empty() ? "nothing said" : log_.front());
+    } else {
+      for (const std::string& line : log_) EXPECT_EQ(line.find("mp01001.srm"), std::string::npos) << line;
+    }
+    c.check(*map, Host());
+  }
+}
+
 TEST_F(MapTest, BadValuesFallBackToSafeOnes) {
   Map("mp01001",
       "[setting]\ndefault_point = 0,0,0,3\nboss_map = 17\n[arrangement]\n"
@@ -707,10 +808,50 @@ TEST_F(MapTest, AMapWithoutSceneryGetsAFloorAtThePlayersStart) {
   }
   auto arrived = Load("mp01001", &arrival);
   EXPECT_EQ(arrived->FallbackFloorY(), 70.0f);
-  // A missing map file is an empty map with the same rule.
+  // A missing map file is an empty map with the same rule; the log names the missing file
+  // (MissingEmptyOrRefusedMapFilesAreNamedOnce), not the scenery it could not have.
   auto missing = Load("mp01009");
   EXPECT_EQ(missing->FallbackFloorY(), 0.0f);
-  EXPECT_TRUE(Logged("data\\map\\mp01009.srm", "\"CA\""));
+  EXPECT_TRUE(Logged("data\\map\\mp01009.srm", "not found"));
+}
+
+// A map file that cannot give a map is named once with the reason, and nothing that only
+// follows from it (no scenery, no "CA" frame, a light without direction) is said besides.
+TEST_F(MapTest, MissingEmptyOrRefusedMapFilesAreNamedOnce) {
+  const struct {
+    const char* what;
+    const char* text;  // nullptr: no file
+    const char* reason;
+  } cases[] = {
+      {"missing", nullptr, "the map file not found"},
+      {"empty", "", "the map file is empty"},
+      {"blank lines only", "\r\n\r\n  \r\n", "the map file is empty"},
+      {"past the size limit", "[setting]\ndefault_point = 100,40,0,1\n[arrangement]\n",
+       "is refused: 51 bytes is past the limit of 40 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.clear();
+    host_.reset();
+    std::filesystem::remove(dir_.path() / "data" / "map" / "mp01001.srm");
+    if (c.text) Map("mp01001", c.text);
+    if (std::string(c.what) == "past the size limit") LowerFileSizeLimits(40);
+    Host().player.x = 9.0f;
+    auto map = Load("mp01001");
+    LowerFileSizeLimits(0);
+    EXPECT_EQ(Host().player.x, 0.0f);
+    EXPECT_FALSE(map->HasCollisionFrame());
+    std::vector<std::string> naming;
+    for (const std::string& line : log_) {
+      if (line.find("mp01001.srm") != std::string::npos) naming.push_back(line);
+      // What only follows from the missing file is not said.
+      for (const char* consequence : {"\"CA\"", "data\\model", "light direction"})
+        EXPECT_EQ(line.find(consequence), std::string::npos) << line;
+    }
+    ASSERT_EQ(naming.size(), 1u) << (log_.empty() ? "nothing said" : log_.front());
+    EXPECT_NE(naming[0].find("data\\map\\mp01001.srm"), std::string::npos) << naming[0];
+    EXPECT_NE(naming[0].find(c.reason), std::string::npos) << naming[0];
+  }
 }
 
 // ---------------------------------------------------------------------------

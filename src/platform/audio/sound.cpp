@@ -181,8 +181,9 @@ int LoadSoundMem(const std::string& path, int bufferCount, int) {
     data->info = decoder->Info();
   } else {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-    if (!ReadContentFile(path, *bytes)) {
-      LogContentProblem("sound \"%s\" not found", path.c_str());
+    std::string why;
+    if (!ReadContentFile(path, *bytes, &why)) {
+      LogContentProblem("sound \"%s\" %s", path.c_str(), why.c_str());
       return -1;
     }
     if (!audio::DecodeAll(audio::MakeMemorySource(std::move(bytes)), data->info, data->pcm, error, warning)) {
