@@ -57,8 +57,9 @@ CScenario::CScenario(int number, CScenarioManager& manager)
     : manager_(manager), number_(number), pictures_(new scenarioPicture[kScenarioPictureSlots]) {
   textColour_ = GetColor(255, 255, 255);
   const std::string path = ScenarioPath(number);
-  if (!script_.Load(path)) {
-    LogContentProblem("scenario %d: \"%s\" not found; nothing is played", number, path.c_str());
+  std::string why;
+  if (!script_.Load(path, &why)) {
+    LogContentProblem("scenario %d: \"%s\" %s; nothing is played", number, path.c_str(), why.c_str());
     return;
   }
   // The messages are rasterised now, as the script loads, not in the frames that show them.

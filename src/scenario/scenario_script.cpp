@@ -49,15 +49,13 @@ constexpr commandName kCommands[] = {
 
 }  // namespace
 
-bool CScenarioScript::Load(const std::string& path) {
+bool CScenarioScript::Load(const std::string& path, std::string* why) {
   text_.clear();
   pos_ = 0;
   lineNumber_ = 0;
   name_ = path;
-  const std::int64_t size = FileRead_size(path.c_str());
-  if (size < 0) return false;
   std::vector<std::uint8_t> bytes;
-  if (!ReadContentFile(path, bytes)) return false;
+  if (!ReadContentFile(path, bytes, why)) return false;
   if (static_cast<std::int64_t>(bytes.size()) > kMaxScenarioFileBytes) {
     LogWarning("%s: %zu bytes; only the first %lld are read", path.c_str(), bytes.size(),
                static_cast<long long>(kMaxScenarioFileBytes));
@@ -77,7 +75,7 @@ void CScenarioScript::SetText(std::string_view text, std::string name) {
 
 void CScenarioScript::Rewind() {
   // A UTF-8 byte order mark written by an editor is not part of the first command word.
-  pos_ = text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  pos_ = Utf8ByteOrderMarkLength(text_);
   lineNumber_ = 0;
 }
 
@@ -176,24 +174,10 @@ bool IsPlainInteger(std::string_view text) {
   return i == text.size();
 }
 
-bool ScenarioNumberFitsInt(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  // One past the largest magnitude an int holds; counting stops there.
-  const std::int64_t limit = static_cast<std::int64_t>(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
-  std::int64_t magnitude = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > limit) return false;
-  }
-  return true;
-}
-
 int ScenarioIntField(const std::string& scriptName, const scenarioLine& line, int field, int fallback) {
   const std::string& text = line.fields[field];
-  if (!ScenarioNumberFitsInt(text)) {
+  int checked = 0;
+  if (CheckInt(text, &checked) == numberCheck::outOfRange) {
     LogWarning("%s:%d: %s: field %d \"%s\" is outside the whole numbers a field holds (%d..%d); read as %d",
                scriptName.c_str(), line.number, line.fields[0].c_str(), field, text.c_str(),
                std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), fallback);

@@ -27,8 +27,9 @@ struct scenarioLine {
 // The whole script held in memory and handed out line by line.
 class CScenarioScript {
  public:
-  // Reads a content file; false (and no lines) when it does not exist or cannot be read.
-  bool Load(const std::string& path);
+  // Reads a content file; false (and no lines) when it does not exist, cannot be read or is
+  // past the size limit of text files. With why, the reason is given there instead of logged.
+  bool Load(const std::string& path, std::string* why = nullptr);
   // Uses text as the script (tests, fuzzing); name appears in log lines.
   void SetText(std::string_view text, std::string name);
   // The next line split into fields; false at the end of the script.
@@ -91,9 +92,6 @@ int SplitMessageLines(std::string_view text, std::string* lines, int maxLines);
 // logged and `fallback` (the value of a missing field) is returned instead.
 int ScenarioIntField(const std::string& scriptName, const scenarioLine& line, int field, int fallback = 0);
 bool IsPlainInteger(std::string_view text);
-// True when the number ParseInt reads from text (leading spaces, a sign, the digits up to
-// the first other byte) lies within the int range; text without digits reads as 0 and fits.
-bool ScenarioNumberFitsInt(std::string_view text);
 
 // True when a file name written in a script names a file inside its folder: not empty,
 // not absolute, no ".." component, no drive letter. Others are refused by the commands.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "define/define_file.h"
 #include "scenario/scenario_script.h"
 
 namespace vq {
@@ -140,7 +141,10 @@ TEST(ScenarioScriptTest, NumbersPastTheIntRangeDoNotFit) {
       {"1.99999999999", true},
       {"-99999999999999999999999999", false},
   };
-  for (const auto& row : rows) EXPECT_EQ(ScenarioNumberFitsInt(row.text), row.fits) << "\"" << row.text << "\"";
+  for (const auto& row : rows) {
+    int value = 0;
+    EXPECT_EQ(CheckInt(row.text, &value) != numberCheck::outOfRange, row.fits) << "\"" << row.text << "\"";
+  }
 }
 
 }  // namespace
