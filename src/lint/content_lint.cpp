@@ -791,7 +791,13 @@ void CContentLinter::Scenario(int number, const lookupPlace& from) {
                           (cmd == scenarioCommand::Mcr && k == 2) ||
                           ((cmd == scenarioCommand::PlaySound || cmd == scenarioCommand::PlayScnVoice) && k == 1) ||
                           (cmd == scenarioCommand::JumpMap && k == 1);
-        if (!text && !IsPlainInteger(line.fields[k])) {
+        if (text) continue;
+        int value = 0;
+        if (CheckInt(line.fields[k], &value) == numberCheck::outOfRange) {
+          Add(lintLevel::Error, path, line.number, word,
+              "field " + std::to_string(k) + " \"" + line.fields[k] +
+                  "\" is outside the whole numbers a field holds; read as the field's default");
+        } else if (!IsPlainInteger(line.fields[k])) {
           Add(lintLevel::Warning, path, line.number, word,
               "field " + std::to_string(k) + " \"" + line.fields[k] + "\" is not a whole number; read as " +
                   std::to_string(ParseInt(line.fields[k])));

@@ -102,7 +102,9 @@ TEST_F(ContentLint, BrokenContentGivesExactlyTheExpectedMessages) {
                       "m,Hello\n"                             // 1
                       "img,120,moon_red.png,0,0,0,0,0,0,0\n"  // 2 no such slot
                       "waitt,10\n"                            // 3 misspelt command
-                      "end\n");                               // 4
+                      "wait,99999999999999\n"                 // 4 past the int range
+                      "wait,12x\n"                            // 5 not a whole number
+                      "end\n");                               // 6
   const std::vector<std::string> expected = {
       "data/define/obj_1.txt:10: en_nothing: error: no object file \"data\\object\\en_nothing.srb\"; the object is "
       "empty",
@@ -117,6 +119,9 @@ TEST_F(ContentLint, BrokenContentGivesExactlyTheExpectedMessages) {
       "data/object/en_probe.srb:20: [motion_1: error: malformed section header: no \"]\" on this line",
       "data/scenario/4242.sce:2: img: error: picture slot 120 is outside 0-99",
       "data/scenario/4242.sce:3: waitt: warning: unknown command; the line is skipped (did you mean wait?)",
+      "data/scenario/4242.sce:4: wait: error: field 1 \"99999999999999\" is outside the whole numbers a field "
+      "holds; read as the field's default",
+      "data/scenario/4242.sce:5: wait: warning: field 1 \"12x\" is not a whole number; read as 12",
   };
   const auto lines = Lines(vq::LintContent());
   EXPECT_EQ(lines, expected) << "got:\n" << Join(lines);
