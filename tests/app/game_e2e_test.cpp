@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -255,8 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::string("--frames 5 --record run.rec");
                     },
                     255, "run.rec\": it is a symbolic link"},
-        badPathCase{"RecordDevice", [](const std::filesystem::path&) { return std::string("--record /dev/full"); }, 255,
-                    "\"/dev/full\": it is a character device"},
+        // A node like /dev/full, made here: a fault would replace it, not the system's.
+        badPathCase{"RecordDevice",
+                    [](const std::filesystem::path& here) {
+                      ::mknod((here / "full").c_str(), S_IFCHR | 0666, makedev(1, 7));
+                      return std::string("--frames 5 --record full");
+                    },
+                    255, "full\": it is a character device"},
         badPathCase{"TraceFolder",
                     [](const std::filesystem::path& here) {
                       std::filesystem::create_directories(here / "play.csv");
