@@ -1,4 +1,5 @@
-// Input replay files on arbitrary text: read, played for a few frames, stopped.
+// Input replay files on arbitrary text: read, played for a few frames, stopped. The line
+// limits (a pad word's digits, the longest line) are met by the kept regression inputs.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

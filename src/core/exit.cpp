@@ -6,7 +6,11 @@
 namespace vq {
 namespace {
 void (*exitHandler)() = nullptr;
-}
+bool outputFailed = false;
+}  // namespace
+
+void MarkOutputFailed() { outputFailed = true; }
+bool OutputFailed() { return outputFailed; }
 
 void SetExitHandler(void (*handler)()) { exitHandler = handler; }
 
@@ -16,6 +20,7 @@ void ExitGame(int code) {
     exitHandler = nullptr;
     handler();
   }
+  if (code == 0 && outputFailed) code = 1;
   std::fflush(stderr);
   std::exit(code);
 }

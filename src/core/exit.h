@@ -8,5 +8,10 @@ namespace vq {
 [[noreturn]] void ExitGame(int code);
 // Work to run once before the process ends (registered by start-up).
 void SetExitHandler(void (*handler)());
+// An output the run was asked for (a trace, an input recording, a screenshot) could not be
+// written completely; the reason is logged by the caller. A run that would end with code 0
+// ends with 1 instead; a quit request or failure (-1) keeps its code.
+void MarkOutputFailed();
+bool OutputFailed();
 
 }  // namespace vq

@@ -16,10 +16,11 @@ bool playClockRunning = false;
 namespace {
 
 struct FrameTiming {
-  int frameIndex = 0;    // 0..59
-  int cycleStart = 0;    // ms at the end of the cycle's frame 0
-  int lastFrameEnd = 0;  // ms at the end of the previous frame; 0 before the first
-  long long frames = 0;
+  int frameIndex = 0;      // 0..59
+  int cycleStart = 0;      // ms at the end of the cycle's frame 0
+  int lastFrameEnd = 0;    // ms at the end of the previous frame; 0 before the first
+  long long frames = 0;    // frames finished
+  bool frameOpen = false;  // a poll began a frame that has not ended yet
 };
 
 FrameTiming timing;
@@ -36,6 +37,14 @@ void RunFrameHooks() {
     platform::LogMemoryCheckpoint("the end");
     ExitGame(0);
   }
+}
+
+// The frame just finished: the hooks see its picture (the last one flipped, or drawn when
+// the frame ended without a flip).
+void FinishFrame() {
+  timing.frameOpen = false;
+  ++timing.frames;
+  RunFrameHooks();
 }
 
 }  // namespace
@@ -57,14 +66,20 @@ void WaitFrame() {
   timing.lastFrameEnd = end;
   timing.frameIndex = (timing.frameIndex + 1) % 60;
   if (playClockRunning) playClock += 1;
-  ++timing.frames;
-  RunFrameHooks();
+  FinishFrame();
+}
+
+void BeginFrame() {
+  if (timing.frameOpen) FinishFrame();
+  timing.frameOpen = true;
 }
 
 void ResetFrameTiming() {
   const long long frames = timing.frames;
+  const bool frameOpen = timing.frameOpen;
   timing = FrameTiming{};
   timing.frames = frames;
+  timing.frameOpen = frameOpen;
 }
 
 long long FrameCount() { return timing.frames; }

@@ -17,8 +17,15 @@ extern bool playClockRunning;
 void WaitFrame();
 // Forgets the schedule (the next call behaves like the very first one).
 void ResetFrameTiming();
-// Frames finished since start-up (WaitFrame calls).
+// Frames finished since start-up; during a frame, that frame's number counted from 0.
+// A frame begins at its input poll (UpdateInput calls BeginFrame), so frame N is the frame
+// whose pad word is the Nth of a recording or replay, and it ends at its WaitFrame. A frame
+// that ends without waiting (a scene's black last frame is flipped and the scene returns;
+// a frame that leaves a map draws and returns) ends when the next frame begins. A
+// WaitFrame with no poll since the last frame ended counts as a frame of its own.
 long long FrameCount();
+// Called by UpdateInput: ends the previous frame if it did not wait, and begins one.
+void BeginFrame();
 
 // Draws the black fade box over the picture at alpha `alpha` and switches blending off.
 void DrawFadeBox(int alpha);
@@ -37,12 +44,14 @@ struct frameScreenshot {
   long long frame = 0;  // frames counted from 0; written at the end of that frame
   std::string path;
 };
+// The hooks run once at the end of every frame (see FrameCount for where a frame ends).
 struct frameHooks {
   long long exitAfterFrames = -1;  // end with exit code 0 after this many frames (-1: never)
-  // A screenshot that cannot be written ends the run with exit code 1.
+  // A screenshot that cannot be written completely ends the run with exit code 1.
   std::vector<frameScreenshot> screenshots;
-  void (*afterFrame)(long long frame) = nullptr;  // called after every frame, before the exit check (benchmarks)
-  bool restartAtTitle = false;                    // a scene with no successor leads to the title instead of the end
+  // Called at the end of every frame with the frames finished, before the exit check (benchmarks).
+  void (*afterFrame)(long long frame) = nullptr;
+  bool restartAtTitle = false;  // a scene with no successor leads to the title instead of the end
 };
 frameHooks& FrameHooks();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vq {
 
@@ -30,12 +31,22 @@ std::uint32_t GetPadOnlyWord();
 // one runs this is -1.
 int GetNewKeyPress();
 
-// Recording and replaying the pad word of every poll, so a run can be reproduced.
-// Replay files hold one hexadecimal word per line; when a replay runs out, the pad
-// reads 0 from then on. Both return false when the file cannot be opened.
-// A replay of more than kMaxReplayFrames words is refused whole. A recording holds exactly
-// the words polled, replayed ones included, whether or not a replay runs.
+// Recording and replaying the pad word of every poll, so a run can be reproduced: line N
+// of a recording (comments and empty lines not counted) is the pad word of frame N (see
+// FrameCount in core/frame.h), also while the window is inactive (the 0 it reads).
+// Replay files hold one hexadecimal word per line (up to 8 digits, "0x" allowed; text that
+// is no number reads as 0 with a warning); lines starting with '#' are comments. When a
+// replay runs out, the pad reads 0 from then on. Both return false (logged) when the file
+// cannot be used. A replay is refused whole when it is not a regular file (a folder, FIFO or
+// device), holds more than kMaxReplayFrames words, a line longer than kMaxReplayLineLength
+// characters or a number of more than kMaxPadWordDigits digits. A recording holds exactly
+// the words polled, replayed ones included, whether or not a replay runs; it replaces only a
+// regular file (a link, device or folder at the path is refused at the start) and is
+// written at exit through a temporary file of a unique name; a recording that cannot be
+// written completely is logged and makes the exit status 1 (MarkOutputFailed).
 inline constexpr std::size_t kMaxReplayFrames = std::size_t{60} * 60 * 60 * 10;  // 10 hours at 60 Hz
+inline constexpr std::size_t kMaxPadWordDigits = 8;
+inline constexpr std::size_t kMaxReplayLineLength = 128;
 bool StartInputRecording(const std::string& path);
 bool StartInputReplay(const std::string& path);
 // Writes out a recording (called at exit).

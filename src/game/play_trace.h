@@ -7,7 +7,7 @@
 namespace vq {
 
 struct traceRecord {
-  long long frame = 0;  // frames since start-up
+  long long frame = 0;  // the frame's number (FrameCount): the line of its pad word in a recording
   std::string mapName;
   float x = 0, y = 0, z = 0;
   float vx = 0, vy = 0;
@@ -23,7 +23,11 @@ inline constexpr const char* kTraceHeader =
 
 // The process-wide trace file. Opened once (--trace); when none is open, Write does nothing.
 // The path is taken as given (start-up makes a relative path absolute before it changes
-// the working directory). Returns false, with a log line, when the file cannot be created.
+// the working directory). Returns false, with a log line, when the file cannot be created
+// or is a folder, block device or socket; a FIFO is opened after a warning that start-up
+// waits for its reader; a character device (/dev/null, a terminal) is written as a file.
+// A write or the final flush that fails (a full disk) is logged once, ends the trace and
+// makes the exit status 1 (MarkOutputFailed).
 bool OpenPlayTrace(const std::string& path);
 void ClosePlayTrace();
 bool PlayTraceOpen();

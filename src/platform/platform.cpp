@@ -2,6 +2,9 @@
 
 #include <stb/stb_image_write.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -198,10 +201,36 @@ int SaveScreenPng(const std::string& path) {
     LogError("could not write the screenshot \"%s\": the picture could not be read back", path.c_str());
     return -1;
   }
-  errno = 0;
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    LogError("could not write the screenshot \"%s\": %s", path.c_str(),
-             errno != 0 ? std::strerror(errno) : "the picture could not be encoded");
+  std::vector<std::uint8_t> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    LogError("could not write the screenshot \"%s\": the picture could not be encoded", path.c_str());
+    return -1;
+  }
+  // Every byte is checked, the close too: a full disk (or /dev/full) is a failed screenshot.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    LogError("could not write the screenshot \"%s\": %s", path.c_str(), std::strerror(errno));
+    return -1;
+  }
+  std::size_t done = 0;
+  int error = 0;
+  while (done < png.size()) {
+    const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    LogError("could not write the screenshot \"%s\" completely (%zu of %zu bytes): %s", path.c_str(), done, png.size(),
+             std::strerror(error));
     return -1;
   }
   LogInfo("screenshot written to \"%s\"", path.c_str());

@@ -2,6 +2,8 @@
 // shows the team logo; the headless backend runs a fixed number of frames.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -137,15 +140,170 @@ TEST(GameEndToEnd, TerminationSignalEndsTheGameAsClosingTheWindow) {
   test::TempDir here;
   const std::filesystem::path logFile = here.path() / "log.txt";
   // No frame limit: only the signal ends the run; the recording is written on the way out.
+  // The signal is sent once frame 3 has ended (its screenshot is there): the game is in its
+  // scene loop, catching signals and recording, however slowly the machine runs.
   const std::string command = "cd \"" + here.path().string() + "\" && (\"" + VQ_GAME_EXECUTABLE + "\" --data-dir \"" +
-                              VQ_GAME_DIR + "\" --headless --record run.rec 2> log.txt & " +
-                              "pid=$!; sleep 1; kill -TERM $pid; wait $pid)";
+                              VQ_GAME_DIR + "\" --headless --record run.rec --screenshot-at 3 ready.png 2> log.txt & " +
+                              "pid=$!; while [ ! -e ready.png ] && kill -0 $pid 2>/dev/null; do sleep 0.05; done; " +
+                              "kill -TERM $pid; wait $pid)";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255) << "the exit status of a closed window (-1)";
+  EXPECT_EQ(WEXITSTATUS(status), 255) << "the exit status of a closed window (-1)\n" << ReadText(logFile);
   EXPECT_EQ(ReadText(logFile).find("[error]"), std::string::npos) << ReadText(logFile);
   const std::string recording = ReadText(here.path() / "run.rec");
-  EXPECT_GT(std::count(recording.begin(), recording.end(), '\n'), 2) << "the recording was written at the end";
+  EXPECT_GT(std::count(recording.begin(), recording.end(), '\n'), 4) << "the recording was written at the end";
+}
+
+// --frames, --record, --trace and --screenshot-at count the same frames: frame N is the
+// frame that polled line N of the recording, across every scene change of the front end
+// (a scene's last frame once polled a word without being counted).
+TEST(GameEndToEnd, FramesRecordingAndTraceCountTheSameFrames) {
+  test::TempDir here;
+  std::string log;
+  constexpr int kFrames = 2400;
+  ASSERT_EQ(RunGame("--headless --autoplay --verbose --frames " + std::to_string(kFrames) +
+                        " --record run.rec --trace play.csv",
+                    &log, here.path()),
+            0)
+      << log;
+  std::size_t changes = 0;
+  for (std::size_t at = log.find(": screen "); at != std::string::npos; at = log.find(": screen ", at + 1)) ++changes;
+  ASSERT_GE(changes, 4u) << "the run passes several scene ends\n" << log;
+  const std::string recording = ReadText(here.path() / "run.rec");
+  std::size_t words = 0;
+  std::istringstream lines(recording);
+  for (std::string line; std::getline(lines, line);) words += !line.empty() && line[0] != '#';
+  EXPECT_EQ(words, static_cast<std::size_t>(kFrames)) << "one pad word per frame, no more";
+  // The trace starts on the frame the autopilot saw the first map on, and its frames follow
+  // one another to at most the run's last frame.
+  const std::size_t entered = log.find(": map mp00001");
+  ASSERT_NE(entered, std::string::npos) << log;
+  const std::size_t number = log.rfind("autoplay: frame ", entered) + std::strlen("autoplay: frame ");
+  const long long firstPlayed = std::strtoll(log.c_str() + number, nullptr, 10);
+  std::istringstream trace(ReadText(here.path() / "play.csv"));
+  std::string line;
+  std::getline(trace, line);
+  long long expected = firstPlayed, last = -1;
+  while (std::getline(trace, line)) {
+    last = std::stoll(line.substr(0, line.find(',')));
+    EXPECT_EQ(last, expected) << line;
+    expected = last + 1;
+  }
+  EXPECT_GT(last, firstPlayed);
+  EXPECT_LE(last, kFrames - 1);
+}
+
+// Paths --replay, --record, --trace and --screenshot-at cannot use: refused at start-up
+// (exit status 255) or, for outputs that fail while written, reported with status 1. The
+// FIFOs must not block start-up; `timeout` ends the game if one does.
+struct badPathCase {
+  const char* name;
+  // Prepares the folder the game runs in and returns the options naming the path.
+  std::function<std::string(const std::filesystem::path& here)> make;
+  int status;
+  const char* says;
+  const char* prefix = "";  // shell commands before the game (limits)
+};
+
+class BadPathTest : public ::testing::TestWithParam<badPathCase> {};
+
+TEST_P(BadPathTest, IsRefusedOrReportedWithItsStatus) {
+  test::TempDir here;
+  const std::string options = GetParam().make(here.path());
+  const std::string command = std::string("cd \"") + here.path().string() + "\" && (" + GetParam().prefix +
+                              " timeout 300 \"" + VQ_GAME_EXECUTABLE + "\" --data-dir \"" + VQ_GAME_DIR +
+                              "\" --headless " + options + " > /dev/null 2> log.txt)";
+  const int status = std::system(command.c_str());
+  const std::string log = ReadText(here.path() / "log.txt");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), GetParam().status) << log;
+  EXPECT_NE(log.find(GetParam().says), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPathTest,
+    ::testing::Values(
+        badPathCase{"ReplayFolder",
+                    [](const std::filesystem::path& here) {
+                      std::filesystem::create_directories(here / "run.rec");
+                      return std::string("--frames 5 --replay run.rec");
+                    },
+                    255, "run.rec\": it is a folder, not a regular file"},
+        badPathCase{"ReplayFifo",
+                    [](const std::filesystem::path& here) {
+                      ::mkfifo((here / "run.rec").c_str(), 0600);
+                      return std::string("--frames 5 --replay run.rec");
+                    },
+                    255, "run.rec\": it is a FIFO, not a regular file"},
+        badPathCase{"ReplayDevice", [](const std::filesystem::path&) { return std::string("--replay /dev/zero"); }, 255,
+                    "\"/dev/zero\": it is a character device"},
+        badPathCase{"ReplayLongLine",
+                    [](const std::filesystem::path& here) {
+                      test::WriteFile(here / "run.rec", "00000010\n" + std::string(4096, '1'));
+                      return std::string("--frames 5 --replay run.rec");
+                    },
+                    255, "run.rec:2: a line longer than 128 characters"},
+        badPathCase{"RecordFolder",
+                    [](const std::filesystem::path& here) {
+                      std::filesystem::create_directories(here / "run.rec");
+                      return std::string("--frames 5 --record run.rec");
+                    },
+                    255, "run.rec\": it is a folder"},
+        badPathCase{"RecordSymbolicLink",
+                    [](const std::filesystem::path& here) {
+                      test::WriteFile(here / "mine.txt", "mine");
+                      std::filesystem::create_symlink(here / "mine.txt", here / "run.rec");
+                      return std::string("--frames 5 --record run.rec");
+                    },
+                    255, "run.rec\": it is a symbolic link"},
+        // A node like /dev/full, made here: a fault would replace it, not the system's.
+        badPathCase{"RecordDevice",
+                    [](const std::filesystem::path& here) {
+                      ::mknod((here / "full").c_str(), S_IFCHR | 0666, makedev(1, 7));
+                      return std::string("--frames 5 --record full");
+                    },
+                    255, "full\": it is a character device"},
+        badPathCase{"TraceFolder",
+                    [](const std::filesystem::path& here) {
+                      std::filesystem::create_directories(here / "play.csv");
+                      return std::string("--frames 5 --trace play.csv");
+                    },
+                    255, "play.csv\": it is a folder"},
+        badPathCase{
+            "TraceFullDevice",
+            [](const std::filesystem::path&) { return std::string("--stage 0 --frames 400 --trace /dev/full"); }, 1,
+            "could not write the trace \"/dev/full\" completely: No space left on device"},
+        badPathCase{"ScreenshotFullDevice",
+                    [](const std::filesystem::path&) { return std::string("--frames 5 --screenshot-at 2 /dev/full"); },
+                    1, "could not write the screenshot \"/dev/full\" completely"},
+        // A full disk, as a file-size limit makes one (the signal it sends is ignored, so
+        // writes past the limit fail as on a full disk).
+        badPathCase{"RecordingOnAFullDisk",
+                    [](const std::filesystem::path&) { return std::string("--frames 12000 --record run.rec"); }, 1,
+                    "could not write the input recording", "trap '' XFSZ; ulimit -f 64;"},
+        badPathCase{
+            "TraceOnAFullDisk",
+            [](const std::filesystem::path&) { return std::string("--stage 0 --frames 3000 --trace play.csv"); }, 1,
+            "could not write the trace", "trap '' XFSZ; ulimit -f 64;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO given to --trace is opened after a line that says start-up waits for its reader;
+// the reader gets the trace.
+TEST(GameEndToEnd, TraceIntoAFifoSaysItWaitsAndIsRead) {
+  test::TempDir here;
+  ASSERT_EQ(::mkfifo((here.path() / "play.csv").c_str(), 0600), 0);
+  const std::string command = "cd \"" + here.path().string() + "\" && (timeout 300 \"" + VQ_GAME_EXECUTABLE +
+                              "\" --data-dir \"" + VQ_GAME_DIR +
+                              "\" --headless --stage 0 --frames 200 --trace play.csv 2> log.txt & pid=$!; " +
+                              "timeout 300 cat play.csv > read.csv; wait $pid)";
+  const int status = std::system(command.c_str());
+  const std::string log = ReadText(here.path() / "log.txt");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+  EXPECT_NE(log.find("is a FIFO: start-up waits until a program opens it for reading"), std::string::npos) << log;
+  const std::string trace = ReadText(here.path() / "read.csv");
+  EXPECT_EQ(trace.rfind("frame,map,x,", 0), 0u) << trace;
+  EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << trace;
 }
 
 TEST(GameEndToEnd, RealWindowShowsTheLogo) {
