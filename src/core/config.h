@@ -6,13 +6,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/input.h"
+
 namespace vq {
 
 constexpr int kButtonCount = 5;
 constexpr int kMaxStock = 20;
 constexpr int kMaxDifficulty = 2;
 constexpr int kMaxLanguage = 2;
-constexpr int kFirstButtonBit = 4;  // pad bits 0..3 are the directions
+constexpr int kFirstButtonBit = kPadDirectionBits;  // pad bits 0..3 are the directions
 constexpr int kLastButtonBit = 31;
 constexpr int kDefaultKeyConfig[kButtonCount] = {4, 5, 6, 7, 12};
 constexpr int kDefaultKeyboardKeys[kButtonCount] = {29, 27, 6, 25, 44};  // Z, X, C, V, Space

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/config.h"
 #include "core/exit.h"
 #include "core/frame.h"
 #include "core/safe_write.h"
@@ -109,6 +110,14 @@ int GetButton(int bit) {
   if (!(input.padWord & (1u << bit)) || buttonBlocked[bit] == 1) return 0;
   return input.pressedBefore[bit] ? 2 : 1;
 }
+
+bool Pressed(int bit) { return GetButton(bit) == 1; }
+
+int PadBit(gameButton button) { return settings.keyConfig[static_cast<int>(button)]; }
+
+int GetButton(gameButton button) { return GetButton(PadBit(button)); }
+
+bool Pressed(gameButton button) { return GetButton(button) == 1; }
 
 std::uint32_t GetPadWord() { return input.padWord; }
 

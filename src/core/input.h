@@ -9,6 +9,15 @@
 
 namespace vq {
 
+// Bit numbers of the pad word: the directions are bits 0..3, the buttons bits 4..31.
+inline constexpr int kPadDown = 0, kPadLeft = 1, kPadRight = 2, kPadUp = 3;
+inline constexpr int kPadDirectionBits = 4;
+// The pad word with only the given bit down (a replay line or a pad source's word).
+constexpr std::uint32_t PadMask(int bit) { return 1u << bit; }
+
+// The five game buttons, in the order of settings.keyConfig, which maps each to a pad bit.
+enum class gameButton { Decide = 0, Cancel = 1, Button2 = 2, Button3 = 3, Pause = 4 };
+
 // 1: bit i reads as up whatever the pad says (set by the scenario player).
 extern std::uint8_t buttonBlocked[32];
 
@@ -19,6 +28,14 @@ void ResetInput();
 void UpdateInput();
 // 0 up (or blocked), 1 newly pressed this frame, 2 held for more than one frame.
 int GetButton(int bit);
+// The pad bit is newly pressed this frame (GetButton gives 1).
+bool Pressed(int bit);
+// The pad bit a game button is mapped to (settings.keyConfig).
+int PadBit(gameButton button);
+// GetButton of the game button's pad bit.
+int GetButton(gameButton button);
+// The game button is newly pressed this frame: down, not blocked, up at the poll before.
+bool Pressed(gameButton button);
 // The pad word of the last poll.
 std::uint32_t GetPadWord();
 // Pad 1 alone, without the keyboard, read now (for assigning pad buttons). While a

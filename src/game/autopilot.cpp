@@ -27,10 +27,10 @@
 namespace vq {
 namespace {
 
-// Pad bits of the directions (the game buttons come from the configuration).
-constexpr std::uint32_t kLeft = 1u << 1, kRight = 1u << 2, kUp = 1u << 3;
+constexpr std::uint32_t kLeft = PadMask(kPadLeft), kRight = PadMask(kPadRight), kUp = PadMask(kPadUp);
 
-std::uint32_t ButtonBit(int gameButton) { return 1u << settings.keyConfig[gameButton]; }
+// The pad word with the game button down, wherever the configuration maps it.
+std::uint32_t ButtonMask(gameButton button) { return PadMask(PadBit(button)); }
 
 // The title takes no input while it fades in (about 29 frames); the cursor is moved up to
 // New game before deciding, because it starts on the stage select once a stage is reached.
@@ -61,7 +61,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 }  // namespace
 
-std::uint32_t CAutopilot::Decide() const { return frames_ % 2 == 0 ? ButtonBit(0) : 0; }
+std::uint32_t CAutopilot::Decide() const { return frames_ % 2 == 0 ? ButtonMask(gameButton::Decide) : 0; }
 
 bool CAutopilot::IsEnemy(const CObject& o) const {
   if (o.friendly || o.dead || o.preset == nullptr || o.HP <= 0) return false;
@@ -143,7 +143,7 @@ std::uint32_t CAutopilot::NextInScreen(CScene* screen) {
   }
   // The stage select, the options and the extras are not part of a run: back out.
   NoteScreen("other");
-  return frames_ % 2 == 0 ? ButtonBit(1) : 0;
+  return frames_ % 2 == 0 ? ButtonMask(gameButton::Cancel) : 0;
 }
 
 // The screen shows neither its cursor nor whether it takes input yet, only the slots. So:
@@ -172,11 +172,11 @@ std::uint32_t CAutopilot::ChooseWeapon(const CWeaponSelect& select) {
         weaponStep_ = kFallback;
         break;
       }
-      if (slot == CWeaponSelect::kNoWeapon) return ButtonBit(0);
+      if (slot == CWeaponSelect::kNoWeapon) return ButtonMask(gameButton::Decide);
       weaponStep_ = kEmptySlot;
       [[fallthrough]];
     case kEmptySlot:
-      if (slot != CWeaponSelect::kNoWeapon) return ButtonBit(1);
+      if (slot != CWeaponSelect::kNoWeapon) return ButtonMask(gameButton::Cancel);
       weaponStep_ = kToOffer;
       weaponPresses_ = 0;
       [[fallthrough]];
@@ -186,7 +186,7 @@ std::uint32_t CAutopilot::ChooseWeapon(const CWeaponSelect& select) {
         return kRight;
       }
       weaponStep_ = kTake;
-      return ButtonBit(0);
+      return ButtonMask(gameButton::Decide);
     case kTake:
       if (slot != wanted) {
         weaponStep_ = kFallback;
@@ -205,14 +205,14 @@ std::uint32_t CAutopilot::ChooseWeapon(const CWeaponSelect& select) {
       weaponStep_ = kFinish;
       [[fallthrough]];
     case kFinish:
-      return ButtonBit(0);
+      return ButtonMask(gameButton::Decide);
     default:
       break;
   }
   // Left from the first offer wraps to OK; a decide on a free offer takes it, and the third
   // taken moves the cursor to OK: either way OK is reached.
   weaponPresses_ = (weaponPresses_ + 1) % 2;
-  return weaponPresses_ == 1 ? kLeft : ButtonBit(0);
+  return weaponPresses_ == 1 ? kLeft : ButtonMask(gameButton::Decide);
 }
 
 std::uint32_t CAutopilot::NextInGame(CGame& game) {
@@ -287,10 +287,11 @@ std::uint32_t CAutopilot::PlayFrame(CGame& game) {
       const float ahead = (o.x - px) * facing, dy = o.y - py;
       if (ahead <= -kReachBehind || ahead >= kReachAhead) continue;
       if (dy > kReachLow && dy < kReachHigh) {
-        if (frames_ % kAttackEvery == 0) word |= ButtonBit(0);
+        if (frames_ % kAttackEvery == 0) word |= ButtonMask(gameButton::Decide);
         // The weapon of the first slot between two swings (the player spends the ammunition
         // it needs, or does nothing).
-        if (frames_ % kAttackEvery == kAttackEvery / 2 && p.Weapon(0).type != kWeaponNone) word |= ButtonBit(2);
+        if (frames_ % kAttackEvery == kAttackEvery / 2 && p.Weapon(0).type != kWeaponNone)
+          word |= ButtonMask(gameButton::Button2);
         fighting = true;
         break;
       }
@@ -314,7 +315,7 @@ std::uint32_t CAutopilot::PlayFrame(CGame& game) {
   const bool stuck = xs_.size() == kStuckFrames && std::fabs(xs_.back() - xs_.front()) < kStuckDistance;
   if ((p.Flags() & kPlayerFlying) != 0) {
     // A boss is fought on foot: a fresh jump press ends the flight.
-    if (boss != nullptr || arrived) return frames_ % 2 == 0 ? ButtonBit(1) : 0;
+    if (boss != nullptr || arrived) return frames_ % 2 == 0 ? ButtonMask(gameButton::Cancel) : 0;
     if (stuck || std::fabs(xs_.back() - xs_[xs_.size() / 2]) < kStuckDistance / 2) word |= kUp;
     return word;
   }
@@ -330,7 +331,7 @@ std::uint32_t CAutopilot::PlayFrame(CGame& game) {
   }
   if (jumpHold_ > 0) {
     --jumpHold_;
-    word |= ButtonBit(1);
+    word |= ButtonMask(gameButton::Cancel);
   } else if (goal != nullptr && arrived && goal->y > py + kReachHigh && grounded && jumpCooldown_ == 0) {
     jumpHold_ = kJumpHoldFrames;
     jumpCooldown_ = kJumpCooldownFrames;

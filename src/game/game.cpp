@@ -40,8 +40,6 @@ CGame::frameObserver& FrameObserver() {
   return observer;
 }
 
-bool Pressed(int gameButton) { return GetButton(settings.keyConfig[gameButton]) == 1; }
-
 }  // namespace
 
 void CGame::SetWeaponSelectRunner(weaponSelectRunner runner) { WeaponSelectRunner() = std::move(runner); }
@@ -301,15 +299,15 @@ void CGame::DeveloperChord() {
   for (int key : kChordKeys) {
     if (!CheckHitKey(key)) return;
   }
-  if (GetButton(settings.keyConfig[3]) == 0) return;
-  if (Pressed(0)) {
+  if (GetButton(gameButton::Button3) == 0) return;
+  if (Pressed(gameButton::Decide)) {
     player_->AddHealth(100);
     player_->AddMagic(1000);
     player_->AddAmmo(100);
     player_->AddLives(10);
   }
-  if (Pressed(1)) player_->AddHealth(-100);
-  if (Pressed(2)) {
+  if (Pressed(gameButton::Cancel)) player_->AddHealth(-100);
+  if (Pressed(gameButton::Button2)) {
     if (CObject* boss = map_->SlotObject(0)) {
       const int reaction = ApplyDamage(*boss, 0, true, true, true, true);
       if (reaction != -1) ChangeMotion(*boss, reaction);

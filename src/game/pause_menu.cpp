@@ -10,15 +10,11 @@
 namespace vq {
 namespace {
 
-constexpr int kButtonDown = 0, kButtonUp = 3;
-
 int LoadPauseSound(const char* path) {
   const int handle = LoadSoundMem(path, 3);
   ChangeVolumeSoundMem(static_cast<int>(settings.seVolume * 255), handle);
   return handle;
 }
-
-bool Pressed(int bit) { return GetButton(bit) == 1; }
 
 }  // namespace
 
@@ -50,7 +46,7 @@ void CPauseMenu::Close(int sound) {
 
 CPauseMenu::Choice CPauseMenu::Step(bool canOpen) {
   if (!open_) {
-    if (canOpen && Pressed(settings.keyConfig[4])) {
+    if (canOpen && Pressed(gameButton::Pause)) {
       PlaySoundMem(decideSound_, DX_PLAYTYPE_BACK);
       open_ = true;
       cursor_ = 0;
@@ -58,18 +54,18 @@ CPauseMenu::Choice CPauseMenu::Step(bool canOpen) {
     }
     return Choice::None;
   }
-  if (Pressed(kButtonUp) && cursor_ > 0) {
+  if (Pressed(kPadUp) && cursor_ > 0) {
     --cursor_;
     PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
-  } else if (Pressed(kButtonDown) && cursor_ < kItems - 1) {
+  } else if (Pressed(kPadDown) && cursor_ < kItems - 1) {
     ++cursor_;
     PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
   }
   Choice choice = Choice::None;
-  if (Pressed(settings.keyConfig[0])) {
+  if (Pressed(gameButton::Decide)) {
     choice = cursor_ == 1 ? Choice::Retry : cursor_ == 2 ? Choice::Title : Choice::Resume;
     Close(decideSound_);
-  } else if (Pressed(settings.keyConfig[1]) || Pressed(settings.keyConfig[4])) {
+  } else if (Pressed(gameButton::Cancel) || Pressed(gameButton::Pause)) {
     Close(cancelSound_);
   }
   Draw();

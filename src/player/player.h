@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
 #include "object/object_ref.h"
 #include "object/player_link.h"
 #include "player/hud.h"
@@ -48,12 +49,9 @@ constexpr int kMaxMagic = 1000;
 constexpr int kMaxAmmo = 999;
 constexpr int kAttackNone = -1;
 
-// Pad bits of the directions (core/input.h).
-constexpr int kPadDown = 0, kPadLeft = 1, kPadRight = 2, kPadUp = 3;
-// The game buttons (settings.keyConfig) of the player's actions; game button 4 pauses.
-constexpr int kButtonAttack = 0, kButtonJump = 1, kButtonSubWeapon = 2, kButtonWeaponChange = 3;
-// State of a game button this frame: 0 up or blocked, 1 newly pressed, 2 held.
-int GameButton(int button);
+// The game buttons of the player's actions (core/input.h); the pause button pauses.
+constexpr gameButton kButtonAttack = gameButton::Decide, kButtonJump = gameButton::Cancel,
+                     kButtonSubWeapon = gameButton::Button2, kButtonWeaponChange = gameButton::Button3;
 
 // One motion of the animation table.
 struct playerMotion {

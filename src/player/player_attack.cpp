@@ -98,7 +98,7 @@ void CPlayer::SetWeapon(int slot, int type) {
 void CPlayer::SetWeaponCooldown(int frames) { weaponCooldown_ = frames; }
 
 void CPlayer::Act() {
-  const int attack = GameButton(kButtonAttack);
+  const int attack = GetButton(kButtonAttack);
   const bool U = GetButton(kPadUp) != 0, D = GetButton(kPadDown) != 0;
   const bool R = GetButton(kPadRight) != 0, L = GetButton(kPadLeft) != 0;
   const bool grounded = HasFlag(kPlayerGrounded);
@@ -143,7 +143,7 @@ void CPlayer::Act() {
   }
 
   // 2. Dive kick.
-  if (!HasFlag(kPlayerBusy) && !grounded && !HasFlag(kPlayerFlying) && GameButton(kButtonJump) == 1 && D &&
+  if (!HasFlag(kPlayerBusy) && !grounded && !HasFlag(kPlayerFlying) && GetButton(kButtonJump) == 1 && D &&
       SpendMagic(kDiveKickCost)) {
     SetMotion(28);
     attackType_ = 3;
@@ -156,7 +156,7 @@ void CPlayer::Act() {
   }
 
   // 3. Weapon change.
-  if (GameButton(kButtonWeaponChange) == 1) hud_.SetFigure(0, kFigureTurnWheel);
+  if (GetButton(kButtonWeaponChange) == 1) hud_.SetFigure(0, kFigureTurnWheel);
 
   // 4. The summoned object follows; the summon ends with it.
   if (summonOn_) {
@@ -185,7 +185,7 @@ void CPlayer::Act() {
 
 void CPlayer::UseSubWeapon() {
   const weaponSlot& slot = weapons_[std::clamp(hud_.SelectedSlot(), 0, kWeaponSlotCount - 1)];
-  const int button = GameButton(kButtonSubWeapon);
+  const int button = GetButton(kButtonSubWeapon);
   const bool grounded = HasFlag(kPlayerGrounded);
   if (const weaponRule* rule = FindWeaponRule(slot.type)) {
     if (button == 1 && SpendAmmo(rule->cost)) {

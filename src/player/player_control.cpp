@@ -28,8 +28,6 @@ float TwoThirds(float v) { return v * 2.0f / 3.0f; }
 
 }  // namespace
 
-int GameButton(int button) { return GetButton(settings.keyConfig[button]); }
-
 bool CPlayer::CeilingBlocked(float vy) const {
   const float length = vy + 10.0f;
   return host_.World().CeilingProbe(x_, y_ + 30.0f, z_, length) ||
@@ -96,7 +94,7 @@ void CPlayer::Control() {
   // 2. Input.
   const bool R = GetButton(kPadRight) != 0, L = GetButton(kPadLeft) != 0;
   const bool U = GetButton(kPadUp) != 0, D = GetButton(kPadDown) != 0;
-  const int J = GameButton(kButtonJump);
+  const int J = GetButton(kButtonJump);
   const bool grounded = HasFlag(kPlayerGrounded);
   float dx = vx_;
 

@@ -22,10 +22,6 @@
 namespace vq {
 namespace {
 
-constexpr int kDirectionBits = 4;  // pad bits 0..3: down, left, right, up
-
-int ButtonBit(int button) { return settings.keyConfig[button] & 31; }
-
 std::string ScenarioPath(int number) { return "data\\scenario\\" + std::to_string(number) + ".sce"; }
 
 }  // namespace
@@ -87,8 +83,9 @@ void CScenario::Close() {
 
 void CScenario::BlockControls(bool blocked) {
   const std::uint8_t value = blocked ? 1 : 0;
-  for (int bit = 0; bit < kDirectionBits; ++bit) buttonBlocked[bit] = value;
-  for (int button = 0; button < kButtonCount; ++button) buttonBlocked[ButtonBit(button)] = value;
+  for (int bit = 0; bit < kPadDirectionBits; ++bit) buttonBlocked[bit] = value;
+  for (int button = 0; button < kButtonCount; ++button)
+    buttonBlocked[PadBit(static_cast<gameButton>(button)) & 31] = value;
 }
 
 int CScenario::Run() {
@@ -119,13 +116,13 @@ int CScenario::Run() {
 
   // The script reads the buttons itself; the player's controls saw them blocked.
   BlockControls(false);
-  if (GetButton(ButtonBit(kScenarioAttackButton)) == 1) flags_ &= ~kScenarioWaiting;
-  if (repeatGuard_ == 0 && GetButton(ButtonBit(kScenarioJumpButton)) != 0) {
+  if (Pressed(kScenarioAttackButton)) flags_ &= ~kScenarioWaiting;
+  if (repeatGuard_ == 0 && GetButton(kScenarioJumpButton) != 0) {
     flags_ &= ~kScenarioWaiting;
     repeatGuard_ = kScenarioRepeatGuardFrames;
   }
 
-  if (skipEnabled_ && GetButton(ButtonBit(kScenarioPauseButton)) == 1) {
+  if (skipEnabled_ && Pressed(kScenarioPauseButton)) {
     // Skip to the next skip_enable, jump_map or end; other lines are not carried out.
     scenarioLine line;
     for (;;) {

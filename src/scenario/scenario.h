@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "core/input.h"
 #include "define/macro.h"
 #include "object/object_ref.h"
 #include "scenario/scenario_script.h"
@@ -38,10 +39,10 @@ constexpr int kDefaultScenarioLineSpacing = 24;
 // small enough that no text arithmetic can overflow. Larger values are clamped with a warning.
 constexpr int kMaxScenarioTextPosition = 10000;
 constexpr int kMaxScenarioTextSpacing = 1000;
-// Game buttons the script reads (indices into settings.keyConfig).
-constexpr int kScenarioAttackButton = 0;
-constexpr int kScenarioJumpButton = 1;
-constexpr int kScenarioPauseButton = 4;
+// Game buttons the script reads.
+constexpr gameButton kScenarioAttackButton = gameButton::Decide;
+constexpr gameButton kScenarioJumpButton = gameButton::Cancel;
+constexpr gameButton kScenarioPauseButton = gameButton::Pause;
 
 // Scenario flags.
 enum : unsigned {

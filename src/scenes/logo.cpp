@@ -34,7 +34,7 @@ std::unique_ptr<CScene> CLogo::Run() {
   // Hold: nothing is drawn; the last picture stays. Decide (down) ends it at once.
   for (int frame = 0; frame < 60; ++frame) {
     UpdateInput();
-    if (GetButton(settings.keyConfig[0]) != 0) break;
+    if (GetButton(gameButton::Decide) != 0) break;
     EndFrame();
   }
   // Fade out: 51 frames.

@@ -13,11 +13,7 @@
 #include "scenes/title.h"
 
 namespace vq {
-namespace {
-
-constexpr int kButtonLeft = 1, kButtonRight = 2;
-
-}  // namespace
+namespace {}  // namespace
 
 COmake::COmake() {
   screenFade = 255;
@@ -57,21 +53,20 @@ std::unique_ptr<CScene> COmake::Run() {
 bool COmake::Confirm() {
   int answer = 0;  // 0 yes, 1 no
   bool fadingIn = true, decided = false;
-  auto pressed = [](int bit) { return GetButton(bit) == 1; };
   for (;;) {
     UpdateInput();
     if (!fadingIn && !decided) {
-      if (pressed(kButtonLeft) && answer > 0) {
+      if (Pressed(kPadLeft) && answer > 0) {
         --answer;
         PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
-      } else if (pressed(kButtonRight) && answer < 1) {
+      } else if (Pressed(kPadRight) && answer < 1) {
         ++answer;
         PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
       }
-      if (pressed(settings.keyConfig[0])) {
+      if (Pressed(gameButton::Decide)) {
         decided = true;
         PlaySoundMem(decideSound_, DX_PLAYTYPE_BACK);
-      } else if (pressed(settings.keyConfig[1])) {
+      } else if (Pressed(gameButton::Cancel)) {
         answer = 1;
         decided = true;
         PlaySoundMem(cancelSound_, DX_PLAYTYPE_BACK);
@@ -90,21 +85,20 @@ bool COmake::Confirm() {
 int COmake::ChooseEpisode() {
   int episode = 0;
   bool back = false, fadingIn = true, decided = false;
-  auto pressed = [](int bit) { return GetButton(bit) == 1; };
   for (;;) {
     UpdateInput();
     if (!fadingIn && !decided) {
-      if (pressed(kButtonLeft) && episode > 0) {
+      if (Pressed(kPadLeft) && episode > 0) {
         --episode;
         PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
-      } else if (pressed(kButtonRight) && episode < kEpisodes - 1) {
+      } else if (Pressed(kPadRight) && episode < kEpisodes - 1) {
         ++episode;
         PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
       }
-      if (pressed(settings.keyConfig[0])) {
+      if (Pressed(gameButton::Decide)) {
         decided = true;
         PlaySoundMem(decideSound_, DX_PLAYTYPE_BACK);
-      } else if (pressed(settings.keyConfig[1])) {
+      } else if (Pressed(gameButton::Cancel)) {
         back = true;
         decided = true;
         PlaySoundMem(cancelSound_, DX_PLAYTYPE_BACK);

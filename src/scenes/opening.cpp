@@ -32,7 +32,7 @@ std::unique_ptr<CScene> COpening::Run() {
   PlayMovieToGraph(movie_->Graph(), DX_PLAYTYPE_BACK);
   for (;;) {
     UpdateInput();
-    if (GetButton(settings.keyConfig[0]) == 1) break;
+    if (Pressed(gameButton::Decide)) break;
     ClearDrawScreen();
     if (GetMovieStateToGraph(movie_->Graph()) != 1) break;
     DrawGraphF(0, 0, movie_->Graph(), false);

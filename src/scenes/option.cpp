@@ -17,7 +17,6 @@
 namespace vq {
 namespace {
 
-constexpr int kButtonDown = 0, kButtonLeft = 1, kButtonRight = 2, kButtonUp = 3;
 constexpr int kFastRunFrames = 30;  // a value held longer than this moves every frame
 // Row 6, the keyboard keys, sits in the gap the label atlas leaves between DEFAULTS and
 // BUTTONS; its label is drawn as text, as the atlas has no image for it.
@@ -171,7 +170,6 @@ std::unique_ptr<CScene> COption::Run() {
   bool keyRefused = false;  // the last key pressed in this run could not be taken
   int leftHold = 0, rightHold = 0;
   bool fadingIn = true, leaving = false;
-  auto pressed = [](int bit) { return GetButton(bit) == 1; };
   auto play = [](int sound) { PlaySoundMem(sound, DX_PLAYTYPE_BACK); };
 
   for (;;) {
@@ -194,16 +192,16 @@ std::unique_ptr<CScene> COption::Run() {
           keyRefused = true;
         }
       } else if (assigning < 0) {
-        if (pressed(kButtonUp) && row > 0) {
+        if (Pressed(kPadUp) && row > 0) {
           --row;
           play(cursorSound_);
-        } else if (pressed(kButtonDown) && row < kRows - 1) {
+        } else if (Pressed(kPadDown) && row < kRows - 1) {
           ++row;
           play(cursorSound_);
         }
         const bool hasValue = row < kValueRows;
-        const int left = hasValue ? GetButton(kButtonLeft) : 0;
-        const int right = hasValue ? GetButton(kButtonRight) : 0;
+        const int left = hasValue ? GetButton(kPadLeft) : 0;
+        const int right = hasValue ? GetButton(kPadRight) : 0;
         if (hasValue) {
           int& value = values[row];
           if ((left == 1 || leftHold > kFastRunFrames) && value > 0) {
@@ -229,7 +227,7 @@ std::unique_ptr<CScene> COption::Run() {
           if (rightHold > kFastRunFrames) play(cursorSound_);
           rightHold = 0;
         }
-        if (pressed(settings.keyConfig[0])) {
+        if (Pressed(gameButton::Decide)) {
           if (row == kRowRestore) {
             const int defaults[kValueRows] = {3, 1, 40, 40, 60};
             for (int i = 0; i < kValueRows; ++i) values[i] = defaults[i];
@@ -250,13 +248,13 @@ std::unique_ptr<CScene> COption::Run() {
             leaving = true;
             play(decideSound_);
           }
-        } else if (pressed(settings.keyConfig[1])) {
+        } else if (Pressed(gameButton::Cancel)) {
           row = kRowLeave;
           play(cancelSound_);
         }
       } else {
         // The decide press that started the assignment is not taken as button 0.
-        const bool startHeld = assigning == 0 && GetButton(settings.keyConfig[0]) == 2;
+        const bool startHeld = assigning == 0 && GetButton(gameButton::Decide) == 2;
         if (!startHeld) {
           const std::uint32_t pad = GetPadOnlyWord();
           int bit = -1;

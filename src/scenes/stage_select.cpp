@@ -17,8 +17,6 @@
 namespace vq {
 namespace {
 
-constexpr int kButtonLeft = 1, kButtonRight = 2;
-
 // The play scene for a stage, or the title when this build has no play scene.
 std::unique_ptr<CScene> StartStage(int stage) {
   if (!HasScene(SceneId::Game)) return MakeScene(SceneId::Title);
@@ -61,22 +59,21 @@ std::unique_ptr<CScene> CStageSelect::Run() {
   const int last = reached - 1;
   int cursor = last;
   bool fadingIn = true, decided = false, back = false;
-  auto pressed = [](int bit) { return GetButton(bit) == 1; };
 
   for (;;) {
     UpdateInput();
     if (!fadingIn && !decided) {
-      if (pressed(kButtonLeft) && cursor > 0) {
+      if (Pressed(kPadLeft) && cursor > 0) {
         --cursor;
         PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
-      } else if (pressed(kButtonRight) && cursor < last) {
+      } else if (Pressed(kPadRight) && cursor < last) {
         ++cursor;
         PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
       }
-      if (pressed(settings.keyConfig[0])) {
+      if (Pressed(gameButton::Decide)) {
         PlaySoundMem(decideSound_, DX_PLAYTYPE_BACK);
         decided = true;
-      } else if (pressed(settings.keyConfig[1])) {
+      } else if (Pressed(gameButton::Cancel)) {
         PlaySoundMem(cancelSound_, DX_PLAYTYPE_BACK);
         decided = true;
         back = true;

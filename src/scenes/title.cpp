@@ -16,12 +16,6 @@
 #include "scenes/scene_links.h"
 
 namespace vq {
-namespace {
-
-constexpr int kButtonUp = 3, kButtonDown = 0, kButtonLeft = 1, kButtonRight = 2;
-
-}  // namespace
-
 int LoadMenuSound(const char* path) {
   SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
   const int handle = LoadSoundMem(path, 3);
@@ -65,36 +59,35 @@ std::unique_ptr<CScene> CTitle::Run() {
   int column = 1;  // 0 is the extras entry
   int idle = kIdleFrames;
   bool fadingIn = true, decided = false, toOpening = false;
-  auto pressed = [](int bit) { return GetButton(bit) == 1; };
 
   for (;;) {
     UpdateInput();
     if (!fadingIn && !decided) {
       if (column == 1) {
-        if (pressed(kButtonUp) && item > 0) {
+        if (Pressed(kPadUp) && item > 0) {
           --item;
           PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
           idle = kIdleFrames;
-        } else if (pressed(kButtonDown) && item < kItems - 1) {
+        } else if (Pressed(kPadDown) && item < kItems - 1) {
           ++item;
           PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
           idle = kIdleFrames;
         }
       }
-      if (pressed(settings.keyConfig[0])) {
+      if (Pressed(gameButton::Decide)) {
         decided = true;
         PlaySoundMem(decideSound_, DX_PLAYTYPE_BACK);
       }
-      if (pressed(settings.keyConfig[3])) {
+      if (Pressed(gameButton::Button3)) {
         decided = true;
         toOpening = true;
       }
       if (cleared) {
-        if (pressed(kButtonLeft) && column > 0) {
+        if (Pressed(kPadLeft) && column > 0) {
           --column;
           PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
           idle = kIdleFrames;
-        } else if (pressed(kButtonRight) && column < 1) {
+        } else if (Pressed(kPadRight) && column < 1) {
           ++column;
           PlaySoundMem(cursorSound_, DX_PLAYTYPE_BACK);
           idle = kIdleFrames;

@@ -14,7 +14,6 @@
 namespace vq {
 namespace {
 
-constexpr int kButtonLeft = 1, kButtonRight = 2;
 constexpr int kSlideStart = 420;  // pixels; the screen is drawn once the slide is below 200
 constexpr int kSlideDrawn = 200;
 constexpr int kBobHigh = -25, kBobLow = -40;  // arrow bob, pixels
@@ -80,7 +79,6 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
   int textX = -32;
   bool textOnOk = false;
   bool fadingIn = true, finished = false;
-  auto pressed = [](int bit) { return GetButton(bit) == 1; };
   auto play = [](int sound) { PlaySoundMem(sound, DX_PLAYTYPE_BACK); };
 
   scenario_.Start(stage_ + 100);
@@ -88,15 +86,15 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
     UpdateInput();
     if (!fadingIn && !finished && slide == 0) {
       if (chosen != kSlots) {
-        if (pressed(kButtonLeft)) {
+        if (Pressed(kPadLeft)) {
           cursor = cursor == 0 ? offerCount_ : cursor - 1;
           play(cursorSound_);
-        } else if (pressed(kButtonRight)) {
+        } else if (Pressed(kPadRight)) {
           cursor = cursor == offerCount_ ? 0 : cursor + 1;
           play(cursorSound_);
         }
       }
-      if (pressed(settings.keyConfig[0])) {
+      if (Pressed(gameButton::Decide)) {
         if (cursor == offerCount_) {
           finished = true;
           play(decideSound_);
@@ -107,7 +105,7 @@ std::unique_ptr<CScene> CWeaponSelect::Run() {
           if (++chosen == kSlots) cursor = offerCount_;
           play(decideSound_);
         }
-      } else if (pressed(settings.keyConfig[1]) && chosen > 0) {
+      } else if (Pressed(gameButton::Cancel) && chosen > 0) {
         --chosen;
         offers_[slotOffer_[chosen]].taken = false;
         slots_[chosen] = kNoWeapon;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pad_words.h"
 #include "support/test_support.h"
 
 namespace vq {
@@ -53,7 +54,10 @@ void WriteReplay(const fs::path& path, int frames, const std::map<int, unsigned>
   }
 }
 
-constexpr unsigned kDown = 1u << 0, kDecide = 1u << 4, kCancel = 1u << 5, kPause = 1u << 12;
+using test::kCancel;
+using test::kDecide;
+using test::kDown;
+using test::kPause;
 
 class InstallTest : public ::testing::Test {
  protected:

@@ -11,7 +11,7 @@
 namespace vq {
 namespace {
 
-constexpr int kDecide = 4;
+constexpr int kDecide = kDefaultKeyConfig[static_cast<int>(gameButton::Decide)];  // pad bit 4
 
 class InputTest : public ::testing::Test {
  protected:
@@ -81,11 +81,36 @@ TEST_F(InputTest, TwoGameButtonsOnOneBitReadTheSame) {
   settings.keyConfig[0] = settings.keyConfig[2] = 6;
   Poll(0);
   Poll(1u << 6);
-  EXPECT_EQ(GetButton(settings.keyConfig[0]), 1);
-  EXPECT_EQ(GetButton(settings.keyConfig[2]), 1);
+  EXPECT_EQ(GetButton(gameButton::Decide), 1);
+  EXPECT_EQ(GetButton(gameButton::Button2), 1);
   Poll(1u << 6);
-  EXPECT_EQ(GetButton(settings.keyConfig[0]), 2);
-  EXPECT_EQ(GetButton(settings.keyConfig[2]), 2);
+  EXPECT_EQ(GetButton(gameButton::Decide), 2);
+  EXPECT_EQ(GetButton(gameButton::Button2), 2);
+  settings = gameSettings{};
+}
+
+TEST_F(InputTest, PressedIsTheNewPressOfTheMappedBitAndReadsBlockedAsUp) {
+  settings.keyConfig[static_cast<int>(gameButton::Pause)] = 9;
+  Poll(0);
+  Poll(PadMask(12));
+  EXPECT_FALSE(Pressed(gameButton::Pause)) << "the default bit no longer drives the button";
+  Poll(PadMask(9));
+  EXPECT_EQ(PadBit(gameButton::Pause), 9);
+  EXPECT_TRUE(Pressed(gameButton::Pause)) << "down now, up at the poll before";
+  EXPECT_TRUE(Pressed(9));
+  Poll(PadMask(9));
+  EXPECT_FALSE(Pressed(gameButton::Pause)) << "held is not newly pressed";
+  EXPECT_EQ(GetButton(gameButton::Pause), 2);
+  Poll(0);
+  buttonBlocked[9] = 1;
+  Poll(PadMask(9));
+  EXPECT_FALSE(Pressed(gameButton::Pause)) << "a blocked bit reads as up";
+  EXPECT_EQ(GetButton(gameButton::Pause), 0);
+  buttonBlocked[9] = 0;
+  Poll(0);
+  Poll(PadMask(kPadLeft));
+  EXPECT_TRUE(Pressed(kPadLeft));
+  EXPECT_FALSE(Pressed(kPadRight));
   settings = gameSettings{};
   EXPECT_EQ(GetButton(-1), 0) << "bits outside the pad word read as up";
   EXPECT_EQ(GetButton(32), 0);
@@ -156,8 +181,15 @@ TEST(KeyNames, NamesAndCodesMatchAndReservedKeysAreNotBindable) {
   EXPECT_EQ(KeyFromName(""), -1);
   EXPECT_TRUE(IsBindableKey(KEY_INPUT_Z));
   EXPECT_TRUE(IsBindableKey(KEY_INPUT_LSHIFT));
-  const int reserved[] = {
-      KEY_INPUT_ESCAPE, KEY_INPUT_F5, KEY_INPUT_F12, KEY_INPUT_UP, KEY_INPUT_DOWN, KEY_INPUT_LEFT, KEY_INPUT_RIGHT, 0, 255};
+  const int reserved[] = {KEY_INPUT_ESCAPE,
+                          KEY_INPUT_F5,
+                          KEY_INPUT_F12,
+                          KEY_INPUT_UP,
+                          KEY_INPUT_DOWN,
+                          KEY_INPUT_LEFT,
+                          KEY_INPUT_RIGHT,
+                          0,
+                          255};
   for (int key : reserved) EXPECT_FALSE(IsBindableKey(key)) << key;
 }
 

@@ -13,17 +13,10 @@
 #include "app/scene.h"
 #include "game/game.h"
 #include "scenes/scene_links.h"
+#include "support/pad_words.h"
 #include "support/test_support.h"
 
 namespace vq::test {
-
-// Pad bits of the default configuration.
-constexpr std::uint32_t kPadDown = 1u << 0, kPadRight = 1u << 2, kPadUp = 1u << 3;
-constexpr std::uint32_t kPadDecide = 1u << 4;   // game button 0
-constexpr std::uint32_t kPadCancel = 1u << 5;   // game button 1
-constexpr std::uint32_t kPadButton2 = 1u << 6;  // game button 2
-constexpr std::uint32_t kPadButton3 = 1u << 7;  // game button 3
-constexpr std::uint32_t kPadPause = 1u << 12;   // game button 4
 
 // A stage run longer than this is ended with a failure.
 constexpr std::size_t kMaxFrames = 5000;

@@ -86,8 +86,8 @@ class StagePlayTest : public GameTest {
 
 // Leaves a stage through the pause menu's return to the title after `frames` idle frames.
 std::vector<std::uint32_t> QuitAfter(int frames) {
-  return Hold(frames, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDown) +
-         Hold(1, 0) + Hold(1, kPadDecide) + Hold(40, 0);
+  return Hold(frames, 0) + Hold(1, kPause) + Hold(1, 0) + Hold(1, kDown) + Hold(1, 0) + Hold(1, kDown) + Hold(1, 0) +
+         Hold(1, kDecide) + Hold(40, 0);
 }
 
 TEST_F(StagePlayTest, ScriptsTheObjectsCanStartHaveTheirMessagesPreparedWithTheMap) {
@@ -141,7 +141,7 @@ TEST_F(StagePlayTest, DeathWithStockLeftReloadsTheMapOfTheDeathAtItsStartPoint) 
   HoldChordKeys();
   // In mp01002 (after 58 frames of the first map and 40 of the second), chord + button 1
   // takes 100 HP; the next frame's death check finds the player dead.
-  Replay(Hold(58 + 40, 0) + Hold(1, kPadButton3 | kPadCancel) + Hold(1, 0) + Hold(84, 0) + QuitAfter(40));
+  Replay(Hold(58 + 40, 0) + Hold(1, kButton3 | kCancel) + Hold(1, 0) + Hold(84, 0) + QuitAfter(40));
   EXPECT_EQ(Play(1), SceneId::Title);
 
   const std::vector<frameRecord> died = Visit(2), after = Visit(3);
@@ -161,7 +161,7 @@ TEST_F(StagePlayTest, DeathWithNoStockLeftEndsInGameOverAndSavesTheStage) {
   settings.stock = 0;
   stageReached = 6;
   HoldChordKeys();
-  Replay(Hold(40, 0) + Hold(1, kPadButton3 | kPadCancel) + Hold(200, 0));
+  Replay(Hold(40, 0) + Hold(1, kButton3 | kCancel) + Hold(200, 0));
   EXPECT_EQ(Play(2), SceneId::GameOver);
   EXPECT_EQ(stageReached, 2) << "the stage last played is recorded, also below the one reached";
   stageReached = 0;
@@ -202,7 +202,7 @@ TEST_F(StagePlayTest, RetryRestoresTheStageStartScoreAndReloadsTheFirstMap) {
     if (game.MapLoads() == 2) clockBeforeRetry = playClock;
   };
   // First map 58 frames, then in mp01002: pause, down, decide on "retry".
-  Replay(Hold(58 + 40, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDecide) +
+  Replay(Hold(58 + 40, 0) + Hold(1, kPause) + Hold(1, 0) + Hold(1, kDown) + Hold(1, 0) + Hold(1, kDecide) +
          Hold(40, 0) + Hold(29 + 58, 0) + QuitAfter(40));
   EXPECT_EQ(Play(1), SceneId::Title);
 
@@ -221,8 +221,8 @@ TEST_F(StagePlayTest, RetryRestoresTheStageStartScoreAndReloadsTheFirstMap) {
 TEST_F(StagePlayTest, PauseMenuStopsThePlayClockExactlyWhileOpen) {
   // Frame 40 opens, 42 moves the cursor down, 50 closes with button 4; 60 opens again at
   // item 0; 66 closes with decide on "resume".
-  Replay(Hold(40, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(7, 0) + Hold(1, kPadPause) +
-         Hold(9, 0) + Hold(1, kPadPause) + Hold(5, 0) + Hold(1, kPadDecide) + Hold(20, 0) + QuitAfter(0));
+  Replay(Hold(40, 0) + Hold(1, kPause) + Hold(1, 0) + Hold(1, kDown) + Hold(7, 0) + Hold(1, kPause) + Hold(9, 0) +
+         Hold(1, kPause) + Hold(5, 0) + Hold(1, kDecide) + Hold(20, 0) + QuitAfter(0));
   EXPECT_EQ(Play(2), SceneId::Title);
   ASSERT_GT(frames_.size(), 90u);
   EXPECT_FALSE(frames_[39].paused);
@@ -246,8 +246,7 @@ TEST_F(StagePlayTest, PauseMenuStopsThePlayClockExactlyWhileOpen) {
 TEST_F(StagePlayTest, PauseMenuStaysClosedDuringAScenarioAndAPendingMapChange) {
   // Stage 3: the entry scenario runs for 120 frames; pause pressed at 40 is refused, at
   // 150 it opens.
-  Replay(Hold(40, 0) + Hold(1, kPadPause) + Hold(109, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadPause) +
-         QuitAfter(10));
+  Replay(Hold(40, 0) + Hold(1, kPause) + Hold(109, 0) + Hold(1, kPause) + Hold(1, 0) + Hold(1, kPause) + QuitAfter(10));
   EXPECT_EQ(Play(3), SceneId::Title);
   ASSERT_GT(frames_.size(), 152u);
   EXPECT_TRUE(frames_[40].scenarioRunning);
@@ -257,7 +256,7 @@ TEST_F(StagePlayTest, PauseMenuStaysClosedDuringAScenarioAndAPendingMapChange) {
 
   // Stage 1: the map change is pending from the first frame.
   frames_.clear();
-  Replay(Hold(5, 0) + Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadPause) + Hold(60, 0) + QuitAfter(40));
+  Replay(Hold(5, 0) + Hold(1, kPause) + Hold(1, 0) + Hold(1, kPause) + Hold(60, 0) + QuitAfter(40));
   Play(1);
   const std::vector<frameRecord> first = Visit(1);
   for (const frameRecord& r : first) EXPECT_FALSE(r.paused) << "a pending map change keeps the menu closed";
@@ -382,7 +381,7 @@ TEST_F(StagePlayTest, BossGaugeFollowsTheBossNotASuccessorInItsStorage) {
     }
   };
   // Frame 40: chord + button 2 kills the object in slot 0.
-  Replay(Hold(40, 0) + Hold(1, kPadButton3 | kPadButton2) + Hold(60, 0) + QuitAfter(0));
+  Replay(Hold(40, 0) + Hold(1, kButton3 | kButton2) + Hold(60, 0) + QuitAfter(0));
   EXPECT_EQ(Play(4), SceneId::Title);
 
   ASSERT_GT(frames_.size(), 100u);
@@ -420,7 +419,7 @@ TEST_F(StagePlayTest, F5WithWatchReloadsAChangedDefinitionAndKeepsThePlace) {
       }
       platform::HeadlessDevices().keys[KEY_INPUT_F5] = index == 40 ? 1 : 0;
     };
-    Replay(Hold(30, 0) + Hold(10, kPadRight) + QuitAfter(60));
+    Replay(Hold(30, 0) + Hold(10, kRight) + QuitAfter(60));
     EXPECT_EQ(Play(2), SceneId::Title);
     onFrame_ = nullptr;
     EnableContentWatch(false);
@@ -451,7 +450,7 @@ namespace {
 
 // The pause menu's retry: open, down to item 1, decide.
 std::vector<std::uint32_t> RetryInput() {
-  return Hold(1, kPadPause) + Hold(1, 0) + Hold(1, kPadDown) + Hold(1, 0) + Hold(1, kPadDecide);
+  return Hold(1, kPause) + Hold(1, 0) + Hold(1, kDown) + Hold(1, 0) + Hold(1, kDecide);
 }
 
 // During the tally the map update runs (a start point in a jump zone asks for the jump
@@ -518,7 +517,7 @@ TEST_F(StagePlayTest, AfterAResultTheCounterIs50AndLivesAndTheNoMissFlagCarryOn)
         game.RequestResult();
       }
     };
-    Replay(Hold(40, 0) + Hold(1, c.diedFirst ? kPadButton3 | kPadCancel : 0) + Hold(900, 0) + QuitAfter(40));
+    Replay(Hold(40, 0) + Hold(1, c.diedFirst ? kButton3 | kCancel : 0) + Hold(900, 0) + QuitAfter(40));
     EXPECT_EQ(Play(2), SceneId::Title);
     const std::vector<frameRecord> next = Visit(goalVisit + 1);
     ASSERT_FALSE(next.empty());
@@ -558,8 +557,7 @@ TEST_F(StagePlayTest, RetryAfterALostLifeGivesBackTheStockTheNoMissFlagAndTheCou
     };
     // Frame 40: chord + button 1 takes all health; after the death fade the map is
     // entered again, and 40 frames into it the pause menu's retry.
-    Replay(Hold(40, 0) + Hold(1, kPadButton3 | kPadCancel) + Hold(85 + 40, 0) + RetryInput() + Hold(60, 0) +
-           QuitAfter(40));
+    Replay(Hold(40, 0) + Hold(1, kButton3 | kCancel) + Hold(85 + 40, 0) + RetryInput() + Hold(60, 0) + QuitAfter(40));
     EXPECT_EQ(Play(2), SceneId::Title);
     const std::vector<frameRecord> died = Visit(2), retried = Visit(3);
     ASSERT_FALSE(died.empty());

@@ -14,12 +14,12 @@
 #include "player/player.h"
 #include "player/player_host.h"
 #include "support/null_world.h"
+#include "support/pad_words.h"
 
 namespace vq::test {
 
-// Pad words: the directions and the four game buttons at their default bits.
-constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kUp = 1u << 3;
-constexpr std::uint32_t kAttack = 1u << 4, kJump = 1u << 5, kSub = 1u << 6, kChange = 1u << 7;
+// Pad words of the player's four game buttons at their default bits.
+constexpr std::uint32_t kAttack = kDecide, kJump = kCancel, kSub = kButton2, kChange = kButton3;
 
 struct segment {
   float from, to;  // x range (inclusive) of a floor or ceiling

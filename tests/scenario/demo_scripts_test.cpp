@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "scenario/scenario.h"
+#include "support/pad_words.h"
 #include "support/test_support.h"
 
 namespace vq::test {
@@ -51,7 +52,7 @@ TEST(DemoScriptsTest, EveryScriptPlaysWithoutWarningsInEveryLanguage) {
       manager.CallScenario(number, false);
       int result = 0, frame = 0;
       for (; frame < kFrameLimit && result == 0; ++frame) {
-        platform::HeadlessDevices().padBits = frame % 2 == 0 ? 1u << 4 : 0u;
+        platform::HeadlessDevices().padBits = frame % 2 == 0 ? kDecide : 0u;
         UpdateInput();
         ClearDrawScreen();
         result = manager.RunScenario();

@@ -19,11 +19,12 @@
 #include "scenario/scenario_host.h"
 #include "stage/camera.h"
 #include "stage/jump_point.h"
+#include "support/pad_words.h"
 
 namespace vq::test {
 
-// Pad bits of the default buttons.
-constexpr std::uint32_t kAttackBit = 1u << 4, kJumpBit = 1u << 5, kPauseBit = 1u << 12, kLeftBit = 1u << 1;
+// Pad words of the buttons a script reads, at their default bits, and of left.
+constexpr std::uint32_t kAttackBit = kDecide, kJumpBit = kCancel, kPauseBit = kPause, kLeftBit = kLeft;
 
 // The game as a scenario sees it.
 class FakeHost : public CScenarioHost {

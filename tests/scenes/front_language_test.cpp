@@ -128,13 +128,13 @@ TEST_P(FrontLanguageTest, APictureWithoutALanguageCopyComesFromTheSystemFolder) 
 TEST_P(FrontLanguageTest, TheOptionsScreensOwnTextsAreInTheLanguage) {
   settings.keyboardKeys[4] = KeyFromName("Left Shift");  // a key whose name is a word
   std::vector<std::pair<std::uint32_t, int>> frames(test::kMenuFadeFrames, {0, 0});
-  for (int i = 0; i < 6; ++i) frames.insert(frames.end(), {{test::kPadDown, 0}, {0, 0}});   // KEYS row
-  frames.insert(frames.end(), {{test::kPadDecide, 0}, {0, 0}, {0, KEY_INPUT_UP}, {0, 0}});  // refused
+  for (int i = 0; i < 6; ++i) frames.insert(frames.end(), {{test::kDown, 0}, {0, 0}});   // KEYS row
+  frames.insert(frames.end(), {{test::kDecide, 0}, {0, 0}, {0, KEY_INPUT_UP}, {0, 0}});  // refused
   for (int key : {KEY_INPUT_Z, KEY_INPUT_X, KEY_INPUT_C, KEY_INPUT_V, KEY_INPUT_SPACE}) {
     frames.insert(frames.end(), {{0, key}, {0, 0}});
   }
-  frames.insert(frames.end(), {{test::kPadDown, 0}, {0, 0}, {0, 0}});  // BUTTONS row, no controller
-  frames.insert(frames.end(), {{test::kPadCancel, 0}, {0, 0}, {test::kPadDecide, 0}});
+  frames.insert(frames.end(), {{test::kDown, 0}, {0, 0}, {0, 0}});  // BUTTONS row, no controller
+  frames.insert(frames.end(), {{test::kCancel, 0}, {0, 0}, {test::kDecide, 0}});
   std::size_t next = 0;
   SetPadSource([&]() -> std::uint32_t {
     auto& keys = platform::HeadlessDevices().keys;

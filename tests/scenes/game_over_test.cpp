@@ -24,8 +24,8 @@ class EndScreensTest : public test::SceneTest {
 
   // Every button pressed and released in turn, for `frames` frames.
   void MashButtons(int frames) {
-    const std::uint32_t buttons[] = {test::kPadDecide,  test::kPadCancel, test::kPadButton2,
-                                     test::kPadButton3, test::kPadPause,  test::kPadLeft};
+    const std::uint32_t buttons[] = {test::kDecide,  test::kCancel, test::kButton2,
+                                     test::kButton3, test::kPause,  test::kLeft};
     std::vector<std::uint32_t> words;
     for (int i = 0; i < frames; ++i) words.push_back(i % 2 ? 0 : buttons[(i / 2) % 6]);
     test::ReplayWords(dir_.path(), words);

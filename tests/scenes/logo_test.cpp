@@ -11,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/graphics.h"
 #include "scenes/logo.h"
+#include "support/pad_words.h"
 #include "support/test_support.h"
 
 namespace vq {
@@ -54,7 +55,7 @@ TEST_F(LogoTest, FadesInHoldsAndFadesOut) {
 }
 
 TEST_F(LogoTest, HeldDecideSkipsTheHold) {
-  platform::HeadlessDevices().padBits = 1u << 4;  // decide held from the start
+  platform::HeadlessDevices().padBits = test::kDecide;  // decide held from the start
   const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
   CLogo logo;
   logo.Run();

@@ -15,11 +15,11 @@
 namespace vq {
 namespace {
 
-using test::kPadCancel;
-using test::kPadDecide;
-using test::kPadLeft;
-using test::kPadRight;
-constexpr std::uint32_t D = kPadDecide, C = kPadCancel, L = kPadLeft, R = kPadRight;
+using test::kCancel;
+using test::kDecide;
+using test::kLeft;
+using test::kRight;
+constexpr std::uint32_t D = kDecide, C = kCancel, L = kLeft, R = kRight;
 constexpr int kFade = test::kMenuFadeFrames;
 // Frames of a menu step that is decided on its first frame of input: the fade-in, then
 // the fade-out starting on the deciding frame.

@@ -21,8 +21,12 @@
 namespace vq {
 namespace {
 
-constexpr std::uint32_t kUp = 1u << 3, kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kDecide = 1u << 4,
-                        kCancel = 1u << 5;
+using test::kCancel;
+using test::kDecide;
+using test::kDown;
+using test::kLeft;
+using test::kRight;
+using test::kUp;
 constexpr int kFadeFrames = 29;
 
 class OptionTest : public test::SceneTest {
@@ -212,10 +216,13 @@ TEST_F(OptionKeysTest, ChoosingTheRowAndPressingKeysAssignsThemARepeatIsRefused)
   // The new keys drive the game buttons at once: K presses decide's pad bit, Z no longer does.
   std::uint8_t keyboard[kKeyCount] = {};
   keyboard[k] = 1;
-  EXPECT_EQ(CombinePadWithKeyboard(0, keyboard) & (1u << settings.keyConfig[0]), 1u << settings.keyConfig[0]);
+  EXPECT_EQ(CombinePadWithKeyboard(0, keyboard) & PadMask(PadBit(gameButton::Decide)),
+            PadMask(PadBit(gameButton::Decide)));
   keyboard[k] = 0;
   keyboard[KEY_INPUT_Z] = 1;
-  EXPECT_EQ(CombinePadWithKeyboard(0, keyboard) & ((1u << settings.keyConfig[0]) | (1u << settings.keyConfig[1])), 0u);
+  EXPECT_EQ(
+      CombinePadWithKeyboard(0, keyboard) & (PadMask(PadBit(gameButton::Decide)) | PadMask(PadBit(gameButton::Cancel))),
+      0u);
 }
 
 TEST_F(OptionTest, KeysRowTakesFiveDistinctBindableKeys) {

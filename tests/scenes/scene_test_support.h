@@ -22,14 +22,11 @@
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "scenes/scene_links.h"
+#include "support/pad_words.h"
 #include "support/test_support.h"
 
 namespace vq::test {
 
-// Pad bits: directions, then the default game buttons.
-constexpr std::uint32_t kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3;
-constexpr std::uint32_t kPadDecide = 1u << 4, kPadCancel = 1u << 5, kPadButton2 = 1u << 6, kPadButton3 = 1u << 7;
-constexpr std::uint32_t kPadPause = 1u << 12;
 constexpr int kMenuFadeFrames = 29;  // 255 / 9, rounded up
 
 // Fixture of the scene tests: a temporary data root, the headless platform, default

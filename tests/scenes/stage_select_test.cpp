@@ -15,10 +15,10 @@
 namespace vq {
 namespace {
 
-using test::kPadCancel;
-using test::kPadDecide;
-using test::kPadLeft;
-using test::kPadRight;
+using test::kCancel;
+using test::kDecide;
+using test::kLeft;
+using test::kRight;
 
 class StageSelectTest : public test::SceneTest {
  protected:
@@ -56,15 +56,15 @@ TEST_F(StageSelectTest, CursorStaysWithinTheRecordedStages) {
     int stage;
   };
   const std::vector<Case> cases = {
-      {"the cursor starts on the last recorded stage", 3, {kPadDecide}, 3},
-      {"right stops at the last recorded stage", 3, {kPadRight, 0, kPadRight, 0, kPadDecide}, 3},
-      {"left moves one stage per press", 3, {kPadLeft, 0, kPadDecide}, 2},
-      {"a held left moves once", 3, {kPadLeft, kPadLeft, kPadLeft, 0, kPadDecide}, 2},
-      {"left stops at stage 1", 3, {kPadLeft, 0, kPadLeft, 0, kPadLeft, 0, kPadLeft, 0, kPadDecide}, 1},
-      {"back to the right after the first stage", 3, {kPadLeft, 0, kPadLeft, 0, kPadRight, 0, kPadDecide}, 2},
-      {"one recorded stage: left and right do nothing", 1, {kPadLeft, 0, kPadRight, 0, kPadDecide}, 1},
-      {"all eight stages", 8, {kPadLeft, 0, kPadDecide}, 7},
-      {"decide wins over cancel in the same frame", 2, {kPadDecide | kPadCancel}, 2},
+      {"the cursor starts on the last recorded stage", 3, {kDecide}, 3},
+      {"right stops at the last recorded stage", 3, {kRight, 0, kRight, 0, kDecide}, 3},
+      {"left moves one stage per press", 3, {kLeft, 0, kDecide}, 2},
+      {"a held left moves once", 3, {kLeft, kLeft, kLeft, 0, kDecide}, 2},
+      {"left stops at stage 1", 3, {kLeft, 0, kLeft, 0, kLeft, 0, kLeft, 0, kDecide}, 1},
+      {"back to the right after the first stage", 3, {kLeft, 0, kLeft, 0, kRight, 0, kDecide}, 2},
+      {"one recorded stage: left and right do nothing", 1, {kLeft, 0, kRight, 0, kDecide}, 1},
+      {"all eight stages", 8, {kLeft, 0, kDecide}, 7},
+      {"decide wins over cancel in the same frame", 2, {kDecide | kCancel}, 2},
   };
   for (const Case& c : cases) {
     stageReached = c.reached;
@@ -78,7 +78,7 @@ TEST_F(StageSelectTest, CursorStaysWithinTheRecordedStages) {
 
 TEST_F(StageSelectTest, CancelReturnsToTheTitle) {
   stageReached = 4;
-  auto next = Run({kPadLeft, 0, kPadCancel});
+  auto next = Run({kLeft, 0, kCancel});
   const test::CMarkerScene* marker = test::Marker(next);
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->id, SceneId::Title);
@@ -87,7 +87,7 @@ TEST_F(StageSelectTest, CancelReturnsToTheTitle) {
 TEST_F(StageSelectTest, InputDuringTheFadeInIsIgnored) {
   stageReached = 3;
   // Left and decide pressed on the fade-in's frames 27 and 28; then only a late decide.
-  test::ReplayWords(dir_.path(), test::After(26, {kPadLeft, kPadDecide, 0, 0, 0, kPadDecide}));
+  test::ReplayWords(dir_.path(), test::After(26, {kLeft, kDecide, 0, 0, 0, kDecide}));
   CStageSelect select;
   auto next = select.Run();
   const test::CMarkerScene* marker = test::Marker(next);
@@ -105,10 +105,10 @@ TEST_F(StageSelectTest, ArrowsAndLabelFollowTheCursor) {
     int label;  // stage shown
   };
   const std::vector<Case> cases = {
-      {"on the last stage only the left arrow", 3, {kPadDecide}, true, false, 3},
-      {"in the middle both arrows", 3, {kPadLeft, 0, kPadDecide}, true, true, 2},
-      {"on stage 1 only the right arrow", 3, {kPadLeft, 0, kPadLeft, 0, kPadDecide}, false, true, 1},
-      {"one recorded stage: no arrow", 1, {kPadDecide}, false, false, 1},
+      {"on the last stage only the left arrow", 3, {kDecide}, true, false, 3},
+      {"in the middle both arrows", 3, {kLeft, 0, kDecide}, true, true, 2},
+      {"on stage 1 only the right arrow", 3, {kLeft, 0, kLeft, 0, kDecide}, false, true, 1},
+      {"one recorded stage: no arrow", 1, {kDecide}, false, false, 1},
   };
   for (const Case& c : cases) {
     stageReached = c.reached;
@@ -128,7 +128,7 @@ TEST_F(StageSelectTest, ArrowsAndLabelFollowTheCursor) {
 TEST_F(StageSelectTest, WithoutAPlaySceneTheTitleFollows) {
   RegisterScene(SceneId::Game, nullptr);
   stageReached = 2;
-  auto next = Run({kPadDecide});
+  auto next = Run({kDecide});
   const test::CMarkerScene* marker = test::Marker(next);
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->id, SceneId::Title);

@@ -22,8 +22,12 @@ namespace vq {
 namespace {
 
 using test::CMarkerScene;
-constexpr std::uint32_t kDown = 1u << 0, kLeft = 1u << 1, kRight = 1u << 2, kDecide = 1u << 4, kButton2 = 1u << 6,
-                        kButton3 = 1u << 7;
+using test::kButton2;
+using test::kButton3;
+using test::kDecide;
+using test::kDown;
+using test::kLeft;
+using test::kRight;
 constexpr int kTitleFadeFrames = 29;  // 255 / 9, rounded up
 
 class TitleTest : public test::SceneTest {
@@ -210,7 +214,7 @@ TEST(OpeningTest, ADecideHeldWhenAPlayingMovieStartsDoesNotSkipIt) {
   ASSERT_TRUE(StartInputReplay(path.string()));
   UpdateInput();
   UpdateInput();
-  ASSERT_EQ(GetButton(settings.keyConfig[0]), 1) << "newly pressed in the frame before the opening";
+  ASSERT_EQ(GetButton(gameButton::Decide), 1) << "newly pressed in the frame before the opening";
   COpening opening;
   const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
   auto next = opening.Run();

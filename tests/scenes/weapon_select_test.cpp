@@ -20,14 +20,14 @@
 namespace vq {
 namespace {
 
-using test::kPadCancel;
-using test::kPadDecide;
-using test::kPadLeft;
-using test::kPadRight;
+using test::kCancel;
+using test::kDecide;
+using test::kLeft;
+using test::kRight;
 using Slots = std::array<int, CWeaponSelect::kSlots>;
 
 constexpr int kEmpty = CWeaponSelect::kNoWeapon;
-constexpr std::uint32_t D = kPadDecide, C = kPadCancel, L = kPadLeft, R = kPadRight;
+constexpr std::uint32_t D = kDecide, C = kCancel, L = kLeft, R = kRight;
 
 class WeaponSelectTest : public test::SceneTest {
  protected:
