@@ -91,6 +91,12 @@ void DrawFadeBox(int alpha) {
 }
 
 bool DrawMenuFade(bool& fadingIn, bool leaving, int step) {
+  if (!DrawFadeStep(fadingIn, leaving, step)) return false;
+  ScreenFlip();
+  return true;
+}
+
+bool DrawFadeStep(bool& fadingIn, bool leaving, int step) {
   if (fadingIn) {
     screenFade -= step;
     if (screenFade <= 0) {
@@ -103,7 +109,6 @@ bool DrawMenuFade(bool& fadingIn, bool leaving, int step) {
     if (screenFade >= 255) {
       screenFade = 255;
       DrawFadeBox(255);
-      ScreenFlip();
       return true;
     }
     DrawFadeBox(screenFade);

@@ -34,6 +34,9 @@ void DrawFadeBox(int alpha);
 // when the fade-out has reached full black: the black frame is then drawn and flipped,
 // and the scene leaves its loop without ending the frame.
 bool DrawMenuFade(bool& fadingIn, bool leaving, int step);
+// DrawMenuFade without the flip: at full black the black box is drawn and true returned,
+// and the frame is not shown (the play scene loads the next map behind it).
+bool DrawFadeStep(bool& fadingIn, bool leaving, int step);
 // The end of a standard scene frame: the notice of a failed save or config write (see
 // core/write_notice.h), ScreenFlip, WaitFrame, ProcessMessage; ends the
 // process with exit code -1 when the platform asks to quit.

@@ -170,23 +170,10 @@ void CGame::PlayMap() {
     if (!leaving_ && mapChangePending_) leaving_ = true;
 
     WriteTrace();
-    if (fadingIn_) {
-      screenFade -= kMapFadeStep;
-      if (screenFade <= 0) {
-        screenFade = 0;
-        fadingIn_ = false;
-      }
-      DrawFadeBox(screenFade);
-    } else if (leaving_) {
-      screenFade += kMapFadeStep;
-      if (screenFade >= 255) {
-        // Fully black: this frame is not shown; the next map is loaded behind it.
-        screenFade = 255;
-        DrawFadeBox(255);
-        NotifyObserver();
-        return;
-      }
-      DrawFadeBox(screenFade);
+    if (DrawFadeStep(fadingIn_, leaving_, kMapFadeStep)) {
+      // Fully black: this frame is not shown; the next map is loaded behind it.
+      NotifyObserver();
+      return;
     }
     NotifyObserver();
     EndFrame();

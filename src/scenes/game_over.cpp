@@ -30,23 +30,7 @@ std::unique_ptr<CScene> CGameOver::Run() {
     UpdateInput();
     ClearDrawScreen();
     DrawGraphF(0, 0, picture_, false);
-    if (fadingIn) {
-      screenFade -= kFadeStep;
-      if (screenFade <= 0) {
-        screenFade = 0;
-        fadingIn = false;
-      }
-      DrawFadeBox(screenFade);
-    } else if (fadingOut) {
-      screenFade += kFadeStep;
-      if (screenFade >= 255) {
-        screenFade = 255;
-        DrawFadeBox(255);
-        ScreenFlip();
-        break;
-      }
-      DrawFadeBox(screenFade);
-    }
+    if (DrawMenuFade(fadingIn, fadingOut, kFadeStep)) break;
     if (!fadingIn && !fadingOut && --hold == 0) fadingOut = true;
     EndFrame();
   }

@@ -16,19 +16,16 @@ CLogo::CLogo() {
 CLogo::~CLogo() { DeleteGraph(logo_); }
 
 std::unique_ptr<CScene> CLogo::Run() {
-  // Fade in: 51 frames.
-  for (;;) {
+  // Fade in: 51 frames; the last one is flipped without ending the frame.
+  for (bool fadingIn = true;;) {
     UpdateInput();
     ClearDrawScreen();
     DrawGraphF(0, 0, logo_, false);
-    screenFade -= 5;
-    if (screenFade <= 0) {
-      screenFade = 0;
-      DrawFadeBox(0);
+    DrawFadeStep(fadingIn, false, 5);
+    if (!fadingIn) {
       ScreenFlip();
       break;
     }
-    DrawFadeBox(screenFade);
     EndFrame();
   }
   // Hold: nothing is drawn; the last picture stays. Decide (down) ends it at once.
@@ -38,18 +35,11 @@ std::unique_ptr<CScene> CLogo::Run() {
     EndFrame();
   }
   // Fade out: 51 frames.
-  for (;;) {
+  for (bool fadingIn = false;;) {
     UpdateInput();
     ClearDrawScreen();
     DrawGraphF(0, 0, logo_, false);
-    screenFade += 5;
-    if (screenFade >= 255) {
-      screenFade = 255;
-      DrawFadeBox(255);
-      ScreenFlip();
-      break;
-    }
-    DrawFadeBox(screenFade);
+    if (DrawMenuFade(fadingIn, true, 5)) break;
     EndFrame();
   }
   return MakeScene(SceneId::Opening);
