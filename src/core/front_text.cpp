@@ -103,11 +103,14 @@ std::string KeyDisplayName(int key, int language) {
   return name;
 }
 
-std::string SystemPicturePath(const char* file) {
+const char* LanguageFolder(int language) {
   static const char* const kFolders[kLanguages] = {"Japanese", "English", "French"};
-  const int language = settings.language;
-  if (language >= 0 && language < kLanguages) {
-    const std::string localised = std::string("data\\language\\") + kFolders[language] + "\\system\\" + file;
+  return language >= 0 && language < kLanguages ? kFolders[language] : nullptr;
+}
+
+std::string SystemPicturePath(const char* file) {
+  if (const char* folder = LanguageFolder(settings.language)) {
+    const std::string localised = std::string("data\\language\\") + folder + "\\system\\" + file;
     if (FileRead_size(localised.c_str()) >= 0) return localised;
   }
   return std::string("data\\system\\") + file;

@@ -37,5 +37,8 @@ std::string KeyDisplayName(int key, int language);
 // folder's copy, data\language\<Japanese|English|French>\system\<file>, when the content
 // has one, else data\system\<file>.
 std::string SystemPicturePath(const char* file);
+// The folder under data\language of a language setting 0..2 (Japanese, English, French);
+// nullptr outside.
+const char* LanguageFolder(int language);
 
 }  // namespace vq

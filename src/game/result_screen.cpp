@@ -6,6 +6,7 @@
 
 #include "core/config.h"
 #include "core/frame.h"
+#include "core/front_text.h"
 #include "core/input.h"
 #include "core/save.h"
 #include "core/score.h"
@@ -29,18 +30,13 @@ constexpr int kDimStep = 2;             // alpha per frame of dimming and of the
 constexpr int kDigitSize = 32;
 constexpr int kDigitSpacing = 16;
 
-const char* LanguageFolderName(int language) {
-  static const char* const kFolders[] = {"Japanese", "English", "French"};
-  return language >= 0 && language <= 2 ? kFolders[language] : nullptr;
-}
-
 // The pictures of the screen, released when it ends.
 class CResultPictures {
  public:
   explicit CResultPictures(int difficulty) {
     digitSheet_ = LoadGraph("data\\system\\result_n.png");
     for (int d = 0; d < 10; ++d) digits_[d] = DerivationGraph(kDigitSize * d, 0, kDigitSize, kDigitSize, digitSheet_);
-    if (const char* folder = LanguageFolderName(settings.language)) {
+    if (const char* folder = LanguageFolder(settings.language)) {
       labels_ = LoadGraph(std::string("data\\language\\") + folder + "\\system\\k_menu.png");
     }
     difficultyLabel_ = DerivationGraph(128 * std::clamp(difficulty, 0, 2), 192, 128, 32, labels_);

@@ -1,8 +1,10 @@
 // Scenario pictures and text: loading a picture from the language folder, clearing a
 // slot, and drawing the slots (plain, mirrored, rotated, scaled, blended) and the message.
 #include <cmath>
+#include <string>
 
 #include "core/config.h"
+#include "core/front_text.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/text.h"
@@ -10,13 +12,6 @@
 
 namespace vq {
 namespace {
-
-// Picture folders by language setting (0 Japanese, 1 English, 2 French).
-constexpr const char* kPictureFolders[] = {
-    "data\\language\\Japanese\\scn_pict\\",
-    "data\\language\\English\\scn_pict\\",
-    "data\\language\\French\\scn_pict\\",
-};
 
 void DrawMacroPicture(const scenarioPicture& p) {
   const Macro& macro = *p.macro;
@@ -67,8 +62,8 @@ void CScenario::LoadPicture(int slot, const std::string& name) {
   if (!IsSafeScenarioFileName(name)) {
     LogWarning("%s: picture \"%s\" must name a file inside the picture folder; not loaded", script_.Name().c_str(),
                name.c_str());
-  } else if (language >= 0 && language < static_cast<int>(std::size(kPictureFolders))) {
-    p.image = LoadGraph(kPictureFolders[language] + name);
+  } else if (const char* folder = LanguageFolder(language)) {
+    p.image = LoadGraph(std::string("data\\language\\") + folder + "\\scn_pict\\" + name);
   }
   p.active = true;
   if (p.macro) {

@@ -23,11 +23,6 @@ int LoadMenuSound(const char* path) {
   return handle;
 }
 
-const char* LanguageFolder(int language) {
-  static const char* const kFolders[] = {"Japanese", "English", "French"};
-  return language >= 0 && language <= 2 ? kFolders[language] : nullptr;
-}
-
 CTitle::CTitle() {
   screenFade = 255;
   if (const char* folder = LanguageFolder(settings.language)) {

@@ -22,8 +22,6 @@ class CTitle final : public CScene {
   int cursorSound_ = -1, decideSound_ = -1;
 };
 
-// The language folder name for Game_Config.Language 0..2 (nullptr outside).
-const char* LanguageFolder(int language);
 // A menu sound (cursor, decide, cancel): decoded into memory, 3 playback buffers, at the
 // sound-effect volume.
 int LoadMenuSound(const char* path);
