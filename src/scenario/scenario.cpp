@@ -410,9 +410,9 @@ CScenario::lineResult CScenario::CommandJumpMap(const scenarioLine& line) {
   record.cameraX = static_cast<float>(Int(line, 11));
   record.cameraY = static_cast<float>(Int(line, 12));
   record.cameraZ = static_cast<float>(Int(line, 13));
-  const int facing = Int(line, 14);
-  if (facing < 0 || facing > 2) Warn(line, "the facing is not 0, 1 or 2; the player keeps the facing");
-  record.arrivalFacing = facing >= 0 && facing <= 2 ? facing - 1 : -1;
+  if (!FacingFromField(Int(line, 14), &record.arrivalFacing)) {
+    Warn(line, "the facing is not 0, 1 or 2; the player keeps the facing");
+  }
   FreezeCamera(true);
   host->RequestMapJump(record);
   return lineResult::End;
