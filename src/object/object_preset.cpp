@@ -82,21 +82,19 @@ class CPresetReader {
   int Count(const std::string& section, const std::string& key, int limit) {
     int n = file_.GetInt(section, key);
     if (n < 0) return Limit(section, key, 0, n);
-    return Clamp(n, limit, section, key);
+    return Bound(n, limit, section, key, pastLimit::RestIgnored);
   }
-  int Clamp(int n, int limit, const std::string& section, const std::string& key) {
-    if (n > limit) {
-      LogWarning("%s [%s] %s: %d is past the limit of %d; the rest is ignored", path_.c_str(), section.c_str(),
-                 key.c_str(), n, limit);
-      return limit;
-    }
-    return std::max(n, 0);
-  }
+  // What a value past its limit means, as the warning says it: a count drops the entries past
+  // the limit, any other value reads as the limit.
+  enum class pastLimit { RestIgnored, LimitUsed };
   // Bounds a value to 0..limit, warning when it is past the limit.
-  int Bound(int n, int limit, const std::string& section, const std::string& key) {
+  int Bound(int n, int limit, const std::string& section, const std::string& key,
+            pastLimit past = pastLimit::LimitUsed) {
     if (n > limit) {
-      LogWarning("%s [%s] %s: %d is past the limit of %d; %d is used", path_.c_str(), section.c_str(), key.c_str(), n,
-                 limit, limit);
+      const std::string consequence =
+          past == pastLimit::RestIgnored ? "the rest is ignored" : std::to_string(limit) + " is used";
+      LogWarning("%s [%s] %s: %d is past the limit of %d; %s", path_.c_str(), section.c_str(), key.c_str(), n, limit,
+                 consequence.c_str());
       return limit;
     }
     return std::max(n, 0);
