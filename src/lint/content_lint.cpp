@@ -11,6 +11,7 @@
 #include "archive/archive_key.h"
 #include "archive/archive_reader.h"
 #include "archive/rc4.h"
+#include "core/front_text.h"
 #include "define/define_file.h"
 #include "define/definition_keys.h"
 #include "define/macro.h"
@@ -1019,7 +1020,7 @@ std::vector<lintMessage> LintContent(const lintOptions& options) {
   return linter.Run();
 }
 
-const char* const kContentLanguages[3] = {"Japanese", "English", "French"};
+const char* const kContentLanguages[3] = {LanguageFolder(0), LanguageFolder(1), LanguageFolder(2)};
 
 const char* const kPlayerVoiceNames[kPlayerVoiceCount] = {
     "A001",   "A001_B", "A003",   "A003_B", "A003_C", "A003_D", "A005", "A005_B", "A007",   "A007_B",
