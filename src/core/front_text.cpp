@@ -71,11 +71,10 @@ int Column(int language) { return language == 0 ? 0 : language == 2 ? 2 : 1; }
 }  // namespace
 
 const std::string& FrontText(frontText id, int language) {
-  // Converted once: DrawString takes code page 932.
   static const auto table = [] {
     std::array<std::array<std::string, kLanguages>, kTexts> texts;
     for (int t = 0; t < kTexts; ++t) {
-      for (int l = 0; l < kLanguages; ++l) texts[t][l] = EncodeCp932(kSource[t][l]);
+      for (int l = 0; l < kLanguages; ++l) texts[t][l] = kSource[t][l];
     }
     return texts;
   }();
@@ -86,7 +85,7 @@ const std::string& FrontText(frontText id, int language) {
 const std::string& FrontText(frontText id) { return FrontText(id, settings.language); }
 
 void PrepareFrontTexts(std::initializer_list<frontText> ids, int fontSize) {
-  for (frontText id : ids) PrepareText(FrontText(id), fontSize);
+  for (frontText id : ids) PrepareText(FrontText(id), fontSize, textEncoding::Utf8);
 }
 
 std::string KeyDisplayName(int key, int language) {
@@ -95,10 +94,10 @@ std::string KeyDisplayName(int key, int language) {
   const int column = Column(language);
   if (column == 1) return name;
   for (const keyWords& words : kKeyWords) {
-    if (std::strcmp(words.name, name) == 0) return EncodeCp932(column == 0 ? words.japanese : words.french);
+    if (std::strcmp(words.name, name) == 0) return column == 0 ? words.japanese : words.french;
   }
   if (std::strncmp(name, "Keypad ", 7) == 0) {
-    return EncodeCp932(std::string(column == 0 ? "テンキー" : "Pavé num. ") + (name + 7));
+    return std::string(column == 0 ? "テンキー" : "Pavé num. ") + (name + 7);
   }
   return name;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Texts the engine draws itself on the front end (everything else a screen shows comes
 // from its pictures), in the language of settings.language: 0 Japanese, 1 English,
-// 2 French. Results are code page 932 bytes, ready for DrawString.
+// 2 French. Results are UTF-8: draw them with textEncoding::Utf8.
 #include <initializer_list>
 #include <string>
 

@@ -34,7 +34,7 @@ std::string WriteNoticeText(const std::string& path, int language) {
   return text;
 }
 
-void PrepareWriteNotice() { PrepareText(FrontText(frontText::WriteFailed), kNoticeFontSize); }
+void PrepareWriteNotice() { PrepareText(FrontText(frontText::WriteFailed), kNoticeFontSize, textEncoding::Utf8); }
 
 void DrawWriteNotice() {
   noticeState& notice = Notice();
@@ -53,10 +53,10 @@ void DrawWriteNotice() {
   DrawBox(0, kWriteNoticeTop, 800, kWriteNoticeBottom, GetColor(40, 0, 0), true);
   SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
   SetFontSize(kNoticeFontSize);
-  const int width = GetDrawStringWidth(notice.text.c_str(), static_cast<int>(notice.text.size()));
+  const int width = GetDrawStringWidth(notice.text.c_str(), static_cast<int>(notice.text.size()), textEncoding::Utf8);
   const int x = width < 800 ? (800 - width) / 2 : 4;
   const int y = kWriteNoticeTop + (kWriteNoticeBottom - kWriteNoticeTop - kNoticeFontSize) / 2;
-  DrawString(x, y, notice.text.c_str(), GetColor(255, 230, 120));
+  DrawString(x, y, notice.text.c_str(), GetColor(255, 230, 120), 0, textEncoding::Utf8);
   SetFontSize(fontSize);
   SetDrawBlendMode(blendMode, blendValue);
 }

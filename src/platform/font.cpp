@@ -8,7 +8,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -218,48 +217,22 @@ bool LookUpLine(int count, whenFull full) {
   return all;
 }
 
-std::function<void(const char*)>& DrawStringObserver() {
-  static std::function<void(const char*)> observer;
+std::function<void(std::u32string_view)>& DrawStringObserver() {
+  static std::function<void(std::u32string_view)> observer;
   return observer;
 }
 
 }  // namespace
 
-void SetDrawStringObserver(std::function<void(const char* text)> observer) {
+void SetDrawStringObserver(std::function<void(std::u32string_view text)> observer) {
   DrawStringObserver() = std::move(observer);
 }
 
-std::string EncodeCp932(std::string_view utf8) {
-  std::string out;
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    for (char c : utf8) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    return out;
-  }
-  char* input = const_cast<char*>(utf8.data());
-  std::size_t inputLeft = utf8.size();
-  char buffer[256];
-  while (inputLeft > 0) {
-    char* output = buffer;
-    std::size_t outputLeft = sizeof buffer;
-    const std::size_t result = iconv(converter, &input, &inputLeft, &output, &outputLeft);
-    out.append(buffer, static_cast<std::size_t>(output - buffer));
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // A character code page 932 lacks (or broken UTF-8): skip its bytes.
-      out += '?';
-      do {
-        ++input;
-        --inputLeft;
-      } while (inputLeft > 0 && (static_cast<unsigned char>(*input) & 0xc0) == 0x80);
-    }
-  }
-  iconv_close(converter);
-  return out;
-}
-
-void DecodeCp932(const char* text, int length, char32_t* out, int& outLength) {
+void DecodeText(const char* text, int length, textEncoding encoding, char32_t* out, int& outLength) {
   outLength = 0;
-  static iconv_t converter = iconv_open("UTF-32LE", "CP932");
+  static iconv_t fromCp932 = iconv_open("UTF-32LE", "CP932");
+  static iconv_t fromUtf8 = iconv_open("UTF-32LE", "UTF-8");
+  iconv_t converter = encoding == textEncoding::Utf8 ? fromUtf8 : fromCp932;
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     for (int i = 0; i < length; ++i) out[outLength++] = static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : 0xfffd;
     return;
@@ -283,6 +256,19 @@ void DecodeCp932(const char* text, int length, char32_t* out, int& outLength) {
   }
 }
 
+void DecodeCp932(const char* text, int length, char32_t* out, int& outLength) {
+  DecodeText(text, length, textEncoding::Cp932, out, outLength);
+}
+
+std::u32string UndrawableCharacters(std::u32string_view codes) {
+  std::u32string missing;
+  const bool face = EnsureFace();
+  for (char32_t code : codes) {
+    if (code == 0xfffd || (face && code >= 0x20 && FT_Get_Char_Index(Font().face, code) == 0)) missing += code;
+  }
+  return missing;
+}
+
 int SetFontSize(int size) {
   Font().size = NormalFontSize(size);
   return 0;
@@ -295,25 +281,25 @@ int SetFontSpace(int space) {
   return 0;
 }
 
-int GetDrawStringWidth(const char* text, int length) {
+int GetDrawStringWidth(const char* text, int length, textEncoding encoding) {
   if (!text || length <= 0 || !EnsureFace()) return 0;
   std::vector<char32_t>& codes = Font().codes;
   codes.resize(static_cast<std::size_t>(length));
   int count = 0;
-  DecodeCp932(text, length, codes.data(), count);
+  DecodeText(text, length, encoding, codes.data(), count);
   int width = 0;
   for (int i = 0; i < count; ++i) width += LookUpGlyph(codes[i], whenFull::StartAfresh).advance + Font().space;
   return width;
 }
 
-int PrepareText(std::string_view cp932Text, int fontSize) {
-  if (cp932Text.empty() || !EnsureFace()) return 0;
+int PrepareText(std::string_view text, int fontSize, textEncoding encoding) {
+  if (text.empty() || !EnsureFace()) return 0;
   FontState& font = Font();
   const int drawingSize = font.size;
   font.size = NormalFontSize(fontSize);
-  std::vector<char32_t> codes(cp932Text.size());
+  std::vector<char32_t> codes(text.size());
   int count = 0;
-  DecodeCp932(cp932Text.data(), static_cast<int>(cp932Text.size()), codes.data(), count);
+  DecodeText(text.data(), static_cast<int>(text.size()), encoding, codes.data(), count);
   std::size_t kept = font.glyphs.size();  // glyphs held before this text
   bool restarted = false;
   std::vector<char32_t> own;  // distinct characters of the text looked up so far
@@ -340,7 +326,7 @@ int PrepareText(std::string_view cp932Text, int fontSize) {
   return static_cast<int>(font.glyphs.size() - kept);
 }
 
-int PrepareText(std::string_view cp932Text) { return PrepareText(cp932Text, Font().size); }
+int PrepareText(std::string_view text) { return PrepareText(text, Font().size); }
 
 glyphAtlasStats GlyphAtlasStats() {
   glyphAtlasStats stats = Font().stats;
@@ -348,16 +334,16 @@ glyphAtlasStats GlyphAtlasStats() {
   return stats;
 }
 
-int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeColour) {
+int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeColour, textEncoding encoding) {
   if (!text) return -1;
-  if (DrawStringObserver()) DrawStringObserver()(text);
-  if (!EnsureFace()) return -1;
   const int length = static_cast<int>(std::strlen(text));
   FontState& font = Font();
   std::vector<char32_t>& codes = font.codes;
   codes.resize(static_cast<std::size_t>(length));
   int count = 0;
-  DecodeCp932(text, length, codes.data(), count);
+  DecodeText(text, length, encoding, codes.data(), count);
+  if (DrawStringObserver()) DrawStringObserver()(std::u32string_view(codes.data(), static_cast<std::size_t>(count)));
+  if (!EnsureFace()) return -1;
   const int restarts = font.stats.restarts;
   LookUpLine(count, whenFull::StartAfresh);
   // The page started afresh part way: the glyphs of this line looked up before are stale

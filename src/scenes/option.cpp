@@ -103,7 +103,8 @@ std::string KeyNamesLine(const int keys[kButtonCount]) {
 int FitKeyNames(const std::string& line) {
   int size = kKeyNamesMaxSize;
   SetFontSize(size);
-  while (size > kKeyNamesMinSize && GetDrawStringWidth(line.c_str(), static_cast<int>(line.size())) > kKeyNamesWidth) {
+  while (size > kKeyNamesMinSize &&
+         GetDrawStringWidth(line.c_str(), static_cast<int>(line.size()), textEncoding::Utf8) > kKeyNamesWidth) {
     SetFontSize(--size);
   }
   return size;
@@ -113,7 +114,7 @@ void DrawKeyNames(const int keys[kButtonCount], int y, unsigned colour) {
   const std::string line = KeyNamesLine(keys);
   const int previous = GetFontSize();
   const int size = FitKeyNames(line);
-  DrawString(kKeyNamesLeft, y + (32 - size) / 2, line.c_str(), colour, GetColor(16, 24, 40));
+  DrawString(kKeyNamesLeft, y + (32 - size) / 2, line.c_str(), colour, GetColor(16, 24, 40), textEncoding::Utf8);
   SetFontSize(previous);
 }
 
@@ -126,7 +127,7 @@ void PrepareOptionTexts() {
   PrepareFrontTexts({frontText::NoController}, GetFontSize());
   const int previous = GetFontSize();
   const std::string keyNames = KeyNamesLine(settings.keyboardKeys);
-  PrepareText(keyNames, FitKeyNames(keyNames));
+  PrepareText(keyNames, FitKeyNames(keyNames), textEncoding::Utf8);
   SetFontSize(previous);
 }
 
@@ -146,14 +147,14 @@ void DrawKeysLabel(bool selected, int y) {
   const std::string& label = FrontText(frontText::KeysRow);
   DrawString(280, y + (32 - kLabelFontSize) / 2, label.c_str(),
              selected ? GetColor(255, 246, 220) : GetColor(154, 167, 194),
-             selected ? GetColor(90, 58, 0) : GetColor(16, 16, 40));
+             selected ? GetColor(90, 58, 0) : GetColor(16, 16, 40), textEncoding::Utf8);
   SetFontSize(previous);
 }
 
 // Text centred on the screen's width at y.
 void DrawCentred(const std::string& text, int y, unsigned colour) {
-  const int width = GetDrawStringWidth(text.c_str(), static_cast<int>(text.size()));
-  DrawString(400 - width / 2, y, text.c_str(), colour, GetColor(0, 0, 0));
+  const int width = GetDrawStringWidth(text.c_str(), static_cast<int>(text.size()), textEncoding::Utf8);
+  DrawString(400 - width / 2, y, text.c_str(), colour, GetColor(0, 0, 0), textEncoding::Utf8);
 }
 
 }  // namespace
@@ -310,8 +311,8 @@ std::unique_ptr<CScene> COption::Run() {
       SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     }
     if (const char* notice = AssignRowNotice(row, GetJoypadNum())) {
-      const int width = GetDrawStringWidth(notice, static_cast<int>(std::string(notice).size()));
-      DrawString(400 - width / 2, 418, notice, GetColor(255, 255, 255), GetColor(0, 0, 0));
+      const int width = GetDrawStringWidth(notice, static_cast<int>(std::string(notice).size()), textEncoding::Utf8);
+      DrawString(400 - width / 2, 418, notice, GetColor(255, 255, 255), GetColor(0, 0, 0), textEncoding::Utf8);
     }
     if (assigning >= 0) {
       DrawFadeBox(128);

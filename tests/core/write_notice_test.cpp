@@ -98,7 +98,7 @@ int Glyphs(const std::string& file) {
   const std::string text = WriteNoticeText(file);
   std::vector<char32_t> codes(text.size());
   int length = 0;
-  DecodeCp932(text.data(), static_cast<int>(text.size()), codes.data(), length);
+  DecodeText(text.data(), static_cast<int>(text.size()), textEncoding::Utf8, codes.data(), length);
   int count = 0;
   for (int i = 0; i < length; ++i) count += codes[i] != U' ';
   return count;
@@ -109,7 +109,9 @@ TEST(WriteNoticeText, NamesTheFileWithoutItsFoldersInTheLanguage) {
             "Could not write savedata.dat - changes are not kept (see the log)");
   EXPECT_EQ(WriteNoticeText("config.ini", 1), "Could not write config.ini - changes are not kept (see the log)");
   EXPECT_EQ(WriteNoticeText("/home/p/config.ini", 0),
-            EncodeCp932("config.ini を書き込めませんでした。変更は保存されません（ログを参照）"));
+            "config.ini を書き込めませんでした。変更は保存されません（ログを参照）");
+  EXPECT_EQ(WriteNoticeText("/home/p/config.ini", 2),
+            "Impossible d'écrire config.ini : les changements ne sont pas gardés (voir le journal)");
   settings.language = 1;
   EXPECT_EQ(WriteNoticeText("config.ini"), WriteNoticeText("config.ini", 1)) << "the current language by default";
   settings = gameSettings{};

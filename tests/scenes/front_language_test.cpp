@@ -28,22 +28,39 @@ namespace {
 
 const char* const kWordPictures[] = {"menu.png",     "option.png",   "option_m.png",
                                      "select01.png", "select02.png", "gameover.png"};
-const char* const kFolders[] = {"Japanese", "English"};
+const char* const kFolders[] = {"Japanese", "English", "French"};
 
+// The engine's own texts are UTF-8.
 std::u32string Decode(const std::string& text) {
   std::u32string codes(text.size(), U'\0');
   int length = 0;
-  DecodeCp932(text.data(), static_cast<int>(text.size()), codes.data(), length);
+  DecodeText(text.data(), static_cast<int>(text.size()), textEncoding::Utf8, codes.data(), length);
   codes.resize(static_cast<std::size_t>(length));
   return codes;
 }
 
-// English: plain ASCII. Japanese: some Japanese characters and no word in Latin letters (a
-// run of two letters or more); key caps such as "Z" or "F5" are single letters.
-void ExpectInLanguage(const std::string& text, int language) {
-  const std::u32string codes = Decode(text);
+std::string Show(const std::u32string& codes) {
+  std::string text;
+  for (char32_t c : codes) text += c < 0x80 ? static_cast<char>(c) : '#';
+  return text;
+}
+
+// Every character draws as itself (no U+FFFD, a glyph in the font). English: plain ASCII.
+// French: Latin letters, accented ones allowed, nothing Japanese. Japanese: some Japanese
+// characters and no word in Latin letters (a run of two letters or more); key caps such as
+// "Z" or "F5" are single letters.
+void ExpectInLanguage(const std::u32string& codes, int language) {
+  for (char32_t c : codes) {
+    EXPECT_NE(c, U'\ufffd') << "a replacement character in " << Show(codes);
+    EXPECT_NE(c, U'?') << "a question mark in " << Show(codes);
+  }
+  EXPECT_TRUE(UndrawableCharacters(codes).empty()) << "a character without a glyph in " << Show(codes);
   if (language == 1) {
-    for (char32_t c : codes) EXPECT_LT(c, 0x80u) << "non-ASCII in English text: " << text;
+    for (char32_t c : codes) EXPECT_LT(c, 0x80u) << "non-ASCII in English text: " << Show(codes);
+    return;
+  }
+  if (language == 2) {
+    for (char32_t c : codes) EXPECT_LT(c, 0x180u) << "a character outside Latin in French text: " << Show(codes);
     return;
   }
   bool japanese = false;
@@ -72,7 +89,7 @@ class FrontLanguageTest : public test::SceneTest, public ::testing::WithParamInt
     SceneTest::SetUp();
     settings.language = GetParam();
     SetContentLookupObserver([this](const char* path) { lookups_.insert(path); });
-    SetDrawStringObserver([this](const char* text) { drawn_.push_back(text); });
+    SetDrawStringObserver([this](std::u32string_view text) { drawn_.emplace_back(text); });
   }
   void TearDown() override {
     SetContentLookupObserver({});
@@ -95,7 +112,7 @@ class FrontLanguageTest : public test::SceneTest, public ::testing::WithParamInt
   }
 
   std::set<std::string> lookups_;
-  std::vector<std::string> drawn_;
+  std::vector<std::u32string> drawn_;
 };
 
 TEST_P(FrontLanguageTest, EveryScreensPicturesWithWordsAreTheLanguages) {
@@ -151,15 +168,16 @@ TEST_P(FrontLanguageTest, TheOptionsScreensOwnTextsAreInTheLanguage) {
     option.Run();
   }
   const int language = GetParam();
-  const std::set<std::string> seen(drawn_.begin(), drawn_.end());
+  const std::set<std::u32string> seen(drawn_.begin(), drawn_.end());
   for (frontText id : {frontText::KeysRow, frontText::KeyPrompt0, frontText::KeyPrompt4, frontText::KeyRefused,
                        frontText::NoController}) {
-    EXPECT_EQ(seen.count(FrontText(id, language)), 1u) << "text " << static_cast<int>(id) << " was drawn";
+    EXPECT_EQ(seen.count(Decode(FrontText(id, language))), 1u) << "text " << static_cast<int>(id) << " was drawn";
   }
   bool shiftShown = false;  // in the key names line, before the run replaced it
-  for (const std::string& text : seen) {
-    SCOPED_TRACE(text);
-    shiftShown = shiftShown || text.find(KeyDisplayName(KeyFromName("Left Shift"), language)) != std::string::npos;
+  const std::u32string shift = Decode(KeyDisplayName(KeyFromName("Left Shift"), language));
+  for (const std::u32string& text : seen) {
+    SCOPED_TRACE(Show(text));
+    shiftShown = shiftShown || text.find(shift) != std::u32string::npos;
     ExpectInLanguage(text, language);
   }
   EXPECT_TRUE(shiftShown);
@@ -170,19 +188,31 @@ TEST_P(FrontLanguageTest, EveryEngineTextAndKeyNameIsInTheLanguage) {
   const int language = GetParam();
   for (int id = 0; id < static_cast<int>(frontText::Count); ++id) {
     SCOPED_TRACE(id);
-    ExpectInLanguage(FrontText(static_cast<frontText>(id), language), language);
+    ExpectInLanguage(Decode(FrontText(static_cast<frontText>(id), language)), language);
   }
-  ExpectInLanguage(WriteNoticeText("/x/savedata.dat", language).substr(language == 0 ? 13 : 0), language);
+  ExpectInLanguage(Decode(WriteNoticeText("/x/savedata.dat", language).substr(language == 0 ? 13 : 0)), language);
   for (int key = 0; key < kKeyCount; ++key) {
     if (!IsBindableKey(key)) continue;
     const std::string name = KeyDisplayName(key, language);
     SCOPED_TRACE(name);
     if (Decode(name).size() == 1 || (name.size() <= 3 && name[0] == 'F')) continue;  // key caps: "Z", ";", "F5"
-    ExpectInLanguage(name, language);
+    ExpectInLanguage(Decode(name), language);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, FrontLanguageTest, ::testing::Values(0, 1),
+// Accented letters reach the screen as themselves, not as the "?" of a code page without them.
+TEST(FrontTextFrench, AccentedLettersAreDrawnAsThemselves) {
+  EXPECT_NE(Decode(FrontText(frontText::NoController, 2)).find(U"Aucune manette connectée"), std::u32string::npos);
+  EXPECT_EQ(Decode(KeyDisplayName(KeyFromName("Escape"), 2)), U"Échap");
+  EXPECT_EQ(Decode(KeyDisplayName(KeyFromName("Page Up"), 2)), U"Page préc.");
+  std::u32string drawn;
+  SetDrawStringObserver([&](std::u32string_view text) { drawn = text; });
+  DrawString(0, 0, FrontText(frontText::NoController, 2).c_str(), 0xffffff, 0, textEncoding::Utf8);
+  SetDrawStringObserver({});
+  EXPECT_EQ(drawn, Decode(FrontText(frontText::NoController, 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FrontLanguageTest, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kFolders[info.param]); });
 
 }  // namespace

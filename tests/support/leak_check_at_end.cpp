@@ -24,8 +24,7 @@ class LeakCheckAtEnd : public ::testing::Environment {
   void TearDown() override { __lsan_do_leak_check(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kLeakCheck =
-    ::testing::AddGlobalTestEnvironment(new LeakCheckAtEnd);
+[[maybe_unused]] ::testing::Environment* const kLeakCheck = ::testing::AddGlobalTestEnvironment(new LeakCheckAtEnd);
 
 }  // namespace
 #endif
