@@ -28,8 +28,10 @@ function(vq_add_test name)
   if(VQ_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/leak_check_at_end.cpp)
   endif()
+  # LC_ALL=C: without a Language key in config.ini the game takes the locale's language;
+  # tests expect the game's own default whatever the machine's locale is.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;LC_ALL=C")
 endfunction()
 
 # A benchmark program: prints figures, never asserts on time.

@@ -5,6 +5,7 @@
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,22 @@ void ReadKeyboardKeys(const pt::ptree& tree, const std::string& fsPath, int keys
 
 }  // namespace
 
+int LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+  // The first variable set and not empty decides, as for the C library's messages.
+  const char* locale = nullptr;
+  for (const char* value : {lcAll, lcMessages, lang}) {
+    if (value && *value) {
+      locale = value;
+      break;
+    }
+  }
+  if (!locale) return 0;
+  const std::string_view name(locale);
+  const std::string_view code = name.substr(0, name.find_first_of("_.@"));
+  if (code == "C" || code == "POSIX" || code == "ja") return 0;
+  return code == "fr" ? 2 : 1;
+}
+
 void ReadConfig(const std::string& path, int group) {
   std::string fsPath;
   pt::ptree tree;
@@ -141,7 +158,17 @@ void ReadConfig(const std::string& path, int group) {
     s.voicePercent = Read(tree, "Game_Config.Voice", 60);
     s.vsync = Read(tree, "Graphic_Config.vsync", 1);
     s.difficulty = Read(tree, "Game_Config.Difficulty", 1);
-    s.language = Read(tree, "Game_Config.Language", 0);
+    // Without a Language key the system's locale chooses (the options screen never writes one).
+    const bool hasLanguage = tree.get_child_optional(pt::ptree::path_type("Game_Config.Language", '.')).has_value();
+    const int localeLanguage =
+        hasLanguage ? 0 : LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    s.language = Read(tree, "Game_Config.Language", localeLanguage);
+    if (!hasLanguage) {
+      LogDebug("%s has no Language: %s, from the system's locale", kConfigPath,
+               s.language == 0   ? "Japanese (0)"
+               : s.language == 1 ? "English (1)"
+                                 : "French (2)");
+    }
     s.stock = Clamp(fsPath, "Game_Config.Stock", s.stock, 0, kMaxStock);
     s.bgmPercent = Clamp(fsPath, "Game_Config.BGM", s.bgmPercent, 0, 100);
     s.sePercent = Clamp(fsPath, "Game_Config.SE", s.sePercent, 0, 100);

@@ -48,6 +48,10 @@ extern gameSettings settings;
 // keyboard keys onto the buttons' pad bits; an unknown, reserved or repeated key name gives
 // that button its default key (and all five defaults when that would still repeat a key).
 void ReadConfig(const std::string& path, int group);
+// The language when config.ini has no Language key, from the locale variables LC_ALL,
+// LC_MESSAGES and LANG (the first one set and not empty decides): unset, C, POSIX or
+// Japanese give 0 (the game's own default), French 2, any other language 1.
+int LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
 // Writes one group into the file, keeping every other section and key. The file is written
 // to a temporary file and renamed into place; failures keep the old file and are logged.
 // An existing file that cannot be read or may not be written is left unchanged (logged):

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +135,88 @@ TEST_F(ConfigTest, Group0Table) {
     ReadConfig("config.ini", 0);
     c.check(settings);
   }
+}
+
+TEST(LanguageFromLocale, TheFirstLocaleVariableSetChoosesJapaneseEnglishOrFrench) {
+  const struct {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    int language;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, 0},
+      {"", "", "", 0},
+      {nullptr, nullptr, "C", 0},
+      {nullptr, nullptr, "C.UTF-8", 0},
+      {nullptr, nullptr, "POSIX", 0},
+      {nullptr, nullptr, "ja_JP.UTF-8", 0},
+      {nullptr, nullptr, "fr_FR.UTF-8", 2},
+      {nullptr, nullptr, "fr_CA", 2},
+      {nullptr, nullptr, "fr", 2},
+      {nullptr, nullptr, "en_GB.UTF-8", 1},
+      {nullptr, nullptr, "de_DE@euro", 1},
+      {nullptr, nullptr, "frr_DE", 1},  // North Frisian, not French
+      {nullptr, "fr_FR", "en_US", 2},   // LC_MESSAGES before LANG
+      {"de_DE", "fr_FR", "ja_JP", 1},   // LC_ALL before both
+      {"", "ja_JP", "fr_FR", 0},        // an empty variable counts as unset
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LanguageFromLocale(c.lcAll, c.lcMessages, c.lang), c.language)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+// Sets the locale variables for one test and restores them after.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (int i = 0; i < 3; ++i) {
+      if (const char* old = std::getenv(kNames[i])) saved_[i] = old;
+      const char* value = i == 0 ? lcAll : i == 1 ? lcMessages : lang;
+      if (value) {
+        setenv(kNames[i], value, 1);
+      } else {
+        unsetenv(kNames[i]);
+      }
+    }
+  }
+  ~LocaleEnvironment() {
+    for (int i = 0; i < 3; ++i) {
+      if (saved_[i]) {
+        setenv(kNames[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kNames[i]);
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::optional<std::string> saved_[3];
+};
+
+TEST_F(ConfigTest, WithoutALanguageKeyTheLocaleChoosesAndTheFilesKeyAlwaysWins) {
+  const LocaleEnvironment french(nullptr, nullptr, "fr_FR.UTF-8");
+  ReadConfig(kConfigPath, 0);
+  EXPECT_EQ(settings.language, 2) << "no file";
+  Write("[Game_Config]\nStock=4\n");
+  ReadConfig(kConfigPath, 0);
+  EXPECT_EQ(settings.language, 2) << "a file without Language";
+  Write("[Game_Config]\nLanguage=0\n");
+  ReadConfig(kConfigPath, 0);
+  EXPECT_EQ(settings.language, 0) << "the file's Language";
+  Write("[Game_Config]\nLanguage=many\n");
+  ReadConfig(kConfigPath, 0);
+  EXPECT_EQ(settings.language, 0) << "a Language that does not read gives the game's default";
+  {
+    const LocaleEnvironment german("de_DE.UTF-8", nullptr, "fr_FR.UTF-8");
+    Write("[Game_Config]\nStock=4\n");
+    ReadConfig(kConfigPath, 0);
+    EXPECT_EQ(settings.language, 1);
+  }
+  // Writing the group back (as the options screen does) never adds a Language key.
+  WriteConfig(kConfigPath, 0);
+  EXPECT_EQ(Read().find("Language"), std::string::npos) << Read();
 }
 
 TEST_F(ConfigTest, Group1ButtonsAndKeyboardMapping) {
