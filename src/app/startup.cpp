@@ -23,6 +23,7 @@
 #include "game/content_watch.h"
 #include "game/game.h"
 #include "game/play_trace.h"
+#include "game/stage_names.h"
 #include "object/object_preset.h"
 #include "platform/file.h"
 #include "platform/graphics3d.h"
@@ -39,6 +40,7 @@
 #include "scenes/stage_select.h"
 #include "scenes/title.h"
 #include "stage/camera.h"
+#include "stage/map.h"
 
 namespace vq {
 namespace {
@@ -214,6 +216,15 @@ int RunGame(int argc, char** argv) {
   LogInfo("start-up: settings read");
   if (SetupPlatform() == -1) ExitGame(-1);
   LogInfo("start-up: platform set up");
+  if (options.stage >= 0) {
+    // A stage the content does not have would be an empty map with no way out.
+    const std::string firstMap = CMap::FilePath(FirstMapOfStage(options.stage));
+    if (FileRead_size(firstMap.c_str()) < 0) {
+      LogError("--stage %d: this content has no stage %d (%s is missing)", options.stage, options.stage,
+               firstMap.c_str());
+      ExitGame(-1);
+    }
+  }
   // Full screen loses the projection when the window is deactivated; re-apply it on return.
   if (settings.fullScreen) SetActiveStateChangeCallBackFunction(CameraActiveStateCallback, nullptr);
   // Strings are classified as code page 932 by the text and file code itself, so the

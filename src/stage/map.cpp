@@ -34,10 +34,12 @@ int CMap::StageNumberOf(const std::string& name) {
   return stage;
 }
 
+std::string CMap::FilePath(const std::string& name) { return "data\\map\\" + name + ".srm"; }
+
 void CMap::CameraPoint(float* x, float* y, float* z) { GetCameraTarget(x, y, z); }
 
 CMap::CMap(CMapHost& host, const std::string& name, const jumpRecord* arrival) : host_(host), name_(name) {
-  path_ = "data\\map\\" + name + ".srm";
+  path_ = FilePath(name);
   CDefineFile file;
   if (IsValidMapName(name)) {
     file.Open(path_);

@@ -62,6 +62,8 @@ class CMap {
   // True for a name that stays one file inside "data\map\": not empty, no "\", "/", ":"
   // or NUL byte.
   static bool IsValidMapName(const std::string& name);
+  // The content path of a map's file: data\map\<name>.srm.
+  static std::string FilePath(const std::string& name);
   // The decimal number of characters 3 and 4 of the name (counting from 1): mp02001 is 2.
   // Not digits gives 0; a negative number is refused (0).
   static int StageNumberOf(const std::string& name);

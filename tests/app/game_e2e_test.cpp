@@ -98,6 +98,17 @@ TEST(GameEndToEnd, StartUpLoadsEveryRegistryBeforeTheFirstScene) {
 
 TEST(GameEndToEnd, BadOptionIsRefused) { EXPECT_NE(RunGame("--frames lots"), 0); }
 
+// The demo's stages are 0 to 8: --stage 9 would be an empty map with no way out.
+TEST(GameEndToEnd, AStageTheContentLacksIsRefusedAndOneItHasStarts) {
+  std::string log;
+  EXPECT_NE(RunGame("--headless --stage 9 --frames 5", &log), 0);
+  EXPECT_NE(log.find("[error] --stage 9: this content has no stage 9 (data\\map\\mp09001.srm is missing)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(RunGame("--headless --stage 8 --frames 5", &log), 0) << log;
+  EXPECT_EQ(log.find("--stage"), std::string::npos) << log;
+}
+
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
