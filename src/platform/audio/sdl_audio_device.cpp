@@ -1,6 +1,11 @@
 #include "platform/audio/sdl_audio_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/audio/mixer.h"
 #include "platform/log.h"
@@ -13,10 +18,38 @@ bool subsystemStarted = false;
 
 void Callback(void*, Uint8* stream, int length) { Mixer().MixS16(reinterpret_cast<std::int16_t*>(stream), length / 4); }
 
+// ALSA prints its own errors straight to the terminal ("ALSA lib pcm.c: ... Unknown PCM"),
+// several lines on a machine without a sound card before the game says one line about it.
+// Its messages go to the log's debug level instead (shown with --verbose). SDL loads the
+// library at run time; it is loaded here first, and kept, so the handler is set on the one
+// copy SDL then uses. Without the library there is nothing to quiet.
+void AlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  // error is a negative errno value, or 0.
+  LogDebug("audio: ALSA %s:%d (%s): %s%s%s", file ? file : "?", line, function ? function : "?", text,
+           error ? ": " : "", error ? std::strerror(error < 0 ? -error : error) : "");
+}
+
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using setHandler = int (*)(handler);
+  if (auto set = reinterpret_cast<setHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(AlsaMessage);
+}
+
 }  // namespace
 
 bool OpenAudioDevice() {
   if (device != 0) return true;
+  QuietAlsa();
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       LogWarning("audio: SDL audio cannot start (%s); sound plays silently", SDL_GetError());
