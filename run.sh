@@ -2,7 +2,7 @@
 # Installs what is missing, builds the game and the content checker (vqlint) in Release,
 # assembles the demo content and starts the game from build-release/play/. Extra arguments
 # go to the game (./run.sh --help lists them).
-# A second run with nothing changed only checks: configure, compiling and packing are skipped.
+# A second run with nothing changed only compares file times: configure, compiling and packing are skipped.
 set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")"
@@ -32,7 +32,15 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   command -v ninja >/dev/null && generator=(-G Ninja)
   step cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVQ_TESTS=OFF -DVQ_BENCH=OFF
 fi
-step cmake --build "$build" -j"$jobs" --target quellvarinostrade vqlint demo_content
+# Nothing newer than the last good build (sources, content, build files, this script): the
+# build is up to date and ninja is not even asked, so a second start takes no time.
+stamp="$build/run.stamp"
+if [ ! -f "$stamp" ] || [ -n "$(find src tools demo cmake CMakeLists.txt run.sh scripts/install-deps.sh \
+     -newer "$stamp" -print -quit 2>/dev/null)" ]; then
+  touch "$stamp.new"  # taken before building: a file edited during the build counts as newer
+  step cmake --build "$build" -j"$jobs" --target quellvarinostrade vqlint demo_content
+  mv "$stamp.new" "$stamp"
+fi
 
 game="$build/game"
 # Play from the archive: a folder without the plain data/ so every content path goes
