@@ -83,15 +83,31 @@ TEST_F(InstallTest, FilesLandInTheUsualPlaces) {
   const fs::path p = prefix_.path();
   for (const char* file :
        {"lib/quellvarinostrade/quellvarinostrade", "lib/quellvarinostrade/data.dat", "lib/quellvarinostrade/vqarc",
-        "share/applications/quellvarinostrade.desktop", "share/icons/hicolor/32x32/apps/quellvarinostrade.png"}) {
+        "share/applications/quellvarinostrade.desktop", "share/icons/hicolor/scalable/apps/quellvarinostrade.svg",
+        "share/doc/quellvarinostrade/copyright", "share/doc/quellvarinostrade/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
   }
-  for (const char* program : {"quellvarinostrade", "vqarc"}) {
-    const fs::path link = p / "bin" / program;
+  // Each icon has the pixel size of its folder (the PNG header's width and height).
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    const std::string png = ReadText(p / "share/icons/hicolor" / folder / "apps/quellvarinostrade.png");
+    ASSERT_GE(png.size(), 24u) << folder;
+    const auto byte = [&](int i) { return static_cast<unsigned char>(png[static_cast<std::size_t>(i)]); };
+    EXPECT_EQ(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), size) << folder;
+    EXPECT_EQ(byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23), size) << folder;
+  }
+  // The game under its own name, the tools under names that carry it.
+  const std::pair<const char*, const char*> links[] = {{"quellvarinostrade", "quellvarinostrade"},
+                                                       {"quellvarinostrade-vqarc", "vqarc"}};
+  for (const auto& [name, program] : links) {
+    const fs::path link = p / "bin" / name;
     ASSERT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_TRUE(fs::equivalent(link, p / "lib/quellvarinostrade" / program)) << link;
   }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(p / "bin/vqarc")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(p / "bin/vqlint")));
   const std::string desktop = ReadText(p / "share/applications/quellvarinostrade.desktop");
+  EXPECT_NE(desktop.find("Name=VellmoraII Quellvarinostrade\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("Exec=quellvarinostrade\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("Icon=quellvarinostrade\n"), std::string::npos) << desktop;
 }
