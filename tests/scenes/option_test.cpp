@@ -70,10 +70,13 @@ TEST_F(OptionTest, TheScreensTextsAreInTheGlyphAtlasOnceItIsBuilt) {
     SetFontSize(0);
     const COption option;  // built while the screen is black
     for (frontText id : {frontText::KeysRow, frontText::KeyPrompt0, frontText::KeyPrompt4, frontText::KeyRefused}) {
-      EXPECT_EQ(PrepareText(FrontText(id), kLabelSize), 0) << "text " << static_cast<int>(id) << " was there";
+      EXPECT_EQ(PrepareText(FrontText(id), kLabelSize, textEncoding::Utf8), 0)
+          << "text " << static_cast<int>(id) << " was there";
     }
-    EXPECT_EQ(PrepareText(FrontText(frontText::NoController)), 0) << "at the size it is drawn in";
-    EXPECT_GT(PrepareText(FrontText(frontText::KeyPrompt0), kLabelSize + 1), 0) << "the check can fail";
+    EXPECT_EQ(PrepareText(FrontText(frontText::NoController), GetFontSize(), textEncoding::Utf8), 0)
+        << "at the size it is drawn in";
+    EXPECT_GT(PrepareText(FrontText(frontText::KeyPrompt0), kLabelSize + 1, textEncoding::Utf8), 0)
+        << "the check can fail";
   }
   settings.language = 0;
 }
