@@ -16,8 +16,6 @@
 
 namespace vq {
 
-gameSettings settings;
-
 namespace {
 
 namespace pt = boost::property_tree;

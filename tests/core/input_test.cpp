@@ -18,6 +18,7 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     test::StartHeadlessPlatform();
     ResetJoypadKeyMapping();
+    session.Reset();
     ResetInput();
   }
   void Poll(std::uint32_t padBits) {

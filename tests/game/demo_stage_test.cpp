@@ -52,10 +52,7 @@ TEST(DemoStageTest, AutopilotClearsStage0AndReachesTheResult) {
   }
   SetDataRoot(dir.path().string());
   test::StartHeadlessPlatform();
-  settings = gameSettings{};
-  highScore = 0;
-  stageReached = 0;
-  gameCleared = false;
+  session.Reset();
   BuildSinTable();
   SRand(3);
   LoadObjectDefinitions(-1);

@@ -25,12 +25,7 @@ void GameTest::SetUp() {
   StartHeadlessPlatform();
   BuildSinTable();
   SRand(7);
-  settings = gameSettings{};
-  highScore = 0;
-  stageReached = 0;
-  gameCleared = false;
-  currentScore = 0;
-  stageStartScore = 0;
+  session.Reset();
   ResetInput();
   ResetCamera();
   // One camera type that follows the player.

@@ -43,9 +43,7 @@ std::vector<std::string> StillMotions(int n) { return std::vector<std::string>(n
 
 void PlayerTest::SetUp() {
   ObjectTest::SetUp();
-  settings = gameSettings{};
-  currentScore = 0;
-  highScore = 0;
+  session.Reset();
   Define("ch000s01", Srb("", StillMotions(14)));
   Define("ch000s05", Srb("HP = 10", StillMotions(1)));
   Define("ef99990", Srb("", StillMotions(8)));
@@ -78,7 +76,7 @@ void PlayerTest::SetUp() {
 void PlayerTest::TearDown() {
   manager_.reset();
   pl_.reset();
-  for (int i = 0; i < 32; ++i) buttonBlocked[i] = 0;
+  session.Reset();  // a test may leave pad bits blocked
   ObjectTest::TearDown();
 }
 

@@ -37,7 +37,7 @@ class SceneTest : public ::testing::Test {
   void SetUp() override {
     SetDataRoot(dir_.path().string());
     StartHeadlessPlatform();
-    settings = gameSettings{};
+    session.Reset();
     ResetInput();
   }
   void TearDown() override {
