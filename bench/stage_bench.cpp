@@ -43,7 +43,6 @@
 #include "stage/map.h"
 #include "stage/model.h"
 #include "stage/jump_point.h"
-#include "support/pad_words.h"
 
 namespace {
 
@@ -91,9 +90,9 @@ void LoadServices() {
 
 // The pad: walk right, attack every 12 frames, jump every 45.
 std::uint32_t BotWord(int frame) {
-  std::uint32_t word = vq::test::kRight;
-  if (frame % 12 == 0) word |= vq::test::kDecide;
-  if (frame % 45 == 0) word |= vq::test::kCancel;
+  std::uint32_t word = 1u << 2;
+  if (frame % 12 == 0) word |= 1u << 4;
+  if (frame % 45 == 0) word |= 1u << 5;
   return word;
 }
 
