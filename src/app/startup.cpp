@@ -212,6 +212,8 @@ int RunGame(int argc, char** argv) {
   if (!options.replayPath.empty() && !StartInputReplay(options.replayPath)) ExitGame(-1);
 
   // Each step logs what it did (--verbose), so the order of start-up can be followed.
+  // The play state starts from its defaults; config.ini and the save file fill it in.
+  session.Reset();
   ReadConfig(kConfigPath, 0);
   LogInfo("start-up: settings read");
   if (SetupPlatform() == -1) ExitGame(-1);

@@ -17,8 +17,6 @@
 
 namespace vq {
 
-gameSettings settings;
-
 namespace {
 
 namespace pt = boost::property_tree;

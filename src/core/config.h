@@ -7,10 +7,11 @@
 #include <string>
 
 #include "core/input.h"
+#include "core/session.h"
+#include "core/settings.h"
 
 namespace vq {
 
-constexpr int kButtonCount = 5;
 constexpr int kMaxStock = 20;
 constexpr int kMaxDifficulty = 2;
 constexpr int kMaxLanguage = 2;
@@ -19,28 +20,6 @@ constexpr int kLastButtonBit = 31;
 constexpr int kDefaultKeyConfig[kButtonCount] = {4, 5, 6, 7, 12};
 constexpr int kDefaultKeyboardKeys[kButtonCount] = {29, 27, 6, 25, 44};  // Z, X, C, V, Space
 inline constexpr const char* kConfigPath = "config.ini";
-
-struct gameSettings {
-  bool fullScreen = false;
-  bool cinemaScope = true;
-  int stock = 3;
-  int bgmPercent = 40;  // 0..100
-  int sePercent = 60;
-  int voicePercent = 60;
-  double bgmVolume = 0.4;  // percent x 0.01; a sound's volume is factor x 255
-  double seVolume = 0.6;
-  double voiceVolume = 0.6;
-  int vsync = 1;                                   // 0 or 1
-  int difficulty = 1;                              // 0..2
-  int language = 0;                                // 0 Japanese, 1 English, 2 French
-  int keyConfig[kButtonCount] = {4, 5, 6, 7, 12};  // pad bit of each game button, 4..31
-  // Keyboard key of each game button (platform key codes, see platform/input.h); five
-  // different keys, each one IsBindableKey accepts.
-  int keyboardKeys[kButtonCount] = {29, 27, 6, 25, 44};
-};
-
-// Process-wide settings, set at start-up and changed by the options screen.
-extern gameSettings settings;
 
 // Reads one group of the file at path (relative to the data root). Missing keys, values
 // that do not convert completely and a file the INI parser rejects give defaults; out of

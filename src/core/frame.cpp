@@ -9,10 +9,6 @@
 
 namespace vq {
 
-int screenFade = 255;
-int playClock = 0;
-bool playClockRunning = false;
-
 namespace {
 
 struct FrameTiming {

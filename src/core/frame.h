@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/session.h"
+
 namespace vq {
 
-// Alpha 0..255 of the full-screen black fade box; every scene starts at 255.
-extern int screenFade;
-// Frames counted while playClockRunning is set (stage play time).
-extern int playClock;
-extern bool playClockRunning;
+// The fade (screenFade) and the play clock (playClock, playClockRunning) are fields of the
+// session record (core/session.h).
 
 // Waits for the next 1/60 s slot. Targets are absolute inside a cycle of 60
 // frames, so a late frame is made up by the next ones; each cycle is anchored

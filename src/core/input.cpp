@@ -19,8 +19,6 @@
 
 namespace vq {
 
-std::uint8_t buttonBlocked[32];
-
 namespace {
 
 struct InputState {

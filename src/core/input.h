@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/session.h"
+
 namespace vq {
 
 // Bit numbers of the pad word: the directions are bits 0..3, the buttons bits 4..31.
@@ -18,8 +20,8 @@ constexpr std::uint32_t PadMask(int bit) { return 1u << bit; }
 // The five game buttons, in the order of settings.keyConfig, which maps each to a pad bit.
 enum class gameButton { Decide = 0, Cancel = 1, Button2 = 2, Button3 = 3, Pause = 4 };
 
-// 1: bit i reads as up whatever the pad says (set by the scenario player).
-extern std::uint8_t buttonBlocked[32];
+// buttonBlocked (the session record, core/session.h): 1 makes pad bit i read as up
+// whatever the pad says (set by the scenario player).
 
 // Start-up state: nothing blocked, every bit counted as held, so a button that is
 // down at the first poll reads as held until it has been released once.

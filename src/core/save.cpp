@@ -15,10 +15,6 @@
 
 namespace vq {
 
-int highScore = 0;
-int stageReached = 0;
-bool gameCleared = false;
-
 namespace {
 
 void CryptSave(std::string& bytes) {

@@ -3,6 +3,8 @@
 // with RC4. A plain file under the data root, never looked up in archives.
 #include <string>
 
+#include "core/session.h"
+
 namespace vq {
 
 constexpr int kMaxRecordedStage = 8;
@@ -11,9 +13,8 @@ inline constexpr const char* kSavePath = "data\\savedata.dat";
 inline constexpr const char* kSaveHeader = "This file is save data of Quellvarinostrade.";
 inline constexpr const char* kSaveKey = "quorbel_fistanked";  // 17 bytes
 
-extern int highScore;
-extern int stageReached;  // 0..8
-extern bool gameCleared;
+// The progress the file holds (highScore, stageReached 0..8, gameCleared) is kept in the
+// session record (core/session.h).
 
 // Reads the save file. Missing file: values stay as they are (0 / false at start-up). A
 // file with a wrong header, fewer than four fields or more than 511 bytes resets all three.

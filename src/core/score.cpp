@@ -5,9 +5,6 @@
 
 namespace vq {
 
-int currentScore = 0;
-int stageStartScore = 0;
-
 int AddToScore(int score, int points) {
   const std::int64_t sum = std::int64_t{score} + points;
   return static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMaxScore));

@@ -1,6 +1,7 @@
 #pragma once
 // The running score of a game. The best score (highScore) lives with the save data
 // (core/save.h), which records it.
+#include "core/session.h"
 
 namespace vq {
 
@@ -8,10 +9,8 @@ namespace vq {
 // refuses anything else, and sums of scores never come near the end of int.
 constexpr int kMaxScore = 999'999'999;
 
-// Running total of the game being played (0 at the start of a game).
-extern int currentScore;
-// The running total when the current stage began (a retry goes back to it).
-extern int stageStartScore;
+// The running total (currentScore) and the total when the current stage began
+// (stageStartScore) are fields of the session record (core/session.h).
 
 // score + points kept within 0..kMaxScore (a sum past kMaxScore stays at kMaxScore).
 int AddToScore(int score, int points);

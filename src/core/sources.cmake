@@ -7,6 +7,7 @@ list(APPEND VQ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/safe_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save.cpp
   ${CMAKE_CURRENT_LIST_DIR}/score.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sintable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/write_notice.cpp
 )

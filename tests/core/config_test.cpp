@@ -25,14 +25,14 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     SetDataRoot(dir_.path().string());
     SetLogSink([](LogLevel, const std::string&) {});
-    settings = gameSettings{};
+    session.Reset();
     settings.stock = -99;  // proves that a read sets every value of its group
     settings.difficulty = -99;
   }
   void TearDown() override {
     SetLogSink({});
     SetDataRoot(".");
-    settings = gameSettings{};
+    session.Reset();
     ResetJoypadKeyMapping();
   }
   void Write(const std::string& text) { test::WriteFile(dir_.path() / "config.ini", text); }

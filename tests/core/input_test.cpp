@@ -11,13 +11,15 @@
 namespace vq {
 namespace {
 
-constexpr int kDecide = kDefaultKeyConfig[static_cast<int>(gameButton::Decide)];  // pad bit 4
+// The pad bit of the decide button by default (4).
+constexpr int kDecideBit = kDefaultKeyConfig[static_cast<int>(gameButton::Decide)];
 
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::StartHeadlessPlatform();
     ResetJoypadKeyMapping();
+    session.Reset();
     ResetInput();
   }
   void Poll(std::uint32_t padBits) {
@@ -27,63 +29,63 @@ class InputTest : public ::testing::Test {
 };
 
 TEST_F(InputTest, ButtonDownAtStartReadsHeldUntilReleased) {
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 2) << "after ResetInput the first poll must never read as a new press";
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 2);
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 2) << "after ResetInput the first poll must never read as a new press";
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 2);
   Poll(0);
-  EXPECT_EQ(GetButton(kDecide), 0);
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 1) << "a release and a new press gives 1";
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 2);
+  EXPECT_EQ(GetButton(kDecideBit), 0);
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 1) << "a release and a new press gives 1";
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 2);
 }
 
 TEST_F(InputTest, ButtonHeldAcrossASceneChangeStaysHeld) {
   Poll(0);
-  Poll(1u << kDecide);
-  ASSERT_EQ(GetButton(kDecide), 1);
+  Poll(PadMask(kDecideBit));
+  ASSERT_EQ(GetButton(kDecideBit), 1);
   // A new scene polls again with the button still down: it must not decide again.
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 2);
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 2);
 }
 
 TEST_F(InputTest, BlockedButtonReadsUpButKeepsItsHistory) {
   Poll(0);
-  buttonBlocked[kDecide] = 1;
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 0);
-  Poll(1u << kDecide);
-  buttonBlocked[kDecide] = 0;
-  EXPECT_EQ(GetButton(kDecide), 2) << "held throughout the block, so it reads held once unblocked";
+  buttonBlocked[kDecideBit] = 1;
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 0);
+  Poll(PadMask(kDecideBit));
+  buttonBlocked[kDecideBit] = 0;
+  EXPECT_EQ(GetButton(kDecideBit), 2) << "held throughout the block, so it reads held once unblocked";
 }
 
 TEST_F(InputTest, InactiveWindowReadsNothingAndKeepsHistory) {
   Poll(0);
-  Poll(1u << kDecide);
+  Poll(PadMask(kDecideBit));
   platform::HeadlessDevices().windowActive = false;
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 0);
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 0);
   platform::HeadlessDevices().windowActive = true;
-  Poll(1u << kDecide);
-  EXPECT_EQ(GetButton(kDecide), 2) << "held before the window lost focus";
+  Poll(PadMask(kDecideBit));
+  EXPECT_EQ(GetButton(kDecideBit), 2) << "held before the window lost focus";
 
   // Pressed only while inactive: a new press once the window is back.
   Poll(0);
   platform::HeadlessDevices().windowActive = false;
-  Poll(1u << 5);
+  Poll(PadMask(5));
   platform::HeadlessDevices().windowActive = true;
-  Poll(1u << 5);
+  Poll(PadMask(5));
   EXPECT_EQ(GetButton(5), 1);
 }
 
 TEST_F(InputTest, TwoGameButtonsOnOneBitReadTheSame) {
   settings.keyConfig[0] = settings.keyConfig[2] = 6;
   Poll(0);
-  Poll(1u << 6);
+  Poll(PadMask(6));
   EXPECT_EQ(GetButton(gameButton::Decide), 1);
   EXPECT_EQ(GetButton(gameButton::Button2), 1);
-  Poll(1u << 6);
+  Poll(PadMask(6));
   EXPECT_EQ(GetButton(gameButton::Decide), 2);
   EXPECT_EQ(GetButton(gameButton::Button2), 2);
   settings = gameSettings{};
@@ -131,16 +133,16 @@ TEST_F(InputTest, KeyboardDrivesPadBitsThroughTheMapping) {
     EXPECT_EQ(CombinePadWithKeyboard(0, keys), c.expected) << "key " << c.key;
   }
   // Space mapped onto bit 12 replaces that bit's default key only.
-  SetJoypadInputToKeyInput(1u << 12, KEY_INPUT_SPACE);
+  SetJoypadInputToKeyInput(PadMask(12), KEY_INPUT_SPACE);
   std::uint8_t keys[kKeyCount] = {};
   keys[KEY_INPUT_SPACE] = 1;
-  EXPECT_EQ(CombinePadWithKeyboard(0, keys), 1u << 12);
+  EXPECT_EQ(CombinePadWithKeyboard(0, keys), PadMask(12));
   keys[KEY_INPUT_SPACE] = 0;
   keys[KEY_INPUT_RETURN] = 1;
   EXPECT_EQ(CombinePadWithKeyboard(0, keys), 0u) << "the replaced default key no longer drives bit 12";
   keys[KEY_INPUT_RETURN] = 0;
   keys[KEY_INPUT_Z] = 1;
-  EXPECT_EQ(CombinePadWithKeyboard(1u << 9, keys), (1u << 9) | PAD_INPUT_1) << "pad and keyboard combine";
+  EXPECT_EQ(CombinePadWithKeyboard(PadMask(9), keys), PadMask(9) | PAD_INPUT_1) << "pad and keyboard combine";
 }
 
 // The options screen takes a key for a button from GetNewKeyPress: only a key that went down

@@ -30,14 +30,12 @@ class SaveTest : public ::testing::Test {
   void SetUp() override {
     SetDataRoot(dir_.path().string());
     SetLogSink([](LogLevel, const std::string&) {});
-    highScore = stageReached = 0;
-    gameCleared = false;
+    session.Reset();
   }
   void TearDown() override {
     SetLogSink({});
     SetDataRoot(".");
-    highScore = stageReached = 0;
-    gameCleared = false;
+    session.Reset();
   }
   void WritePlain(const std::string& text) { test::WriteFile(file_, Crypt(text)); }
   std::string ReadPlain() const {

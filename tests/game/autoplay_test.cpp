@@ -71,9 +71,7 @@ autoplayRun RunAutoplay(const std::string& arguments, const std::string& config 
     std::ifstream in(save, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    highScore = 0;
-    stageReached = 0;
-    gameCleared = false;
+    session.Reset();
     ApplySaveFileBytes(bytes.str());
     run.highScore = highScore;
     run.stageReached = stageReached;

@@ -27,19 +27,13 @@
 #include "scenes/scene_links.h"
 #include "stage/camera.h"
 #include "stage/map.h"
+#include "support/marker_scene.h"
 #include "support/test_support.h"
 
 namespace vq {
 namespace {
 
 namespace fs = std::filesystem;
-
-class CMarker final : public CScene {
- public:
-  explicit CMarker(SceneId id) : id(id) {}
-  std::unique_ptr<CScene> Run() override { return nullptr; }
-  SceneId id;
-};
 
 TEST(DemoStageTest, AutopilotClearsStage0AndReachesTheResult) {
   const fs::path game = VQ_DEMO_GAME_DIR;
@@ -52,10 +46,7 @@ TEST(DemoStageTest, AutopilotClearsStage0AndReachesTheResult) {
   }
   SetDataRoot(dir.path().string());
   test::StartHeadlessPlatform();
-  settings = gameSettings{};
-  highScore = 0;
-  stageReached = 0;
-  gameCleared = false;
+  session.Reset();
   BuildSinTable();
   SRand(3);
   LoadObjectDefinitions(-1);
@@ -64,9 +55,7 @@ TEST(DemoStageTest, AutopilotClearsStage0AndReachesTheResult) {
   LoadBGMList();
   LoadMacros();
   ResetInput();
-  for (SceneId id : {SceneId::Title, SceneId::GameOver, SceneId::Ending}) {
-    RegisterScene(id, [id](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarker>(id); });
-  }
+  test::RegisterMarkers({SceneId::Title, SceneId::GameOver, SceneId::Ending});
   std::vector<int> weaponSelects;
   CGame::SetWeaponSelectRunner([&](CPlayer&, int stage) { weaponSelects.push_back(stage); });
 
@@ -104,7 +93,7 @@ TEST(DemoStageTest, AutopilotClearsStage0AndReachesTheResult) {
   }
   CGame::SetFrameObserver(nullptr);
   CGame::SetWeaponSelectRunner(nullptr);
-  auto* marker = dynamic_cast<CMarker*>(next.get());
+  const test::CMarkerScene* marker = test::Marker(next);
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->id, SceneId::Title);
   EXPECT_TRUE(reachedSecondMap) << "the village gate's scenario jumps to mp00002";

@@ -25,12 +25,7 @@ void GameTest::SetUp() {
   StartHeadlessPlatform();
   BuildSinTable();
   SRand(7);
-  settings = gameSettings{};
-  highScore = 0;
-  stageReached = 0;
-  gameCleared = false;
-  currentScore = 0;
-  stageStartScore = 0;
+  session.Reset();
   ResetInput();
   ResetCamera();
   // One camera type that follows the player.
@@ -38,9 +33,7 @@ void GameTest::SetUp() {
             "[cameratype]\ncameratype_total = 1\ncameratype_0 = 1,0.1,0,0,40,-520,0,10,5000,45\n");
   LoadCameraTypes("data\\define\\camtype.prs");
   ApplyCameraType(0);
-  for (SceneId id : {SceneId::Title, SceneId::GameOver, SceneId::Ending}) {
-    RegisterScene(id, [id](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(id); });
-  }
+  RegisterMarkers({SceneId::Title, SceneId::GameOver, SceneId::Ending});
   CGame::SetWeaponSelectRunner([this](CPlayer&, int stage) {
     weaponSelects_.push_back(stage);
     for (int i = 0; i < weaponSelectFrames_; ++i) WaitFrame();
@@ -130,8 +123,7 @@ SceneId GameTest::Play(int stage) {
     CGame game(stage);
     next = game.Run();
   }
-  auto* marker = dynamic_cast<CMarkerScene*>(next.get());
-  EXPECT_NE(marker, nullptr);
+  const CMarkerScene* marker = Marker(next);
   return marker != nullptr ? marker->id : SceneId::Opening;
 }
 

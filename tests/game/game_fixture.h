@@ -13,6 +13,7 @@
 #include "app/scene.h"
 #include "game/game.h"
 #include "scenes/scene_links.h"
+#include "support/marker_scene.h"
 #include "support/pad_words.h"
 #include "support/test_support.h"
 
@@ -22,14 +23,6 @@ namespace vq::test {
 constexpr std::size_t kMaxFrames = 5000;
 // Frames a map takes to fade in (255 / 9, rounded up).
 constexpr int kFadeFrames = 29;
-
-// Stands for a scene the play scene leads to.
-class CMarkerScene final : public CScene {
- public:
-  explicit CMarkerScene(SceneId id) : id(id) {}
-  std::unique_ptr<CScene> Run() override { return nullptr; }
-  SceneId id;
-};
 
 // What one played frame looked like (taken at its end, before the flip).
 struct frameRecord {

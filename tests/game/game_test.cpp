@@ -20,17 +20,10 @@
 #include "platform/text.h"
 #include "player/player.h"
 #include "stage/map.h"
+#include "support/definition_text.h"
 
 namespace vq::test {
 namespace {
-
-const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\nanime = 0\n";
-
-std::string Srb(const std::string& setting, const std::vector<std::string>& motions) {
-  std::string s = "[setting]\n3D_model = 0\nmotion_total = " + std::to_string(motions.size()) + "\n" + setting + "\n";
-  for (std::size_t i = 0; i < motions.size(); ++i) s += "[motion_" + std::to_string(i) + "]\n" + motions[i] + "\n";
-  return s;
-}
 
 // A plain map: start at (100, 0), camera behind it, no model (a flat fallback floor).
 std::string Setting(int startX, const std::string& extra = "", int bossMap = 0) {

@@ -32,12 +32,13 @@ class DrawTest : public ObjectTest {
   }
 };
 
-const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\nanime = 1\n";
+// Cell 1 of the two-cell sheet, so that a draw of cell 0 (the default) is told apart.
+const std::string kStillOnCell1 = StillMotion(1);
 
 TEST_F(DrawTest, FulcrumOneStandsOnTheFloorAndFulcrumZeroIsCentred) {
-  Define("foot", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {kStill}));
-  Define("mid", Srb("fulcrum = 0\ntex = sheet.bmp,2,1,64,96", {kStill}));
-  Define("footScaled", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {std::string(kStill) + "scale_x = 100,0,0\n"}));
+  Define("foot", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {kStillOnCell1}));
+  Define("mid", Srb("fulcrum = 0\ntex = sheet.bmp,2,1,64,96", {kStillOnCell1}));
+  Define("footScaled", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {kStillOnCell1 + "scale_x = 100,0,0\n"}));
   LoadCommon();
   for (const char* name : {"foot", "mid", "footScaled"}) {
     SCOPED_TRACE(name);
@@ -57,8 +58,8 @@ TEST_F(DrawTest, FulcrumOneStandsOnTheFloorAndFulcrumZeroIsCentred) {
 }
 
 TEST_F(DrawTest, FacingLeftMirrors) {
-  Define("plain", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {kStill}));
-  Define("scaled", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {std::string(kStill) + "scale_x = 100,0,0\n"}));
+  Define("plain", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {kStillOnCell1}));
+  Define("scaled", Srb("fulcrum = 1\ntex = sheet.bmp,2,1,64,96", {kStillOnCell1 + "scale_x = 100,0,0\n"}));
   LoadCommon();
   for (const char* name : {"plain", "scaled"}) {
     SCOPED_TRACE(name);
@@ -132,7 +133,7 @@ TEST_F(DrawTest, PicturesPointAlongTheirRotationAndMovement) {
   int i = 0;
   for (const noseRow& r : rows) {
     const std::string name = "rocket" + std::to_string(i++);
-    std::string motion = std::string(kStill) + "rotation_z = " + r.rotation + "\n";
+    std::string motion = kStillOnCell1 + "rotation_z = " + r.rotation + "\n";
     if (r.scaled) motion += "scale_x = 100,0,0\n";
     if (r.spin) {
       motion += "move_vector_target = 2,0,0,1,100,0,0,-30,1,0,0\n";
@@ -163,7 +164,7 @@ TEST_F(DrawTest, PicturesPointAlongTheirRotationAndMovement) {
 }
 
 TEST_F(DrawTest, DamageFlashDrawsTwiceForFiveFrames) {
-  Define("o", Srb("tex = sheet.bmp,2,1,64,96", {kStill}));
+  Define("o", Srb("tex = sheet.bmp,2,1,64,96", {kStillOnCell1}));
   LoadCommon();
   CObject* o = Spawn("o", 0, 0);
   o->damageFlash = 5;
@@ -184,7 +185,7 @@ TEST_F(DrawTest, DamageFlashDrawsTwiceForFiveFrames) {
 }
 
 TEST_F(DrawTest, DrawingEffectBlendsWithoutDepthWrites) {
-  Define("glow", Srb("tex = sheet.bmp,2,1,64,96", {std::string(kStill) + "ieffect_enable = 1\nieffect = 1,0,5\n"}));
+  Define("glow", Srb("tex = sheet.bmp,2,1,64,96", {kStillOnCell1 + "ieffect_enable = 1\nieffect = 1,0,5\n"}));
   LoadCommon();
   CObject* o = Spawn("glow", 0, 0);
   Frame();
@@ -198,7 +199,7 @@ TEST_F(DrawTest, DrawingEffectBlendsWithoutDepthWrites) {
 }
 
 TEST_F(DrawTest, TwoPassesAroundThePlayer) {
-  Define("o", Srb("tex = sheet.bmp,2,1,64,96", {kStill}));
+  Define("o", Srb("tex = sheet.bmp,2,1,64,96", {kStillOnCell1}));
   LoadCommon();
   for (float z : {-10.0f, 0.0f, 20.0f, 30.0f}) {
     spawnRecord r;

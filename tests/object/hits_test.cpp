@@ -7,8 +7,6 @@
 namespace vq::test {
 namespace {
 
-const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
-
 struct overlapRow {
   int l1, b1, r1, t1, l2, b2, r2, t2;
   bool overlap;

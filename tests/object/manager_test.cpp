@@ -8,8 +8,6 @@
 namespace vq::test {
 namespace {
 
-const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
-
 TEST_F(ObjectTest, DespawnBeyond600Units) {
   Define("o", Srb("", {kStill}));
   LoadCommon();

@@ -11,6 +11,7 @@
 
 #include "object/object_manager.h"
 #include "object/object_preset.h"
+#include "support/definition_text.h"
 #include "support/null_world.h"
 #include "support/test_support.h"
 
@@ -125,15 +126,6 @@ class ObjectTest : public ::testing::Test {
 // A 32-bit BMP of width x height opaque pixels.
 std::string MakeBmp(int width, int height);
 
-}  // namespace vq::test
-
-namespace vq::test {
-// The text of a 2D object definition: extra setting keys, then one section per motion.
-inline std::string Srb(const std::string& setting, const std::vector<std::string>& motions) {
-  std::string s = "[setting]\n3D_model = 0\nmotion_total = " + std::to_string(motions.size()) + "\n" + setting + "\n";
-  for (size_t i = 0; i < motions.size(); ++i) s += "[motion_" + std::to_string(i) + "]\n" + motions[i] + "\n";
-  return s;
-}
 }  // namespace vq::test
 
 namespace vq::test {

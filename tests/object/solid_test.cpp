@@ -9,8 +9,6 @@
 namespace vq::test {
 namespace {
 
-const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
-
 TEST_F(ObjectTest, SolidObjectsAreFloorsWallsAndCeilings) {
   WriteBoxModel(dir_.path(), "data/model/object/lift", {{"lift"}}, 50, 10, 50);
   Define("lift",

@@ -614,7 +614,7 @@ TEST(PlatformSetUp, EndsWhenTheContentCannotBeRead) {
     });
     PlatformEnd();
     SetBackendKind(BackendKind::Headless);
-    settings = gameSettings{};
+    session.Reset();
     EXPECT_EQ(SetupPlatform(), -1) << archive;
     SetLogSink({});
     EXPECT_NE(errors.find("content cannot be read"), std::string::npos) << errors;
@@ -642,7 +642,7 @@ TEST(SdlWindowIcon, PlatformSetUpTakesTheIconFromTheArchiveAndAMissingOneIsOnlyA
   SetDataRoot(dir.path().string());
   PlatformEnd();
   SetBackendKind(BackendKind::Sdl);
-  settings = gameSettings{};
+  session.Reset();
   ASSERT_EQ(SetupPlatform(), 0);
   int width = 0, height = 0;
   std::vector<std::uint8_t> icon;

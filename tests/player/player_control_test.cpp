@@ -1,7 +1,9 @@
 // The player's movement, frame by frame with scripted pad words: the jump and its hold,
 // ceilings, the ledge grace window, flight, the back hop, the dive kick, water, knock-back
 // and solid objects. Expected values follow the controller's constants in single precision.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/config.h"
 #include "player_fixture.h"
@@ -9,53 +11,67 @@
 namespace vq::test {
 namespace {
 
-constexpr float kJumpVy = 4.866667f, kBoost = 2.433333f, kGravity = 0.24f;
+constexpr float kJumpVy = 4.866667f, kGravity = 0.24f;
 
-// Falls through the air as the controller does: vy is raised to the limit, y moves by vy
-// (two thirds of it in water), then gravity.
-struct freeFall {
-  float y, vy;
-  bool water;
-  void Frame() {
-    const float limit = water ? -4.266667f : -6.4f;
-    if (vy < limit) vy = limit;
-    y += water ? vy * 2.0f / 3.0f : vy;
-    vy -= water ? 0.12f : kGravity;
-  }
-};
+// The first frame (0-based) of `frames` showing the motion, -1 when none does.
+int FirstFrameOf(const std::vector<int>& frames, int motion) {
+  const auto found = std::find(frames.begin(), frames.end(), motion);
+  return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
+}
 
+// Frames are counted from the press (frame 0), which sets vy to 4.866667; every airborne
+// frame then moves by vy and takes 0.24 off it, and a hold seven frames after the press adds
+// 2.433333 to vy before frame 7 moves. Worked out from those rules:
+// - No boost: frame k moves by 4.866667 - 0.24 k. vy ends below 2.8 (the apex motion 11)
+//   after frame 8 (2.706667); the last rise is frame 20 (0.066667), to
+//   21 x 4.866667 - 0.24 x 210 = 51.8, after which vy is negative (the fall motion 12). The
+//   floor probe reaches down to y + vy - 3 and first meets the floor at 0 on frame 40 (from
+//   y 7.466667 with vy -4.733333).
+// - Boost: frame k >= 7 moves by 7.3 - 0.24 k. vy ends below 2.8 after frame 18 (2.74); the
+//   last rise is frame 30 (0.1), to 29.026667 + 68.64 = 97.666667. The fall limit caps
+//   frame 58's move (-6.62) at -6.4, leaving y 3.246667, and frame 59 lands (vy -6.64).
 TEST_F(PlayerTest, JumpHeightDependsOnHoldingTheButtonSevenFrames) {
   struct row {
     const char* name;
     int heldFrames;  // frames with the jump button down, the press included
-    bool boosted;
+    int apexMotionFrame;
+    int apexFrame;  // the highest y, and the first frame of the fall motion
+    float apexHeight;
+    int landingFrame;  // grounded again at y 0
   };
   const row rows[] = {
-      {"a tap", 1, false},
-      {"released on the seventh frame after the press", 7, false},
-      {"still held seven frames later", 8, true},
-      {"held throughout", 30, true},
+      {"a tap", 1, 8, 20, 51.8f, 40},
+      {"released on the seventh frame after the press", 7, 8, 20, 51.8f, 40},
+      {"still held seven frames later", 8, 18, 30, 97.666667f, 59},
+      {"held throughout", 30, 18, 30, 97.666667f, 59},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     pl_->Reset(true);
     StandAt(0.0f, 0.0f);
     Step(kJump);
-    freeFall f{kJumpVy, kJumpVy - kGravity, false};
-    EXPECT_FLOAT_EQ(pl_->Y(), f.y);
-    EXPECT_FLOAT_EQ(pl_->Vy(), f.vy);
+    EXPECT_FLOAT_EQ(pl_->Y(), kJumpVy);
+    EXPECT_FLOAT_EQ(pl_->Vy(), kJumpVy - kGravity);
     EXPECT_EQ(pl_->Motion(), 10);
     EXPECT_EQ(pl_->JumpHold(), 6);
     EXPECT_FALSE(pl_->HasFlag(kPlayerGrounded));
-    for (int k = 1; k <= 9; ++k) {
+    std::vector<float> heights{pl_->Y()};  // y at the end of each frame
+    std::vector<int> motions{pl_->Motion()};
+    for (int k = 1; !pl_->HasFlag(kPlayerGrounded) && k < 200; ++k) {
       Step(k < r.heldFrames ? kJump : 0);
-      if (k == 7 && r.boosted) f.vy += kBoost;
-      f.Frame();
-      EXPECT_FLOAT_EQ(pl_->Y(), f.y) << "frame " << k;
-      EXPECT_FLOAT_EQ(pl_->Vy(), f.vy) << "frame " << k;
       EXPECT_EQ(pl_->JumpHold(), std::max(6 - k, -1)) << "frame " << k;
+      heights.push_back(pl_->Y());
+      motions.push_back(pl_->Motion());
     }
-    EXPECT_EQ(pl_->Motion(), r.boosted ? 10 : 11) << "the apex motion starts once vy is below 2.8";
+    const int apex = static_cast<int>(std::max_element(heights.begin(), heights.end()) - heights.begin());
+    EXPECT_EQ(apex, r.apexFrame);
+    EXPECT_NEAR(heights[apex], r.apexHeight, 1e-3f);
+    EXPECT_EQ(FirstFrameOf(motions, 11), r.apexMotionFrame) << "the apex motion starts once vy is below 2.8";
+    EXPECT_EQ(FirstFrameOf(motions, 12), r.apexFrame) << "the fall motion starts once vy is below 0";
+    EXPECT_EQ(static_cast<int>(heights.size()) - 1, r.landingFrame);
+    EXPECT_TRUE(pl_->HasFlag(kPlayerGrounded));
+    EXPECT_FLOAT_EQ(pl_->Y(), 0.0f);
+    EXPECT_EQ(pl_->Motion(), 16) << "the landing";
   }
 }
 
@@ -304,12 +320,22 @@ TEST_F(PlayerTest, DiveKickNeedsAirNoBusyNoFlightAnd150Magic) {
 }
 
 TEST_F(PlayerTest, WaterSlowsWalkingGravityAndTheFallLimit) {
+  // The fall from rest: frame k (from 0) moves by -0.24 k dry and by two thirds of -0.12 k
+  // in water, until vy passes the limit: frame 27 dry (-6.48 raised to -6.4, from
+  // 500 - 0.24 x 351 = 415.76) and frame 36 in water (-4.32 raised to -4.266667, moving
+  // -2.844444, from 500 - 0.08 x 630 = 449.6). Every later frame moves by the limit, and the
+  // floor probe (down to y + vy - 3) meets -300 on frame 138 dry (from -294.64) and frame 297
+  // in water (from -292.8).
   struct row {
     const char* name;
     bool water;
     float walk;
+    int cappedFrame;  // the first frame moving at the fall limit
+    float yBeforeCap, limitMove;
+    int landingFrame;
   };
-  const row rows[] = {{"dry", false, 2.9f}, {"water", true, 2.9f * 2.0f / 3.0f}};
+  const row rows[] = {{"dry", false, 2.9f, 27, 415.76f, -6.4f, 138},
+                      {"water", true, 2.9f * 2.0f / 3.0f, 36, 449.6f, -4.266667f * 2.0f / 3.0f, 297}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     pl_->Reset(true);
@@ -323,18 +349,21 @@ TEST_F(PlayerTest, WaterSlowsWalkingGravityAndTheFallLimit) {
       EXPECT_NEAR(pl_->X() / 2.0f, 1.933333f, 1e-5);
     }
 
+    // A fall from rest at y 500 onto the floor at -300.
     pl_->SetPosition(1000.0f, 500.0f, 0.0f);
-    freeFall f{500.0f, 0.0f, r.water};
-    for (int k = 0; k < 60; ++k) {
+    std::vector<float> heights, speeds;  // y and vy at the end of each frame, from 0
+    do {
       Step();
-      f.Frame();
-      ASSERT_NEAR(pl_->Y(), f.y, 1e-3) << "frame " << k;
-      ASSERT_FLOAT_EQ(pl_->Vy(), f.vy) << "frame " << k;
-    }
-    const float y = pl_->Y();
-    Step();
-    EXPECT_NEAR(pl_->Y() - y, r.water ? -4.266667f * 2.0f / 3.0f : -6.4f, 1e-4) << "falling at the limit";
-    EXPECT_FLOAT_EQ(pl_->Vy(), r.water ? -4.266667f - 0.12f : -6.4f - kGravity);
+      heights.push_back(pl_->Y());
+      speeds.push_back(pl_->Vy());
+    } while (!pl_->HasFlag(kPlayerGrounded) && heights.size() < 600);
+    const int capped = r.cappedFrame;
+    EXPECT_NEAR(heights[capped - 1], r.yBeforeCap, 1e-3) << "the free fall up to the limit";
+    EXPECT_NEAR(heights[capped] - heights[capped - 1], r.limitMove, 1e-4) << "falling at the limit";
+    EXPECT_FLOAT_EQ(speeds[capped], r.water ? -4.266667f - 0.12f : -6.4f - kGravity);
+    EXPECT_NEAR(heights[capped + 1] - heights[capped], r.limitMove, 1e-4) << "and staying at it";
+    EXPECT_EQ(static_cast<int>(heights.size()) - 1, r.landingFrame);
+    EXPECT_FLOAT_EQ(pl_->Y(), -300.0f);
     pl_->SetWater(-1);
   }
 }

@@ -37,15 +37,12 @@ bool PlayerWorld::SideProbe(float x, float y1, float y2, float, float reach) {
 }
 
 namespace {
-const char* kStillMotion = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
-std::vector<std::string> StillMotions(int n) { return std::vector<std::string>(n, kStillMotion); }
+std::vector<std::string> StillMotions(int n) { return std::vector<std::string>(n, kStill); }
 }  // namespace
 
 void PlayerTest::SetUp() {
   ObjectTest::SetUp();
-  settings = gameSettings{};
-  currentScore = 0;
-  highScore = 0;
+  session.Reset();
   Define("ch000s01", Srb("", StillMotions(14)));
   Define("ch000s05", Srb("HP = 10", StillMotions(1)));
   Define("ef99990", Srb("", StillMotions(8)));
@@ -54,14 +51,12 @@ void PlayerTest::SetUp() {
   Define("boss", Srb("HP = 500", StillMotions(1)));  // boss gauges
   Define("imp", Srb("HP = 80", StillMotions(1)));
   // A training dummy: hit box x 40..80 and y 0..40 around its position.
-  Define("dummy", Srb("HP = 1000", {std::string(kStillMotion) +
-                                    "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 60,20,20,20\n"}));
+  Define("dummy", Srb("HP = 1000", {kStill + "hit_enable = 1\ndamage_enable = 1\ndetection_hit = 60,20,20,20\n"}));
   // A spike: attack box x -10..10, y 0..20, 10 damage, the standard knock-back.
-  Define("spike", Srb("", {std::string(kStillMotion) +
-                           "detection_atk = 0,10,10,10,10,0,0,0\ndetection_atk_state = 0,0,0,0,0,0,0,0\n"}));
+  Define("spike", Srb("", {kStill + "detection_atk = 0,10,10,10,10,0,0,0\ndetection_atk_state = 0,0,0,0,0,0,0,0\n"}));
   WriteBoxModel(dir_.path(), "data/model/object/lift", {{"lift"}}, 50, 10, 50);
-  Define("lift", Srb("collision = lift.gltf\ncollisionstate = 0,0,0",
-                     {std::string(kStillMotion) + "slide_on_collision = 0,150\n", kStillMotion}));
+  Define("lift",
+         Srb("collision = lift.gltf\ncollisionstate = 0,0,0", {kStill + "slide_on_collision = 0,150\n", kStill}));
   LoadCommon();
 
   ResetInput();
@@ -78,7 +73,7 @@ void PlayerTest::SetUp() {
 void PlayerTest::TearDown() {
   manager_.reset();
   pl_.reset();
-  for (int i = 0; i < 32; ++i) buttonBlocked[i] = 0;
+  session.Reset();  // a test may leave pad bits blocked
   ObjectTest::TearDown();
 }
 

@@ -43,7 +43,7 @@ TEST(DemoScriptsTest, EveryScriptPlaysWithoutWarningsInEveryLanguage) {
 
   int ended = 0;
   for (int language : {0, 1}) {
-    settings = gameSettings{};
+    session.Reset();
     settings.language = language;
     for (int number : numbers) {
       SCOPED_TRACE("scenario " + std::to_string(number) + ", language " + std::to_string(language));

@@ -50,8 +50,7 @@ class ScenarioTest : public ObjectTest {
     SetLogSink([this](LogLevel level, const std::string& line) {
       (level <= LogLevel::Warning ? warnings_ : debug_).push_back(line);
     });
-    settings = gameSettings{};
-    for (auto& b : buttonBlocked) b = 0;
+    session.Reset();
     ResetInput();
     Poll(0);  // one release, so the next press reads as new
     playClockRunning = true;

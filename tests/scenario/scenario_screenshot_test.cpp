@@ -27,7 +27,7 @@ class ScenarioScreenshotTest : public ::testing::Test {
     SetWaitVSyncFlag(false);
     ASSERT_EQ(PlatformInit(), 0) << "the real backend must start off-screen";
     SetDataRoot(dir_.path().string());
-    settings = gameSettings{};
+    session.Reset();
     ResetInput();
   }
   void TearDown() override {

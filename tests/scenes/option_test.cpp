@@ -140,16 +140,16 @@ TEST_F(OptionTest, AssigningNeedsAPadAndTakesFiveDistinctButtons) {
 
   // Without a pad the assignment does not start: the presses below change nothing.
   std::vector<std::uint32_t> frames = toAssignRow;
-  frames.insert(frames.end(), {kDecide, 0, 1u << 9, 0});
+  frames.insert(frames.end(), {kDecide, 0, PadMask(9), 0});
   Run(frames);
   EXPECT_EQ(settings.keyConfig[0], 4);
 
   platform::HeadlessDevices().padCount = 1;
   frames = toAssignRow;
   // The decide that starts it, still held, is not taken; bit 9 twice is taken once.
-  frames.insert(frames.end(), {kDecide, kDecide, 0, 1u << 9, 0, 1u << 9, 0, 1u << 8, 0, (1u << 4) | (1u << 20), 0,
-                               1u << 31, 0, 1u << 12, 0});
-  Run(frames, 1u << 8, 1u << 9);  // cancel and decide now sit on the pad bits just assigned
+  frames.insert(frames.end(), {kDecide, kDecide, 0, PadMask(9), 0, PadMask(9), 0, PadMask(8), 0,
+                               PadMask(4) | PadMask(20), 0, PadMask(31), 0, PadMask(12), 0});
+  Run(frames, PadMask(8), PadMask(9));  // cancel and decide now sit on the pad bits just assigned
   const int expected[5] = {9, 8, 4, 31, 12};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(settings.keyConfig[i], expected[i]) << "button " << i;
 }

@@ -22,6 +22,7 @@
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "scenes/scene_links.h"
+#include "support/marker_scene.h"
 #include "support/pad_words.h"
 #include "support/test_support.h"
 
@@ -37,7 +38,7 @@ class SceneTest : public ::testing::Test {
   void SetUp() override {
     SetDataRoot(dir_.path().string());
     StartHeadlessPlatform();
-    settings = gameSettings{};
+    session.Reset();
     ResetInput();
   }
   void TearDown() override {
@@ -47,29 +48,6 @@ class SceneTest : public ::testing::Test {
 
   TempDir dir_;
 };
-
-// Stands for the scene a screen leads to; remembers which and with what argument.
-class CMarkerScene final : public CScene {
- public:
-  CMarkerScene(SceneId id, int argument) : id(id), argument(argument) {}
-  std::unique_ptr<CScene> Run() override { return nullptr; }
-  SceneId id;
-  int argument;
-};
-
-inline void RegisterMarkers(std::initializer_list<SceneId> ids) {
-  for (SceneId id : ids) {
-    RegisterScene(
-        id, [id](int argument) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(id, argument); });
-  }
-}
-
-// The marker a scene returned (fails the test when it is something else).
-inline const CMarkerScene* Marker(const std::unique_ptr<CScene>& scene) {
-  auto* marker = dynamic_cast<const CMarkerScene*>(scene.get());
-  EXPECT_NE(marker, nullptr) << "the scene must lead to a registered scene";
-  return marker;
-}
 
 // Ends the test program when a scene under test has not returned within the time given:
 // a scene whose input went wrong would otherwise wait for input that never comes.

@@ -25,7 +25,6 @@ class StageSelectTest : public test::SceneTest {
   void SetUp() override {
     test::WritePicture(dir_.path(), "data/system/select02.png", 256, 256);
     SceneTest::SetUp();
-    stageReached = 0;
     test::RegisterMarkers({SceneId::Title, SceneId::Game});
   }
 

@@ -34,8 +34,6 @@ class TitleTest : public test::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    stageReached = 0;
-    gameCleared = false;
     test::RegisterMarkers({SceneId::Opening, SceneId::Title, SceneId::Game, SceneId::StageSelect, SceneId::Omake});
     RegisterScene(SceneId::Option, nullptr);  // a screen this build lacks
   }

@@ -87,7 +87,6 @@ class FakeHost : public CMapHost {
   int Difficulty() const override { return difficulty; }
 };
 
-const char* kStill = "loopstate = 1\nanime_interval = 500\nanime_total = 1\n";
 const char* kEnding = "loopstate = 9\nanime_interval = 500\nanime_total = 1\n";
 
 class MapTest : public ::testing::Test {

@@ -1,0 +1,7 @@
+#include "core/session.h"
+
+namespace vq {
+
+playSession session;
+
+}  // namespace vq
