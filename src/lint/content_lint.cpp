@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include "archive/archive_key.h"
@@ -119,7 +118,9 @@ class CContentLinter {
   // --- engine loaders and what they log
   void Observe();
   void StopObserving();
-  void EngineMessage(LogLevel level, const std::string& line);
+  void EngineProblem(const contentProblem& problem);
+  void EngineLine(LogLevel level, const std::string& line);
+  void Unplaced(lintLevel level, const std::string& subject, const std::string& text);
   void RunEngineLoaders();
   void PlacePending();
   struct pendingMessage {
@@ -205,65 +206,64 @@ void CContentLinter::Observe() {
     // definition files: their own walk records where they come from).
     if (!lastLookup_.file.empty() && PathKey(lastLookup_.file) != k) requester_.emplace(k, lastLookup_);
   });
-  SetLogSink([this](LogLevel level, const std::string& line) { EngineMessage(level, line); });
+  SetContentProblemSink([this](const contentProblem& p) { EngineProblem(p); });
+  SetLogSink([this](LogLevel level, const std::string& line) { EngineLine(level, line); });
 }
 
 void CContentLinter::StopObserving() {
   SetDefineLookupObserver({});
   SetContentLookupObserver({});
+  SetContentProblemSink({});
   SetLogSink({});
 }
 
-// Places a line the engine logged at the file, line and key it names. The engine writes
-// "path:line: ..." (scripts), "path: [section] key ..." or "path [section] key: ..."
-// (definition files), "path: ..." (other files). A line that quotes a content path
-// ("image \"data\\tex\\a.png\" not found") belongs to the key that named that file, known
-// once the walk is done; a line naming no file (a missing texture, voice or object) to the
-// definition key read last.
-void CContentLinter::EngineMessage(LogLevel level, const std::string& line) {
+// Places a problem the engine reported at its file, line and key. A problem without a
+// place but about a content file ("image \"data\\tex\\a.png\" not found") belongs to the key
+// that named that file, known once the walk is done; one about nothing of the content (a
+// missing texture, voice or object) to the definition key read last.
+void CContentLinter::EngineProblem(const contentProblem& p) {
+  if (!engineMessages_.insert(ContentProblemLine(p)).second) return;  // a set loaded again says it again
+  const lintLevel level = p.severity == problemSeverity::Error ? lintLevel::Error : lintLevel::Warning;
+  const contentPlace& at = p.at;
+  if (!at.file.empty()) {
+    inEngineMessage_ = true;
+    if (at.line != kLineNotSaid || at.section.empty()) {
+      Add(level, at.file, std::max(at.line, 0), at.key, p.text);
+    } else {
+      AddAt(level, at.file, at.section, at.key, p.text);
+    }
+    inEngineMessage_ = false;
+  } else {
+    Unplaced(level, p.subject, p.text);
+  }
+}
+
+// A line the engine logged that is no content problem.
+void CContentLinter::EngineLine(LogLevel level, const std::string& line) {
   if (level > LogLevel::Warning) return;
   // A name missing from an archive: the walk reports the missing file where it is named.
   std::string_view archiveMissing = kArchiveMissingNameMessage;
   while (!archiveMissing.empty() && archiveMissing.back() == '\n') archiveMissing.remove_suffix(1);
   if (line.find(archiveMissing) != std::string::npos) return;
-  if (!engineMessages_.insert(line).second) return;  // a set loaded again says it again
-  struct scope {
-    bool& flag;
-    explicit scope(bool& f) : flag(f) { flag = true; }
-    ~scope() { flag = false; }
-  } inEngine(inEngineMessage_);
-  const lintLevel lint = level == LogLevel::Error ? lintLevel::Error : lintLevel::Warning;
-  static const std::regex withLine(R"(^(data[\\/][^:\s]+):(\d+): (?:([A-Za-z0-9_]+): )?(.*)$)");
-  static const std::regex withKey(R"(^(data[\\/][^:\s]+):? \[([^\]]+)\] ([A-Za-z0-9_]+)[: ]\s*(.*)$)");
-  static const std::regex withFile(R"(^(data[\\/][^:\s]+): (.*)$)");
-  static const std::regex quoted(R"re("(data[\\/][^"]*)")re");
+  if (!engineMessages_.insert(line).second) return;
   std::string text = line;
-  const std::string caption = "エラー: ";
-  if (text.rfind(caption, 0) == 0) text = text.substr(caption.size());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  std::smatch m;
-  static const std::regex withLineAndKey(R"(^(data[\\/][^:\s]+):(\d+): \[[^\]]+\] ([A-Za-z0-9_]+):? (.*)$)");
-  if (std::regex_match(text, m, withLineAndKey)) {
-    Add(lint, m[1], std::stoi(m[2]), m[3], m[4]);
-  } else if (std::regex_match(text, m, withLine)) {
-    Add(lint, m[1], std::stoi(m[2]), m[3], m[4]);
-  } else if (std::regex_match(text, m, withKey)) {
-    AddAt(lint, m[1], m[2], m[3], m[4]);
-  } else if (std::regex_match(text, m, withFile)) {
-    // A line list names its line itself ("line 3 ...").
-    static const std::regex listLine(R"(line (\d+))");
-    std::smatch l;
-    const std::string rest = m[2];
-    Add(lint, m[1], std::regex_search(rest, l, listLine) ? std::stoi(l[1]) : 0, "", rest);
-  } else if (std::regex_search(text, m, quoted)) {
-    pending_.push_back({lint, m[1], lastLookup_, text});
-  } else if (!lastLookup_.file.empty()) {
-    // Reading a definition file that does not exist: the walk reports the missing file.
-    if (!existingFiles_.count(PathKey(lastLookup_.file))) return;
-    AddAt(lint, lastLookup_, text);
-  } else {
-    Add(lint, "", 0, "", text);
+  Unplaced(level == LogLevel::Error ? lintLevel::Error : lintLevel::Warning, "", text);
+}
+
+void CContentLinter::Unplaced(lintLevel level, const std::string& subject, const std::string& text) {
+  if (subject.rfind("data\\", 0) == 0 || subject.rfind("data/", 0) == 0) {
+    pending_.push_back({level, subject, lastLookup_, text});
+    return;
   }
+  inEngineMessage_ = true;
+  if (!lastLookup_.file.empty()) {
+    // Reading a definition file that does not exist: the walk reports the missing file.
+    if (existingFiles_.count(PathKey(lastLookup_.file))) AddAt(level, lastLookup_, text);
+  } else {
+    Add(level, "", 0, "", text);
+  }
+  inEngineMessage_ = false;
 }
 
 // Lines that quote a file go to the key that named it.
