@@ -314,7 +314,7 @@ TEST(GameLoadMessages, MapArrangementRecordsAreTheLinesOfTheLog) {
   vq::test::StartHeadlessPlatform();
   vq::test::TempDir root;
   vq::test::WriteFile(root.path() / "data" / "map" / "mp01009.srm",
-                      "[setting]\n[arrangement]\njump_map_point_total = 2\njump_map_point_0 = x!,0\n[object_normal]\n"
+                      "[setting]\n[arrangement]\njump_map_point_total = 2\njump_map_point_0 = a/b,0\n[object_normal]\n"
                       "object_total = 1\nobject_0 = walker,0,0,0,0,7,1\n");
   vq::SetDataRoot(root.path().string());
   auto load = [] {
@@ -339,7 +339,7 @@ TEST(GameLoadMessages, MapArrangementRecordsAreTheLinesOfTheLog) {
     const char* text;
   };
   const expectedRecord expected[] = {
-      {4, "arrangement", "jump_map_point_0", "target map \"x!\" is not a map name; no jump zone"},
+      {4, "arrangement", "jump_map_point_0", "target map \"a/b\" is not a map name; no jump zone"},
       {3, "arrangement", "jump_map_point_1", "is missing (jump_map_point_total 2); no jump zone"},
       {7, "object_normal", "object_0", "facing 7 is not 0, 1 or 2; the object faces the player"},
   };
