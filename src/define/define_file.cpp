@@ -33,7 +33,8 @@ void CDefineFile::Open(const std::string& path) {
   sections_.clear();
   headerProblems_.clear();
   if (path.size() > kMaxDefinePathBytes) {
-    LogWarning("%s: definition path longer than %zu bytes", path.c_str(), kMaxDefinePathBytes);
+    ReportContentProblem({path}, problemSeverity::Warning,
+                         "definition path longer than " + std::to_string(kMaxDefinePathBytes) + " bytes");
     openProblem_ = "not found";
     return;
   }
@@ -41,7 +42,7 @@ void CDefineFile::Open(const std::string& path) {
   if (!ReadContentFile(path, bytes, kMaxTextFileBytes, &openProblem_)) {
     // A missing file is for each loader to judge; a refused one is always worth a line.
     if (openProblem_ != "not found" && openProblem_ != "could not be read") {
-      LogContentProblem("\"%s\" %s", path.c_str(), openProblem_.c_str());
+      LogContentProblem(path, "\"%s\" %s", path.c_str(), openProblem_.c_str());
     }
     return;
   }
@@ -54,14 +55,14 @@ void CDefineFile::Open(const std::string& path) {
   constexpr std::size_t kMaxSaid = 20;  // a file of junk is not a log of junk
   for (std::size_t k = 0; k < headerProblems_.size(); ++k) {
     if (k == kMaxSaid) {
-      CContentRequester bare("");
-      LogContentProblem("%s: %zu more section headers are not read as written (vqlint names them)", path_.c_str(),
-                        headerProblems_.size() - k);
+      ReportContentProblemOnce({{path_},
+                                problemSeverity::Warning,
+                                std::to_string(headerProblems_.size() - k) +
+                                    " more section headers are not read as written (vqlint names them)"});
       break;
     }
     const headerProblem& p = headerProblems_[k];
-    CContentRequester asking(path_ + ":" + std::to_string(p.line) + ": " + HeaderProblemKey(p));
-    LogContentProblem("%s", HeaderProblemText(p).c_str());
+    ReportContentProblemOnce({{path_, p.line, "", HeaderProblemKey(p)}, problemSeverity::Warning, HeaderProblemText(p)});
   }
 }
 
@@ -148,12 +149,8 @@ int CDefineFile::LineAt(std::size_t offset) const {
   return line;
 }
 
-std::string CDefineFile::Place(std::string_view section, std::string_view key) const {
-  std::string place = path_ + ":" + std::to_string(LineOf(section, key)) + ": [";
-  place.append(section);
-  place += "] ";
-  place.append(key);
-  return place;
+contentPlace CDefineFile::Place(std::string_view section, std::string_view key) const {
+  return {path_, LineOf(section, key), std::string(section), std::string(key)};
 }
 
 int CDefineFile::SectionLine(std::string_view section) const {
@@ -395,17 +392,17 @@ const char* NumberCheckText(numberCheck check) {
 CFieldList::CFieldList(const CDefineFile& file, std::string_view section, std::string_view key, std::size_t count)
     : file_(&file), section_(section), key_(key), fields_(SplitFields(file.GetValue(section, key), count)) {}
 
-CFieldList::CFieldList(std::string_view value, std::size_t count, std::string place)
+CFieldList::CFieldList(std::string_view value, std::size_t count, contentPlace place)
     : place_(std::move(place)), fields_(SplitFields(value, count)) {}
 
-const std::string& CFieldList::Place() const {
-  if (place_.empty() && file_ != nullptr) place_ = file_->Place(section_, key_);
+const contentPlace& CFieldList::Place() const {
+  if (place_.file.empty() && file_ != nullptr) place_ = file_->Place(section_, key_);
   return place_;
 }
 
 void CFieldList::Report(std::size_t i, const std::string& problem, const std::string& used) const {
-  LogWarning("%s: field %zu \"%s\" %s; %s used", Place().c_str(), i + 1, fields_[i].c_str(), problem.c_str(),
-             used.c_str());
+  ReportContentProblem(Place(), problemSeverity::Warning,
+                       "field " + std::to_string(i + 1) + " \"" + fields_[i] + "\" " + problem + "; " + used + " used");
 }
 
 int CFieldList::Int(std::size_t i, int fallback) const {
@@ -467,7 +464,7 @@ bool ReadLineList(const std::string& path, std::vector<std::string>& lines) {
   const std::int64_t size = FileRead_size(path.c_str());
   const std::int64_t limit = EffectiveSizeLimit(kMaxTextFileBytes);
   if (size > limit) {
-    LogContentProblem("\"%s\" is refused: %s", path.c_str(), SizeLimitText(size, limit).c_str());
+    LogContentProblem(path, "\"%s\" is refused: %s", path.c_str(), SizeLimitText(size, limit).c_str());
     return false;
   }
   const int handle = FileRead_open(path.c_str());

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/content_problem.h"
+
 namespace vq {
 
 // Size of a line-list read buffer: lines come in pieces of at most 255 bytes.
@@ -58,8 +60,8 @@ class CDefineFile {
   // header; 0 when the section does not exist.
   int LineOf(std::string_view section, std::string_view key) const;
   int SectionLine(std::string_view section) const;
-  // "path:line: [section] key", the place of an entry as load messages name it.
-  std::string Place(std::string_view section, std::string_view key) const;
+  // The place of an entry as load messages name it ("path:line: [section] key").
+  contentPlace Place(std::string_view section, std::string_view key) const;
 
   // Every line of the visible sections that could be an entry ("key" up to a space or
   // "="), in file order, for the content checker: remark lines (";") and empty lines are
@@ -144,7 +146,7 @@ class CFieldList {
  public:
   CFieldList(const CDefineFile& file, std::string_view section, std::string_view key, std::size_t count);
   // For a value that does not come from a definition file lookup; place names it in messages.
-  CFieldList(std::string_view value, std::size_t count, std::string place);
+  CFieldList(std::string_view value, std::size_t count, contentPlace place);
 
   const std::string& Text(std::size_t i) const { return fields_[i]; }
   std::size_t Size() const { return fields_.size(); }
@@ -152,12 +154,12 @@ class CFieldList {
   float Float(std::size_t i, float fallback = 0.0f) const;
   // Reports a value of field i with a problem the caller found ("is outside 0..255").
   void Report(std::size_t i, const std::string& problem, const std::string& used) const;
-  const std::string& Place() const;
+  const contentPlace& Place() const;
 
  private:
   const CDefineFile* file_ = nullptr;
   std::string section_, key_;
-  mutable std::string place_;
+  mutable contentPlace place_;
   std::vector<std::string> fields_;
 };
 

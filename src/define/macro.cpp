@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "define/define_file.h"
+#include "platform/content_problem.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -46,8 +47,8 @@ int Bounded(const CDefineFile& file, const std::string& section, const char* key
   const int value = ParseInt(field);
   if (value <= kMaxMacroValue && value >= -kMaxMacroValue) return value;
   const int bounded = value > 0 ? kMaxMacroValue : -kMaxMacroValue;
-  LogWarning("%s:%d: [%s] %s: %d is past the limit of %d; %d is used", file.Path().c_str(), file.LineOf(section, key),
-             section.c_str(), key, value, kMaxMacroValue, bounded);
+  ReportContentProblem(file.Place(section, key), problemSeverity::Warning, placeJoin::Colons,
+                       "%d is past the limit of %d; %d is used", value, kMaxMacroValue, bounded);
   return bounded;
 }
 
@@ -93,13 +94,13 @@ void ReadSequence(const CDefineFile& file, Macro& macro, int s) {
   }
 }
 
-// `listLine` is "data\define\scmlist.txt:N", the line that names the macro.
-void ReadMacro(const std::string& stem, Macro& macro, const std::string& listLine) {
+// `listLine` is the line of data\define\scmlist.txt that names the macro.
+void ReadMacro(const std::string& stem, Macro& macro, const contentPlace& listLine) {
   const std::string path = "data\\macro\\" + stem + ".scm";
   macro.path = path;
   if (FileRead_size(path.c_str()) < 0) {
-    LogWarning("%s: no macro file \"%s\"; macro %s has no sequences", listLine.c_str(), path.c_str(),
-               macro.name.c_str());
+    ReportContentProblem(listLine, problemSeverity::Warning, placeJoin::Colons,
+                         "no macro file \"%s\"; macro %s has no sequences", path.c_str(), macro.name.c_str());
     return;
   }
   CDefineFile file;
@@ -107,9 +108,9 @@ void ReadMacro(const std::string& stem, Macro& macro, const std::string& listLin
   macro.seqTotal = file.GetInt("setting", "seq_total");
   macro.fulcrum = file.GetInt("setting", "fulcrum");
   if (macro.seqTotal > kMaxMacroSequences || macro.seqTotal < 0) {
-    LogWarning("%s:%d: [setting] seq_total %d is outside 0..%d; %d sequences are read", path.c_str(),
-               file.LineOf("setting", "seq_total"), macro.seqTotal, kMaxMacroSequences,
-               std::clamp(macro.seqTotal, 0, kMaxMacroSequences));
+    ReportContentProblem(file.Place("setting", "seq_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d is outside 0..%d; %d sequences are read", macro.seqTotal, kMaxMacroSequences,
+                         std::clamp(macro.seqTotal, 0, kMaxMacroSequences));
     macro.seqTotal = std::clamp(macro.seqTotal, 0, kMaxMacroSequences);
   }
   for (int s = 0; s < macro.seqTotal; ++s) ReadSequence(file, macro, s);
@@ -124,15 +125,16 @@ void LoadMacros() {
   MacroRegistry registry;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (static_cast<int>(i) >= kMaxMacros) {
-      LogWarning("%s:%zu: only %d macros are read; this line and later ones are ignored", listPath, i + 1, kMaxMacros);
+      ReportContentProblem({listPath, static_cast<int>(i + 1)}, problemSeverity::Warning, placeJoin::Colons,
+                           "only %d macros are read; this line and later ones are ignored", kMaxMacros);
       break;
     }
     const std::string& line = lines[i];
     auto macro = std::make_unique<Macro>();
     macro->name = line.substr(0, line.find(','));
-    const std::string listLine = std::string(listPath) + ":" + std::to_string(i + 1);
+    const contentPlace listLine{listPath, static_cast<int>(i + 1)};
     if (line.empty()) {
-      LogWarning("%s: the line is empty and names no macro", listLine.c_str());
+      ReportContentProblem(listLine, problemSeverity::Warning, "the line is empty and names no macro");
     } else {
       ReadMacro(line, *macro, listLine);
     }
@@ -208,8 +210,10 @@ void StepMacroPicture(macroPicture& picture) {
       StartMacroSequence(0, picture, &macro, target);
     } else if (picture.countdown == -1) {
       // Refused like an unknown action: the sequence keeps moving the picture.
-      LogWarning("%s:%d: [seq_%d] seq_frame: macro %s: sequence %d leads to sequence %d, which does not exist",
-                 macro.path.c_str(), macro.frameLine[s], s, macro.name.c_str(), s, target);
+      ReportContentProblem({macro.path, macro.frameLine[s], "seq_" + std::to_string(s), "seq_frame"},
+                           problemSeverity::Warning, placeJoin::Colons,
+                           "macro %s: sequence %d leads to sequence %d, which does not exist", macro.name.c_str(), s,
+                           target);
     }
     return;
   }

@@ -35,21 +35,16 @@ soundListState& State() {
 int ListCount(const CDefineFile& file, const char* section, const char* key, int limit) {
   const int count = file.GetInt(section, key);
   if (count < 0) {
-    LogWarning("%s:%d: [%s] %s = %d is negative; the list is empty", file.Path().c_str(), file.LineOf(section, key),
-               section, key, count);
+    ReportContentProblem(file.Place(section, key), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "= %d is negative; the list is empty", count);
     return 0;
   }
   if (count > limit) {
-    LogWarning("%s:%d: [%s] %s = %d is past the limit of %d; the list is empty", file.Path().c_str(),
-               file.LineOf(section, key), section, key, count, limit);
+    ReportContentProblem(file.Place(section, key), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "= %d is past the limit of %d; the list is empty", count, limit);
     return 0;
   }
   return count;
-}
-
-// Names the entry in the messages of the sound it loads ("path:line: [section] key").
-std::string EntryPlace(const CDefineFile& file, const std::string& section, const std::string& key) {
-  return file.Path() + ":" + std::to_string(file.LineOf(section, key)) + ": [" + section + "] " + key;
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ void LoadBGMList() {
     const std::string key = "bgm_" + std::to_string(i);
     const std::vector<std::string> fields = SplitFields(file.GetString("bgm", key), 3);
     definedBGM& entry = s.bgm[i];
-    CContentRequester asking(EntryPlace(file, "bgm", key));
+    CContentRequester asking(file.Place("bgm", key));
     entry.handle = LoadSoundMem("data\\bgm\\" + fields[0], kListBuffers, -1);
     // Equal texts (byte comparison: "0" and "00" differ) mean no loop.
     if (fields[1] == fields[2]) {
@@ -140,7 +135,7 @@ void LoadSEList() {
   for (int i = 0; i < count; ++i) {
     const std::string key = "se_" + std::to_string(i);
     const std::vector<std::string> fields = SplitFields(file.GetString("se", key), 1);
-    CContentRequester asking(EntryPlace(file, "se", key));
+    CContentRequester asking(file.Place("se", key));
     s.se[i] = LoadSoundMem("data\\se\\" + fields[0], kListBuffers, -1);
   }
 }
@@ -176,7 +171,7 @@ void LoadVoices(int stage) {
     // Numbers without an entry are left free (a stage section skips the common numbers).
     if (value.empty()) continue;
     const std::vector<std::string> fields = SplitFields(value, 1);
-    CContentRequester asking(EntryPlace(file, section, key));
+    CContentRequester asking(file.Place(section, key));
     const int handle = LoadSoundMem("data\\voice\\" + fields[0], kListBuffers, -1);
     if (handle == -1) continue;
     auto found = s.voices.find(i);

@@ -77,9 +77,9 @@ void LoadTextures(int stage) {
   if (!ReadLineList(list, lines)) return;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string name = FirstField(lines[i]);
-    const std::string listLine = list + ":" + std::to_string(i + 1);
+    const contentPlace listLine{list, static_cast<int>(i + 1)};
     if (name.empty()) {
-      LogContentProblem("%s: the line has no texture name", listLine.c_str());
+      ReportContentProblemOnce({listLine, problemSeverity::Warning, "the line has no texture name"});
       continue;
     }
     CContentRequester asking(listLine);
@@ -122,8 +122,8 @@ txaPreset ReadTxaPreset(const std::string& path) {
   file.Open(path);
   int animeTotal = file.GetInt("setting", "tex_anime_total");
   if (animeTotal < 0 || animeTotal > kMaxTxaAnimations) {
-    LogWarning("%s:%d: [setting] tex_anime_total %d is outside 0..%d; clamped", path.c_str(),
-               file.LineOf("setting", "tex_anime_total"), animeTotal, kMaxTxaAnimations);
+    ReportContentProblem(file.Place("setting", "tex_anime_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d is outside 0..%d; clamped", animeTotal, kMaxTxaAnimations);
     animeTotal = std::clamp(animeTotal, 0, kMaxTxaAnimations);
   }
   preset.animeTotal = animeTotal;
@@ -131,8 +131,8 @@ txaPreset ReadTxaPreset(const std::string& path) {
     const std::string section = "tex_anime_" + std::to_string(j);
     int layers = file.GetInt(section, "layer_total");
     if (layers < 0 || layers > kMaxTxaLayers) {
-      LogWarning("%s:%d: [%s] layer_total %d is outside 0..%d; clamped", path.c_str(),
-                 file.LineOf(section, "layer_total"), section.c_str(), layers, kMaxTxaLayers);
+      ReportContentProblem(file.Place(section, "layer_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                           "%d is outside 0..%d; clamped", layers, kMaxTxaLayers);
       layers = std::clamp(layers, 0, kMaxTxaLayers);
     }
     preset.layerTotal[j] = layers;
@@ -152,8 +152,8 @@ void LoadTextureAnimations(int stage) {
   std::vector<std::string> lines;
   if (!ReadLineList(list, lines)) return;
   if (lines.size() > static_cast<std::size_t>(kMaxTxaPresets)) {
-    LogWarning("%s:%d: %zu lines; only the first %d are read", list.c_str(), kMaxTxaPresets + 1, lines.size(),
-               kMaxTxaPresets);
+    ReportContentProblem({list, kMaxTxaPresets + 1}, problemSeverity::Warning, placeJoin::Colons,
+                         "%zu lines; only the first %d are read", lines.size(), kMaxTxaPresets);
     lines.resize(kMaxTxaPresets);
   }
   TxaRegistry& registry = Txa();
@@ -165,8 +165,8 @@ void LoadTextureAnimations(int stage) {
     const std::string path = "data\\txa\\" + name + ".txa";
     if (FileRead_size(path.c_str()) < 0) {
       // Found by its name all the same, with no animations: the textures stay still.
-      LogWarning("%s:%zu: no texture animation file \"%s\"; its textures stay still", list.c_str(), i + 1,
-                 path.c_str());
+      ReportContentProblem({list, static_cast<int>(i + 1)}, problemSeverity::Warning, placeJoin::Colons,
+                           "no texture animation file \"%s\"; its textures stay still", path.c_str());
       continue;
     }
     (*presets)[i] = ReadTxaPreset(path);

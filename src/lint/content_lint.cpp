@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include "archive/archive_key.h"
@@ -23,6 +22,7 @@
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "player/player.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_script.h"
 #include "stage/appear_point.h"
@@ -95,9 +95,11 @@ class CContentLinter {
 
  private:
   // --- messages
-  void Add(lintLevel level, const std::string& file, int line, const std::string& key, const std::string& text) {
+  // `engine`: the engine reported it (a check of ours adds to it instead of a line of its own).
+  void Add(lintLevel level, const std::string& file, int line, const std::string& key, const std::string& text,
+           bool engine = false) {
     messages_.push_back({Shown(file), line, key, level, text});
-    fromEngine_.push_back(inEngineMessage_);
+    fromEngine_.push_back(engine);
   }
   const CDefineFile& Definition(const std::string& path) {
     auto& f = definitions_[PathKey(path)];
@@ -109,17 +111,19 @@ class CContentLinter {
   }
   // A problem of a key of a definition file, at its line.
   void AddAt(lintLevel level, const std::string& file, const std::string& section, const std::string& key,
-             const std::string& text) {
-    Add(level, file, Definition(file).LineOf(section, key), key, text);
+             const std::string& text, bool engine = false) {
+    Add(level, file, Definition(file).LineOf(section, key), key, text, engine);
   }
-  void AddAt(lintLevel level, const lookupPlace& at, const std::string& text) {
-    AddAt(level, at.file, at.section, at.key, text);
+  void AddAt(lintLevel level, const lookupPlace& at, const std::string& text, bool engine = false) {
+    AddAt(level, at.file, at.section, at.key, text, engine);
   }
 
-  // --- engine loaders and what they log
+  // --- engine loaders and the problems they report
   void Observe();
   void StopObserving();
-  void EngineMessage(LogLevel level, const std::string& line);
+  void EngineProblem(const contentProblem& problem);
+  void EngineLine(LogLevel level, const std::string& line);
+  void Unplaced(lintLevel level, const std::string& subject, const std::string& text);
   void RunEngineLoaders();
   void PlacePending();
   struct pendingMessage {
@@ -168,8 +172,7 @@ class CContentLinter {
 
   lintOptions options_;
   std::vector<lintMessage> messages_;
-  std::vector<bool> fromEngine_;  // per message: the engine logged it
-  bool inEngineMessage_ = false;
+  std::vector<bool> fromEngine_;  // per message: the engine reported it
   std::map<std::string, std::unique_ptr<CDefineFile>> definitions_;
   // What the engine and the walk looked up: file -> section -> keys.
   std::map<std::string, std::map<std::string, std::set<std::string>>> lookups_;
@@ -205,70 +208,64 @@ void CContentLinter::Observe() {
     // definition files: their own walk records where they come from).
     if (!lastLookup_.file.empty() && PathKey(lastLookup_.file) != k) requester_.emplace(k, lastLookup_);
   });
-  SetLogSink([this](LogLevel level, const std::string& line) { EngineMessage(level, line); });
+  SetContentProblemSink([this](const contentProblem& p) { EngineProblem(p); });
+  SetLogSink([this](LogLevel level, const std::string& line) { EngineLine(level, line); });
 }
 
 void CContentLinter::StopObserving() {
   SetDefineLookupObserver({});
   SetContentLookupObserver({});
+  SetContentProblemSink({});
   SetLogSink({});
 }
 
-// Places a line the engine logged at the file, line and key it names. The engine writes
-// "path:line: ..." (scripts), "path: [section] key ..." or "path [section] key: ..."
-// (definition files), "path: ..." (other files). A line that quotes a content path
-// ("image \"data\\tex\\a.png\" not found") belongs to the key that named that file, known
-// once the walk is done; a line naming no file (a missing texture, voice or object) to the
-// definition key read last.
-void CContentLinter::EngineMessage(LogLevel level, const std::string& line) {
+// Places a problem the engine reported at its file, line and key. A problem without a
+// place but about a content file ("image \"data\\tex\\a.png\" not found") belongs to the key
+// that named that file, known once the walk is done; one about nothing of the content (a
+// missing texture, voice or object) to the definition key read last.
+void CContentLinter::EngineProblem(const contentProblem& p) {
+  if (!engineMessages_.insert(ContentProblemLine(p)).second) return;  // a set loaded again says it again
+  const lintLevel level = p.severity == problemSeverity::Error ? lintLevel::Error : lintLevel::Warning;
+  const contentPlace& at = p.at;
+  if (!at.file.empty()) {
+    if (at.line != kLineNotSaid || at.section.empty()) {
+      Add(level, at.file, std::max(at.line, 0), at.key, p.text, true);
+    } else {
+      AddAt(level, at.file, at.section, at.key, p.text, true);
+    }
+  } else {
+    Unplaced(level, p.subject, p.text);
+  }
+}
+
+// A line the engine logged that is no content problem.
+void CContentLinter::EngineLine(LogLevel level, const std::string& line) {
   if (level > LogLevel::Warning) return;
   // A name missing from an archive: the walk reports the missing file where it is named.
   std::string_view archiveMissing = kArchiveMissingNameMessage;
   while (!archiveMissing.empty() && archiveMissing.back() == '\n') archiveMissing.remove_suffix(1);
   if (line.find(archiveMissing) != std::string::npos) return;
-  if (!engineMessages_.insert(line).second) return;  // a set loaded again says it again
-  struct scope {
-    bool& flag;
-    explicit scope(bool& f) : flag(f) { flag = true; }
-    ~scope() { flag = false; }
-  } inEngine(inEngineMessage_);
-  const lintLevel lint = level == LogLevel::Error ? lintLevel::Error : lintLevel::Warning;
-  static const std::regex withLine(R"(^(data[\\/][^:\s]+):(\d+): (?:([A-Za-z0-9_]+): )?(.*)$)");
-  static const std::regex withKey(R"(^(data[\\/][^:\s]+):? \[([^\]]+)\] ([A-Za-z0-9_]+)[: ]\s*(.*)$)");
-  static const std::regex withFile(R"(^(data[\\/][^:\s]+): (.*)$)");
-  static const std::regex quoted(R"re("(data[\\/][^"]*)")re");
+  if (!engineMessages_.insert(line).second) return;
   std::string text = line;
-  const std::string caption = "エラー: ";
-  if (text.rfind(caption, 0) == 0) text = text.substr(caption.size());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  std::smatch m;
-  static const std::regex withLineAndKey(R"(^(data[\\/][^:\s]+):(\d+): \[[^\]]+\] ([A-Za-z0-9_]+):? (.*)$)");
-  if (std::regex_match(text, m, withLineAndKey)) {
-    Add(lint, m[1], std::stoi(m[2]), m[3], m[4]);
-  } else if (std::regex_match(text, m, withLine)) {
-    Add(lint, m[1], std::stoi(m[2]), m[3], m[4]);
-  } else if (std::regex_match(text, m, withKey)) {
-    AddAt(lint, m[1], m[2], m[3], m[4]);
-  } else if (std::regex_match(text, m, withFile)) {
-    // A line list names its line itself ("line 3 ...").
-    static const std::regex listLine(R"(line (\d+))");
-    std::smatch l;
-    const std::string rest = m[2];
-    Add(lint, m[1], std::regex_search(rest, l, listLine) ? std::stoi(l[1]) : 0, "", rest);
-  } else if (std::regex_search(text, m, quoted)) {
-    pending_.push_back({lint, m[1], lastLookup_, text});
-  } else if (!lastLookup_.file.empty()) {
+  Unplaced(level == LogLevel::Error ? lintLevel::Error : lintLevel::Warning, "", text);
+}
+
+void CContentLinter::Unplaced(lintLevel level, const std::string& subject, const std::string& text) {
+  if (subject.rfind("data\\", 0) == 0 || subject.rfind("data/", 0) == 0) {
+    pending_.push_back({level, subject, lastLookup_, text});
+    return;
+  }
+  if (!lastLookup_.file.empty()) {
     // Reading a definition file that does not exist: the walk reports the missing file.
-    if (!existingFiles_.count(PathKey(lastLookup_.file))) return;
-    AddAt(lint, lastLookup_, text);
+    if (existingFiles_.count(PathKey(lastLookup_.file))) AddAt(level, lastLookup_, text, true);
   } else {
-    Add(lint, "", 0, "", text);
+    Add(level, "", 0, "", text, true);
   }
 }
 
-// Lines that quote a file go to the key that named it.
+// Problems about a file go to the key that named that file.
 void CContentLinter::PlacePending() {
-  inEngineMessage_ = true;
   for (const pendingMessage& p : pending_) {
     auto req = requester_.find(PathKey(p.path));
     const lookupPlace* at = req != requester_.end() ? &req->second : nullptr;
@@ -278,14 +275,13 @@ void CContentLinter::PlacePending() {
       at = &p.lastLookup;
     }
     if (!at || at->file.empty()) {
-      Add(p.level, "", 0, "", p.text);
+      Add(p.level, "", 0, "", p.text, true);
     } else if (at->section.empty()) {
-      Add(p.level, at->file, std::atoi(at->key.c_str()), "", p.text);
+      Add(p.level, at->file, std::atoi(at->key.c_str()), "", p.text, true);
     } else {
-      AddAt(p.level, *at, p.text);
+      AddAt(p.level, *at, p.text, true);
     }
   }
-  inEngineMessage_ = false;
 }
 
 void CContentLinter::RunEngineLoaders() {
@@ -909,7 +905,7 @@ std::vector<lintMessage> CContentLinter::Run() {
   Observe();
   RunEngineLoaders();
   for (const char* p : kFixedContentPaths) Need(p, {});
-  for (const char* name : kPlayerVoiceNames) Need(std::string("data\\voice\\ryn_") + name + ".ogg", {});
+  for (const std::string& voice : PlayerVoicePaths()) Need(voice, {});
   for (const char* lang : kContentLanguages) {
     for (const char* pic : {"title.png", "k_menu.png", "mes001.png"})
       Need(std::string("data\\language\\") + lang + "\\system\\" + pic, {});
@@ -1021,14 +1017,6 @@ std::vector<lintMessage> LintContent(const lintOptions& options) {
 }
 
 const char* const kContentLanguages[3] = {LanguageFolder(0), LanguageFolder(1), LanguageFolder(2)};
-
-const char* const kPlayerVoiceNames[kPlayerVoiceCount] = {
-    "A001",   "A001_B", "A003",   "A003_B", "A003_C", "A003_D", "A005", "A005_B", "A007",   "A007_B",
-    "A007_C", "A007_D", "A009",   "A011",   "A013",   "A080",   "A081", "A082",   "A083_C", "A093_B",
-    "A093_C", "A093_D", "A084_B", "A085_B", "A086",   "A086_B", "A087", "A087_B", "A088_B", "A089_B",
-    "A090_B", "A091_B", "A021",   "A021_B", "A023",   "A023_B", "A025", "A025_D", "A027",   "A029",
-    "A031",   "A031_B", "A033",   "A035",   "A037",   "A039",   "A041", "A043",   "A045",   "A047_B",
-    "A049_B", "A051",   "A053",   "A055",   "A063_B", "A065",   "A067"};
 
 const char* const kFixedContentPaths[kFixedContentPathCount] = {
     "data\\system\\teamlogo.png", "data\\system\\menu.png",          "data\\system\\select01.png",

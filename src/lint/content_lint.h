@@ -1,7 +1,7 @@
 #pragma once
 // The content checker behind vqlint: loads a content tree with the engine's own loaders
-// (collecting what they log), follows every reference the content makes, and reports each
-// problem at the file and line that caused it.
+// (collecting the problems they report, see platform/content_problem.h), follows every
+// reference the content makes, and reports each problem at the file and line that caused it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,11 +31,10 @@ struct lintOptions {
 // Messages come sorted by file and line.
 std::vector<lintMessage> LintContent(const lintOptions& options = {});
 
-// What the engine opens by fixed name; the demo content check walks the same lists.
-constexpr int kPlayerVoiceCount = 57;
+// What the engine opens by fixed name; the demo content check walks the same lists. The
+// player's voices are the player's own list (PlayerVoicePaths).
 constexpr int kFixedContentPathCount = 29;
-extern const char* const kContentLanguages[3];                  // data\language\NAME
-extern const char* const kPlayerVoiceNames[kPlayerVoiceCount];  // data\voice\ryn_NAME.ogg
+extern const char* const kContentLanguages[3];  // data\language\NAME
 extern const char* const kFixedContentPaths[kFixedContentPathCount];
 
 // Width and height from a PNG header; false when the bytes are not a PNG.

@@ -65,12 +65,12 @@ class CPresetReader {
         field > 0 || FindObjectValueLimit(key, 1) ? "field " + std::to_string(field + 1) + ": " : "";
     CContentRequester asking(Place(section, key));
     if (limit->keep) {
-      LogContentProblem("%s%d is outside %d..%d", which.c_str(), value, limit->least, limit->most);
+      LogContentProblem("", "%s%d is outside %d..%d", which.c_str(), value, limit->least, limit->most);
       return value;
     }
     const bool below = value < limit->least;
     const int used = below ? limit->least : limit->most;
-    LogContentProblem("%s%d is %s %d; %d is used", which.c_str(), value,
+    LogContentProblem("", "%s%d is %s %d; %d is used", which.c_str(), value,
                       below ? "below the least of" : "past the limit of", used, used);
     return used;
   }
@@ -87,14 +87,21 @@ class CPresetReader {
   // What a value past its limit means, as the warning says it: a count drops the entries past
   // the limit, any other value reads as the limit.
   enum class pastLimit { RestIgnored, LimitUsed };
-  // Bounds a value to 0..limit, warning when it is past the limit.
+  // Bounds a value to 0..limit, warning when it is past the limit. `field` names the part of
+  // the key's value that is meant ("(cell width)"); it may be empty.
   int Bound(int n, int limit, const std::string& section, const std::string& key,
-            pastLimit past = pastLimit::LimitUsed) {
+            pastLimit past = pastLimit::LimitUsed, const std::string& field = "") {
     if (n > limit) {
       const std::string consequence =
           past == pastLimit::RestIgnored ? "the rest is ignored" : std::to_string(limit) + " is used";
-      LogWarning("%s [%s] %s: %d is past the limit of %d; %s", path_.c_str(), section.c_str(), key.c_str(), n, limit,
-                 consequence.c_str());
+      const std::string text =
+          std::to_string(n) + " is past the limit of " + std::to_string(limit) + "; " + consequence;
+      if (field.empty()) {
+        ReportContentProblem({path_, kLineNotSaid, section, key}, problemSeverity::Warning, text, placeJoin::FileThenSection);
+      } else {
+        ReportContentProblem({path_, kLineNotSaid, section, key}, problemSeverity::Warning, field + ": " + text,
+                             placeJoin::FileThenSectionKeyThenText);
+      }
       return limit;
     }
     return std::max(n, 0);
@@ -107,26 +114,29 @@ class CPresetReader {
     int value = 0;
     const numberCheck check = CheckInt(text, &value);
     if (check == numberCheck::notNumber) {
-      LogWarning("%s\"%s\" is not a number; 0 is used", Where(section, key).c_str(), std::string(text).c_str());
+      ReportContentProblem(Place(section, key), problemSeverity::Warning, placeJoin::Colons,
+                           "\"%s\" is not a number; 0 is used", std::string(text).c_str());
       return 0;
     }
     const std::size_t first = text.find_first_not_of(' ');
     const bool negative = first != std::string_view::npos && text[first] == '-';
     if (check == numberCheck::outOfRange || value < 0 || value > kMaxScore) {
       const int kept = negative ? 0 : kMaxScore;
-      LogWarning("%s%s is outside 0..%d; %d is used", Where(section, key).c_str(), std::string(text).c_str(), kMaxScore,
-                 kept);
+      ReportContentProblem(Place(section, key), problemSeverity::Warning, placeJoin::Colons,
+                           "%s is outside 0..%d; %d is used", std::string(text).c_str(), kMaxScore, kept);
       return kept;
     }
     return value;
   }
   const std::string& Path() const { return path_; }
   const CDefineFile& File() const { return file_; }
-  // "path:line: key: " of the entry (or its section), for messages that point at it.
-  std::string Where(const std::string& section, const std::string& key) const { return Place(section, key) + ": "; }
-  // "path:line: key", the requester of the files the entry names.
-  std::string Place(const std::string& section, const std::string& key) const {
-    return path_ + ":" + std::to_string(file_.LineOf(section, key)) + ": " + key;
+  // The entry (or its section) as messages name it: "path:line: key", with no section.
+  contentPlace Place(const std::string& section, const std::string& key) const {
+    return {path_, file_.LineOf(section, key), "", key};
+  }
+  // A problem of the entry said in a message box.
+  void Show(const std::string& section, const std::string& key, const std::string& text) const {
+    ShowContentProblem(kErrorCaption, {Place(section, key), problemSeverity::Error, text});
   }
 
  private:
@@ -146,8 +156,8 @@ void ReadBox(CPresetReader& r, const std::string& section, const char* key, cons
   for (int& value : v) {
     if (value > kMaxBoxValue || value < -kMaxBoxValue) {
       const int bounded = value > 0 ? kMaxBoxValue : -kMaxBoxValue;
-      LogWarning("%s [%s] %s: %d is past the limit of %d; %d is used", r.Path().c_str(), section.c_str(), key, value,
-                 kMaxBoxValue, bounded);
+      ReportContentProblem({r.Path(), kLineNotSaid, section, key}, problemSeverity::Warning, placeJoin::FileThenSection,
+                           "%d is past the limit of %d; %d is used", value, kMaxBoxValue, bounded);
       value = bounded;
     }
   }
@@ -165,7 +175,7 @@ void ReadSpawnFields(CPresetReader& r, const std::string& section, const std::st
                      const std::vector<std::string>& f, int first, spawnEntry& e) {
   e.preset = LookupPreset(f[first]);
   if (e.preset == nullptr)
-    ShowMessageBox(kErrorCaption, r.Where(section, key) + f[first] + "のオブジェクト定義が見つかりません。");
+    r.Show(section, key, f[first] + "のオブジェクト定義が見つかりません。");
   e.motion = r.Int(section, key, f, first + 1);
   e.positionMode = r.Int(section, key, f, first + 2);
   e.offsetX = F(f[first + 3]);
@@ -383,7 +393,7 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
       const int handle = FindVoiceHandle(number, &found);
       if (!found) {
         // A missing voice is reported and left out of the choice.
-        ShowMessageBox(kErrorCaption, r.Where(s, "playvoice") + v[i] + "のボイス定義が見つかりません。");
+        r.Show(s, "playvoice", v[i] + "のボイス定義が見つかりません。");
         continue;
       }
       m.voices[m.voiceCount++] = handle;
@@ -427,8 +437,8 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
     p.columns = r.Int(set, "tex", tex, 1);
     p.rows = r.Int(set, "tex", tex, 2);
     // A cell is never larger than a picture; bounding it keeps column x width inside int.
-    p.cellWidth = static_cast<float>(r.Bound(I(tex[3]), kMaxCellSide, set, "tex (cell width)"));
-    p.cellHeight = static_cast<float>(r.Bound(I(tex[4]), kMaxCellSide, set, "tex (cell height)"));
+    p.cellWidth = static_cast<float>(r.Bound(I(tex[3]), kMaxCellSide, set, "tex", CPresetReader::pastLimit::LimitUsed, "(cell width)"));
+    p.cellHeight = static_cast<float>(r.Bound(I(tex[4]), kMaxCellSide, set, "tex", CPresetReader::pastLimit::LimitUsed, "(cell height)"));
     if (p.cellWidth == 0.0f) p.cellWidth = 64.0f;
     if (p.cellHeight == 0.0f) p.cellHeight = 64.0f;
     p.halfWidth = p.cellWidth * 0.5f;
@@ -438,7 +448,7 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
       const int texture = FindTextureHandle(tex[0], &found);
       if (!found) {
         // Reported once; the cells stay empty and draw nothing.
-        ShowMessageBox(kErrorCaption, r.Where(set, "tex") + tex[0] + "の画像定義が見つかりません。");
+        r.Show(set, "tex", tex[0] + "の画像定義が見つかりません。");
       } else {
         bool clipped = false;
         for (int row = 0; row < p.rows; ++row) {
@@ -453,8 +463,9 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
           }
         }
         if (clipped) {
-          LogWarning("%s [setting] tex: %d x %d cells are past the limit of %d; the rest is ignored", r.Path().c_str(),
-                     p.columns, p.rows, kMaxCells);
+          ReportContentProblem({r.Path(), kLineNotSaid, "setting", "tex"}, problemSeverity::Warning, placeJoin::FileThenSection,
+                               "%d x %d cells are past the limit of %d; the rest is ignored", p.columns, p.rows,
+                               kMaxCells);
         }
       }
     }
@@ -498,14 +509,14 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
   for (std::size_t i = 0; i < problems.size(); ++i) {
     if (i == kMaxKeyProblemsSaid) {
       // A file of junk is not a log of junk: vqlint names every line.
-      CContentRequester bare("");
-      LogContentProblem("%s: %zu more lines are not read as written (vqlint names them)", r.Path().c_str(),
-                        problems.size() - i);
+      ReportContentProblemOnce({{r.Path()},
+                                problemSeverity::Warning,
+                                std::to_string(problems.size() - i) +
+                                    " more lines are not read as written (vqlint names them)"});
       break;
     }
-    const std::string line = r.Path() + ":" + std::to_string(problems[i].line);
-    CContentRequester asking(problems[i].key.empty() ? line : line + ": " + problems[i].key);
-    LogContentProblem("%s", problems[i].text.c_str());
+    ReportContentProblemOnce(
+        {{r.Path(), problems[i].line, "", problems[i].key}, problemSeverity::Warning, problems[i].text});
   }
 }
 
@@ -535,8 +546,9 @@ void LoadObjectDefinitions(int set) {
   std::vector<std::string> lines;
   if (!ReadLineList(listPath, lines)) return;
   if (static_cast<int>(lines.size()) > kMaxListLines) {
-    LogWarning("%s: %d lines are past the limit of %d; the rest is ignored", listPath.c_str(),
-               static_cast<int>(lines.size()), kMaxListLines);
+    ReportContentProblem({listPath}, problemSeverity::Warning, placeJoin::Colons,
+                         "%d lines are past the limit of %d; the rest is ignored", static_cast<int>(lines.size()),
+                         kMaxListLines);
     lines.resize(kMaxListLines);
   }
   std::vector<std::string> names;
@@ -552,8 +564,10 @@ void LoadObjectDefinitions(int set) {
     // A listed name without its file: said once, at the list line, and left empty.
     const std::string path = "data\\object\\" + names[i] + ".srb";
     if (FileRead_size(path.c_str()) < 0) {
-      LogError("%s:%zu: %s: no object file \"%s\"; the object is empty", listPath.c_str(), i + 1, names[i].c_str(),
-               path.c_str());
+      // An empty name keeps its place in the line ("obj_1.txt:13: : no object file ..."), as it always has.
+      ReportContentProblem({listPath, static_cast<int>(i + 1), "", names[i]}, problemSeverity::Error, placeJoin::Colons,
+                           "%sno object file \"%s\"; the object is empty", names[i].empty() ? ": " : "",
+                           path.c_str());
       (*array)[i].name = names[i];
       continue;
     }

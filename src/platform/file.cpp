@@ -356,7 +356,7 @@ bool ReadContentFile(std::string_view path, std::vector<std::uint8_t>& out, std:
     if (why) {
       *why = refusal;
     } else {
-      LogContentProblem("\"%s\" %s", p.c_str(), refusal.c_str());
+      LogContentProblem(p, "\"%s\" %s", p.c_str(), refusal.c_str());
     }
     return false;
   }

@@ -117,14 +117,14 @@ int LoadGraph(const std::string& path, bool) {
   std::vector<std::uint8_t> bytes;
   std::string why;
   if (!ReadContentFile(path, bytes, &why)) {
-    LogContentProblem("image \"%s\" %s", path.c_str(), why.c_str());
+    LogContentProblem(path, "image \"%s\" %s", path.c_str(), why.c_str());
     return -1;
   }
   std::vector<std::uint8_t> rgba;
   int width = 0, height = 0;
   std::string error;
   if (!platform::DecodePicture(bytes, rgba, width, height, &error)) {
-    LogContentProblem("image \"%s\" could not be decoded: %s", path.c_str(), error.c_str());
+    LogContentProblem(path, "image \"%s\" could not be decoded: %s", path.c_str(), error.c_str());
     return -1;
   }
   return MakeGraphFromRgba(width, height, rgba.data());

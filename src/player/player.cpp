@@ -132,6 +132,8 @@ const std::vector<voiceEvent>& VoiceEvents() {
   return events;
 }
 
+std::string VoicePath(const char* name) { return std::string("data\\voice\\ryn_") + name + ".ogg"; }
+
 int LoadEffect(const char* path, double volume) {
   const int h = LoadSoundMem(path, kSoundBuffers);
   ChangeVolumeSoundMem(static_cast<int>(255 * volume), h);
@@ -143,6 +145,17 @@ int LoadEffect(const char* path, double volume) {
 const std::array<playerMotion, kPlayerMotionCount>& PlayerMotionTable() {
   static const std::array<playerMotion, kPlayerMotionCount> table = BuildMotionTable();
   return table;
+}
+
+std::vector<std::string> PlayerVoicePaths() {
+  std::vector<std::string> paths;
+  for (const voiceEvent& e : VoiceEvents()) {
+    for (const char* name : e.names) {
+      const std::string path = VoicePath(name);
+      if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+  }
+  return paths;
 }
 
 CPlayer::CPlayer(CPlayerHost& host) : host_(host) {
@@ -168,8 +181,7 @@ CPlayer::CPlayer(CPlayerHost& host) : host_(host) {
     for (const char* name : e.names) {
       auto it = std::find_if(loaded.begin(), loaded.end(), [&](const auto& p) { return p.first == name; });
       if (it == loaded.end()) {
-        const std::string path = std::string("data\\voice\\ryn_") + name + ".ogg";
-        loaded.emplace_back(name, LoadEffect(path.c_str(), settings.voiceVolume));
+        loaded.emplace_back(name, LoadEffect(VoicePath(name).c_str(), settings.voiceVolume));
         it = std::prev(loaded.end());
       }
       handles.push_back(it->second);

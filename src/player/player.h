@@ -61,6 +61,9 @@ struct playerMotion {
 // The 37 motions, as the sprite sheet is laid out.
 const std::array<playerMotion, kPlayerMotionCount>& PlayerMotionTable();
 
+// Every voice file the player loads ("data\\voice\\ryn_A001.ogg"), once each, in load order.
+std::vector<std::string> PlayerVoicePaths();
+
 // One sub-weapon slot: the weapon type (kWeaponNone when empty) and the name of the
 // object definition it spawns ("" for none). The preset is looked up when used.
 struct weaponSlot {

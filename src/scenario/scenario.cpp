@@ -55,7 +55,7 @@ CScenario::CScenario(int number, CScenarioManager& manager)
   const std::string path = ScenarioPath(number);
   std::string why;
   if (!script_.Load(path, &why)) {
-    LogContentProblem("scenario %d: \"%s\" %s; nothing is played", number, path.c_str(), why.c_str());
+    LogContentProblem(path, "scenario %d: \"%s\" %s; nothing is played", number, path.c_str(), why.c_str());
     return;
   }
   // The messages are rasterised now, as the script loads, not in the frames that show them.
@@ -207,7 +207,7 @@ CScenarioHost* CScenario::HostFor(const scenarioLine& line) {
 
 CScenario::lineResult CScenario::Execute(const scenarioLine& line) {
   // Pictures, sounds and scripts the line loads name it in their messages.
-  CContentRequester asking(script_.Name() + ":" + std::to_string(line.number) + ": " + line.fields[0]);
+  CContentRequester asking({script_.Name(), line.number, "", line.fields[0]});
   switch (FindScenarioCommand(line.fields[0])) {
     case scenarioCommand::Comment:
       break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "define/define_file.h"
+#include "platform/content_problem.h"
 #include "platform/file.h"
 #include "platform/log.h"
 
@@ -57,8 +58,8 @@ bool CScenarioScript::Load(const std::string& path, std::string* why) {
   std::vector<std::uint8_t> bytes;
   if (!ReadContentFile(path, bytes, why)) return false;
   if (static_cast<std::int64_t>(bytes.size()) > kMaxScenarioFileBytes) {
-    LogWarning("%s: %zu bytes; only the first %lld are read", path.c_str(), bytes.size(),
-               static_cast<long long>(kMaxScenarioFileBytes));
+    ReportContentProblem({path}, problemSeverity::Warning, placeJoin::Colons, "%zu bytes; only the first %lld are read",
+                         bytes.size(), static_cast<long long>(kMaxScenarioFileBytes));
     bytes.resize(static_cast<std::size_t>(kMaxScenarioFileBytes));
   }
   text_.assign(bytes.begin(), bytes.end());

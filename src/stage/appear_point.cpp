@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "define/define_file.h"
+#include "platform/content_problem.h"
 #include "platform/log.h"
 
 namespace vq {
@@ -17,8 +18,8 @@ CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) 
   if (section.empty()) return;
   int total = file.GetInt(section, "object_total");
   if (total < 0 || total > kMaxAppearPoints) {
-    LogWarning("%s:%d: [%s] object_total %d is outside 0..%d; clamped", file.Path().c_str(),
-               file.LineOf(section, "object_total"), section.c_str(), total, kMaxAppearPoints);
+    ReportContentProblem(file.Place(section, "object_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d is outside 0..%d; clamped", total, kMaxAppearPoints);
     total = std::clamp(total, 0, kMaxAppearPoints);
   }
   for (int k = 0; k < total; ++k) {
@@ -38,8 +39,8 @@ CAppearPoint::CAppearPoint(const CDefineFile& file, const std::string& section) 
     e.zoneUpper = e.y + 400.0f;
     const int facing = ParseInt(f[5]);
     if (facing < 0 || facing > 2) {
-      LogWarning("%s:%d: [%s] object_%d: facing %d is not 0, 1 or 2; the object faces the player", file.Path().c_str(),
-                 e.line, section.c_str(), k, facing);
+      ReportContentProblem({file.Path(), e.line, section, key}, problemSeverity::Warning, placeJoin::Colons,
+                           "facing %d is not 0, 1 or 2; the object faces the player", facing);
       e.facing = -1;
     } else {
       e.facing = facing - 1;
@@ -63,8 +64,8 @@ bool CAppearPoint::FindAppearingEntry(float px, float py, appearEntry* out) {
 CEffectPoint::CEffectPoint(const CDefineFile& file) {
   int total = file.GetInt("arrangement", "effect_total");
   if (total < 0 || total > kMaxEffectZones) {
-    LogWarning("%s:%d: [arrangement] effect_total %d is outside 0..%d; clamped", file.Path().c_str(),
-               file.LineOf("arrangement", "effect_total"), total, kMaxEffectZones);
+    ReportContentProblem(file.Place("arrangement", "effect_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d is outside 0..%d; clamped", total, kMaxEffectZones);
     total = std::clamp(total, 0, kMaxEffectZones);
   }
   for (int k = 0; k < total; ++k) {

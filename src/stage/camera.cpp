@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "define/define_file.h"
+#include "platform/content_problem.h"
 #include "platform/graphics3d.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -51,10 +52,11 @@ void ApplyZoneType(int i) {
   if (type != -1 && (type < 0 || type >= kMaxCameraTypes)) {
     if (!globals.zoneTypeWarned[i]) {
       globals.zoneTypeWarned[i] = true;
-      const std::string place =
-          globals.zoneSource + (globals.zoneLines[i] > 0 ? ":" + std::to_string(globals.zoneLines[i]) : "");
-      LogWarning("%s: [arrangement] detection_camera_%d: camera type %d is outside 0..%d; the camera keeps type %d",
-                 place.c_str(), i, type, kMaxCameraTypes - 1, globals.state.currentType);
+      ReportContentProblem({globals.zoneSource, globals.zoneLines[i] > 0 ? globals.zoneLines[i] : kLineNotSaid, "arrangement",
+                            "detection_camera_" + std::to_string(i)},
+                           problemSeverity::Warning, placeJoin::Colons,
+                           "camera type %d is outside 0..%d; the camera keeps type %d", type, kMaxCameraTypes - 1,
+                           globals.state.currentType);
     }
     return;
   }
@@ -84,8 +86,9 @@ void LoadCameraTypes(const std::string& path) {
   file.Open(path);
   int total = file.GetInt("cameratype", "cameratype_total");
   if (total > kMaxCameraTypes) {
-    LogWarning("%s:%d: [cameratype] cameratype_total %d; the table holds %d, the rest are ignored", path.c_str(),
-               file.LineOf("cameratype", "cameratype_total"), total, kMaxCameraTypes);
+    ReportContentProblem(file.Place("cameratype", "cameratype_total"), problemSeverity::Warning,
+                         placeJoin::KeyThenText, "%d; the table holds %d, the rest are ignored", total,
+                         kMaxCameraTypes);
     total = kMaxCameraTypes;
   }
   for (int n = 0; n < total; ++n) {
@@ -123,8 +126,8 @@ void LoadCameraZones(const std::vector<std::string>& entries, const std::string&
   CameraGlobals& globals = Globals();
   std::size_t count = entries.size();
   if (count > static_cast<std::size_t>(kMaxCameraZones)) {
-    LogWarning("%s: %zu camera zones; the table holds %d, the rest are ignored", source.c_str(), count,
-               kMaxCameraZones);
+    ReportContentProblem({source}, problemSeverity::Warning, placeJoin::Colons,
+                         "%zu camera zones; the table holds %d, the rest are ignored", count, kMaxCameraZones);
     count = kMaxCameraZones;
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -149,8 +152,9 @@ void LoadCameraZones(const std::vector<std::string>& entries, const std::string&
 void LoadCameraZones(const CDefineFile& mapFile) {
   int total = std::max(0, mapFile.GetInt("arrangement", "detection_camera_total"));
   if (total > kMaxCameraZones) {
-    LogWarning("%s:%d: [arrangement] detection_camera_total %d; the table holds %d, the rest are ignored",
-               mapFile.Path().c_str(), mapFile.LineOf("arrangement", "detection_camera_total"), total, kMaxCameraZones);
+    ReportContentProblem(mapFile.Place("arrangement", "detection_camera_total"), problemSeverity::Warning,
+                         placeJoin::KeyThenText, "%d; the table holds %d, the rest are ignored", total,
+                         kMaxCameraZones);
     total = kMaxCameraZones;
   }
   std::vector<std::string> entries;

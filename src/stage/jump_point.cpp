@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "define/define_file.h"
+#include "platform/content_problem.h"
 #include "platform/log.h"
 #include "stage/map.h"
 
@@ -18,25 +19,24 @@ bool FacingFromField(int field, int* facing) {
 }
 
 CJumpPoint::CJumpPoint(const CDefineFile& file) {
-  const char* path = file.Path().c_str();
   int total = file.GetInt("arrangement", "jump_map_point_total");
   if (total < 0 || total > kMaxJumpPoints) {
-    LogWarning("%s:%d: [arrangement] jump_map_point_total %d is outside 0..%d; clamped", path,
-               file.LineOf("arrangement", "jump_map_point_total"), total, kMaxJumpPoints);
+    ReportContentProblem(file.Place("arrangement", "jump_map_point_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d is outside 0..%d; clamped", total, kMaxJumpPoints);
     total = std::clamp(total, 0, kMaxJumpPoints);
   }
   for (int i = 0; i < total; ++i) {
     const std::string key = "jump_map_point_" + std::to_string(i);
     const std::string_view value = file.GetValue("arrangement", key);
     if (value.empty()) {
-      LogWarning("%s:%d: [arrangement] %s is missing (jump_map_point_total %d); no jump zone", path,
-                 file.LineOf("arrangement", "jump_map_point_total"), key.c_str(), total);
+      ReportContentProblem({file.Path(), file.LineOf("arrangement", "jump_map_point_total"), "arrangement", key}, problemSeverity::Warning,
+                           placeJoin::KeyThenText, "is missing (jump_map_point_total %d); no jump zone", total);
       continue;
     }
     const CFieldList fields(file, "arrangement", key, 14);
     if (!CMap::IsValidMapName(fields.Text(0))) {
-      LogWarning("%s:%d: [arrangement] %s: target map \"%s\" is not a map name; no jump zone", path,
-                 file.LineOf("arrangement", key), key.c_str(), fields.Text(0).c_str());
+      ReportContentProblem(file.Place("arrangement", key), problemSeverity::Warning, placeJoin::Colons,
+                           "target map \"%s\" is not a map name; no jump zone", fields.Text(0).c_str());
       continue;
     }
     jumpRecord r;
@@ -53,8 +53,8 @@ CJumpPoint::CJumpPoint(const CDefineFile& file) {
     r.cameraZ = fields.Float(12);
     const int facing = fields.Int(13);
     if (!FacingFromField(facing, &r.arrivalFacing)) {
-      LogWarning("%s:%d: [arrangement] %s: arrival facing %d is not 0, 1 or 2; the facing is kept", path,
-                 file.LineOf("arrangement", key), key.c_str(), facing);
+      ReportContentProblem(file.Place("arrangement", key), problemSeverity::Warning, placeJoin::Colons,
+                           "arrival facing %d is not 0, 1 or 2; the facing is kept", facing);
     }
     records_.push_back(std::move(r));
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "define/define_file.h"
+#include "platform/content_problem.h"
 #include "platform/graphics3d.h"
 #include "platform/log.h"
 
@@ -23,8 +24,8 @@ std::vector<float> Reals(const CDefineFile& mapFile, const std::string& key, std
 std::vector<std::vector<float>> PointLightFields(const CDefineFile& mapFile) {
   int total = std::max(0, mapFile.GetInt("arrangement", "pointlight_total"));
   if (total > kMaxMapPointLights) {
-    LogWarning("%s:%d: [arrangement] pointlight_total %d; only the first %d lights are made", mapFile.Path().c_str(),
-               mapFile.LineOf("arrangement", "pointlight_total"), total, kMaxMapPointLights);
+    ReportContentProblem(mapFile.Place("arrangement", "pointlight_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d; only the first %d lights are made", total, kMaxMapPointLights);
     total = kMaxMapPointLights;
   }
   std::vector<std::vector<float>> lights;

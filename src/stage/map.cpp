@@ -46,12 +46,13 @@ CMap::CMap(CMapHost& host, const std::string& name, const jumpRecord* arrival) :
     // Said once here: what an empty map then lacks (scenery, floor) follows from it.
     const std::string& problem = file.OpenProblem();
     if (problem == "not found" || problem == "could not be read") {
-      LogError("%s: the map file %s; an empty map is loaded", path_.c_str(), problem.c_str());
+      ReportContentProblem({path_}, problemSeverity::Error, placeJoin::Colons, "the map file %s; an empty map is loaded",
+                           problem.c_str());
       empty_ = true;
     } else if (!problem.empty()) {
       empty_ = true;  // refused for its size, and said so by the reader
     } else if (file.Text().find_first_not_of(" \t\r\n\f") == std::string::npos) {
-      LogError("%s: the map file is empty; an empty map is loaded", path_.c_str());
+      ReportContentProblem({path_}, problemSeverity::Error, "the map file is empty; an empty map is loaded");
       empty_ = true;
     }
   } else {
@@ -72,7 +73,10 @@ CMap::~CMap() {
 }
 
 void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
-  const char* path = path_.c_str();
+  // The map's own path, also when no file was opened (a name that is no map name).
+  auto place = [&](const char* section, const char* key) {
+    return contentPlace{path_, file.LineOf(section, key), section, key};
+  };
 
   // Start point and camera point.
   const CFieldList start(file, "setting", "default_point", 4);
@@ -81,8 +85,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   defaultZ_ = start.Float(2);
   const int facingField = start.Int(3);
   if (!FacingFromField(facingField, &defaultFacing_)) {
-    LogWarning("%s:%d: [setting] default_point: facing %d is not 0, 1 or 2; the facing is kept", path,
-               file.LineOf("setting", "default_point"), facingField);
+    ReportContentProblem(place("setting", "default_point"), problemSeverity::Warning, placeJoin::Colons,
+                         "facing %d is not 0, 1 or 2; the facing is kept", facingField);
   }
   const CFieldList camera(file, "setting", "default_camerapoint", 3);
   defaultCameraX_ = camera.Float(0);
@@ -144,8 +148,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   const CFieldList scenario(file, "setting", "call_scenario", 2);
   const int scenarioNumber = scenario.Int(0);
   if (scenarioNumber < 0) {
-    LogWarning("%s:%d: [setting] call_scenario: scenario %d is negative; none is started", path,
-               file.LineOf("setting", "call_scenario"), scenarioNumber);
+    ReportContentProblem(place("setting", "call_scenario"), problemSeverity::Warning, placeJoin::Colons,
+                         "scenario %d is negative; none is started", scenarioNumber);
   } else {
     CContentRequester asking(file.Place("setting", "call_scenario"));
     host_.CallScenario(scenarioNumber, scenario.Int(1) != 0);
@@ -154,8 +158,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   // Boss map.
   const int bossMap = CFieldList(file, "setting", "boss_map", 1).Int(0);
   if (bossMap < 0 || bossMap > kMaxBossMap) {
-    LogWarning("%s:%d: [setting] boss_map %d is outside 0..%d; not a boss map", path,
-               file.LineOf("setting", "boss_map"), bossMap, kMaxBossMap);
+    ReportContentProblem(place("setting", "boss_map"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d is outside 0..%d; not a boss map", bossMap, kMaxBossMap);
     bossIndex_ = -1;
   } else {
     bossIndex_ = bossMap - 1;
@@ -167,8 +171,8 @@ void CMap::Load(const CDefineFile& file, const jumpRecord* arrival) {
   const CFieldList bgm(file, "setting", "playbgm", 2);
   int level = bgm.Int(1);
   if (level < 0 || level > kMaxBGMLevel) {
-    LogWarning("%s:%d: [setting] playbgm: volume %d is outside 0..%d; clamped", path, file.LineOf("setting", "playbgm"),
-               level, kMaxBGMLevel);
+    ReportContentProblem(place("setting", "playbgm"), problemSeverity::Warning, placeJoin::Colons,
+                         "volume %d is outside 0..%d; clamped", level, kMaxBGMLevel);
     level = std::clamp(level, 0, kMaxBGMLevel);
   }
   SetBGMLevel(level);
@@ -181,10 +185,9 @@ void CMap::SetUpFallbackFloor(float startY, bool report) {
   const bool geometry = MV1GetModelBounds(scenery_->ModelHandle(), &lo, &hi);
   fallbackFloorY_ = geometry ? lo.y : startY;
   if (!report) return;
-  LogError(
-      "%s:%d: [setting] map_visible: the scenery has no collision frame \"CA\"; a flat floor at y %g keeps "
-      "things from falling",
-      path_.c_str(), sceneryLine_, static_cast<double>(fallbackFloorY_));
+  ReportContentProblem({path_, sceneryLine_, "setting", "map_visible"}, problemSeverity::Error, placeJoin::Colons,
+                       "the scenery has no collision frame \"CA\"; a flat floor at y %g keeps things from falling",
+                       static_cast<double>(fallbackFloorY_));
 }
 
 floorHit CMap::FloorProbe(float x, float y, float z, float dy) const {
@@ -228,8 +231,9 @@ void CMap::SpawnAppearing(float px, float py) {
   while (appear_->FindAppearingEntry(px, py, &e)) {
     const objectPreset* preset = LookupPreset(e.name);
     if (preset == nullptr) {
-      LogWarning("%s:%d: [%s] object_%d: no object definition \"%s\" is loaded; nothing spawns", path_.c_str(), e.line,
-                 CAppearPoint::SectionFor(host_.Difficulty()).c_str(), e.slot, e.name.c_str());
+      ReportContentProblem({path_, e.line, CAppearPoint::SectionFor(host_.Difficulty()), "object_" + std::to_string(e.slot)},
+                           problemSeverity::Warning, placeJoin::Colons, "no object definition \"%s\" is loaded; nothing spawns",
+                           e.name.c_str());
       continue;
     }
     spawnRecord r;

@@ -34,27 +34,30 @@ CModel::CModel(const std::string& modelFile, const std::string& presetName, int 
   model_ = MV1LoadModel(path.c_str());
   preset_ = FindTxaPresetShared(presetName);
   // Messages name the map line that asked for the model when there is one.
-  const std::string& where = CurrentContentRequester().empty() ? path : CurrentContentRequester();
+  const contentPlace where =
+      CurrentContentRequester().file.empty() ? contentPlace{path} : CurrentContentRequester();
   if (preset_) {
     if (animation < 0 || animation >= kMaxTxaAnimations) {
-      LogWarning("%s: texture animation %d of preset \"%s\" is outside 0..%d; the textures stay still", where.c_str(),
-                 animation, presetName.c_str(), kMaxTxaAnimations - 1);
+      ReportContentProblem(where, problemSeverity::Warning, placeJoin::Colons,
+                           "texture animation %d of preset \"%s\" is outside 0..%d; the textures stay still", animation,
+                           presetName.c_str(), kMaxTxaAnimations - 1);
       preset_.reset();
     } else {
       animation_ = animation;
       layerCount_ = preset_->layerTotal[animation];
       if (layerCount_ > kMaxModelTextureOffsets) {
-        LogWarning("%s: texture animation %d of preset \"%s\" has %d layers; only the first %d scroll", where.c_str(),
-                   animation, presetName.c_str(), layerCount_, kMaxModelTextureOffsets);
+        ReportContentProblem(where, problemSeverity::Warning, placeJoin::Colons,
+                             "texture animation %d of preset \"%s\" has %d layers; only the first %d scroll", animation,
+                             presetName.c_str(), layerCount_, kMaxModelTextureOffsets);
         layerCount_ = kMaxModelTextureOffsets;
       }
     }
   } else if (presetName != "none" && presetName != "0" && !presetName.empty()) {
     // "none" (or a missing field) asks for still textures; any other name should scroll them.
-    LogWarning(
-        "%s: texture-animation preset \"%s\" is not loaded (not in the stage's uv list); the textures stay "
-        "still",
-        where.c_str(), presetName.c_str());
+    ReportContentProblem(where, problemSeverity::Warning, placeJoin::Colons,
+                         "texture-animation preset \"%s\" is not loaded (not in the stage's uv list); the textures "
+                         "stay still",
+                         presetName.c_str());
   }
   if (model_ < 0) return;
   // Scrolling textures repeat across their edges.

@@ -20,8 +20,15 @@
 
 #include "archive/rc4.h"
 #include "define/define_file.h"
+#include "define/macro.h"
+#include "define/texture_registry.h"
 #include "lint/content_lint.h"
+#include "object/object_preset.h"
 #include "platform/file.h"
+#include "player/player.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_script.h"
+#include "stage/camera.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,17 +36,25 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStages = 10;  // stage numbers 0..9 have lists of their own
-// Limits of the records the content fills (object definitions, macros, scenarios).
-constexpr int kMaxCells = 128;
-constexpr int kMaxMotions = 50;
-constexpr int kMaxAnimeCells = 48;
-constexpr int kMaxSpawns = 100;
-constexpr int kMaxSounds = 10;
-constexpr int kMaxListLines = 50;  // macro and texture-animation lists
-constexpr int kMaxObjectListLines = 100;
-constexpr int kMaxPictureSlots = 100;
-constexpr int kMaxMessageLines = 10;
-constexpr std::size_t kMaxScriptLineBytes = 255;
+
+// The limits of the records the content fills are the engine's own (object definitions,
+// lists, macros, camera tables, scenarios): content past them is cut by the loaders.
+using vq::kMaxAnimeCells;
+using vq::kMaxCameraTypes;
+using vq::kMaxCameraZones;
+using vq::kMaxCells;
+using vq::kMaxListLines;
+using vq::kMaxMacros;
+using vq::kMaxMacroSequences;
+using vq::kMaxMotions;
+using vq::kMaxSounds;
+using vq::kMaxSpawnEntries;
+using vq::kMaxTxaPresets;
+using vq::kScenarioLineBytes;
+using vq::kScenarioPictureSlots;
+using vq::kScenarioTextLines;
+
+std::string Str(int n) { return std::to_string(n); }
 
 // Pictures whose rectangles the engine cuts by fixed numbers: the smallest size that holds them.
 struct pictureSize {
@@ -63,8 +78,7 @@ class ContentChecker {
   std::vector<std::string> Run() {
     problems_.clear();
     for (const char* p : vq::kFixedContentPaths) Need(p, "engine");
-    for (const char* name : vq::kPlayerVoiceNames)
-      Need(std::string("data\\voice\\ryn_") + name + ".ogg", "player voices");
+    for (const std::string& voice : vq::PlayerVoicePaths()) Need(voice, "player voices");
     for (const char* lang : vq::kContentLanguages) {
       for (const char* pic : {"title.png", "k_menu.png", "mes001.png"}) {
         Need(std::string("data\\language\\") + lang + "\\system\\" + pic, "front end");
@@ -183,7 +197,8 @@ class ContentChecker {
   void Macros() {
     std::vector<std::string> lines;
     if (!vq::ReadLineList("data\\define\\scmlist.txt", lines)) return;
-    if (static_cast<int>(lines.size()) > kMaxListLines) problems_.push_back("scmlist.txt: more than 50 macros");
+    if (static_cast<int>(lines.size()) > kMaxMacros)
+      problems_.push_back("scmlist.txt: more than " + Str(kMaxMacros) + " macros");
     for (const std::string& line : lines) {
       if (line.empty()) {
         problems_.push_back("scmlist.txt: empty line");
@@ -194,7 +209,8 @@ class ContentChecker {
       vq::CDefineFile f;
       f.Open("data\\macro\\" + line + ".scm");
       const int seqs = f.GetInt("setting", "seq_total");
-      if (seqs < 1 || seqs > kMaxListLines) problems_.push_back(line + ".scm: seq_total out of 1..50");
+      if (seqs < 1 || seqs > kMaxMacroSequences)
+        problems_.push_back(line + ".scm: seq_total out of 1.." + Str(kMaxMacroSequences));
       for (int q = 0; q < seqs; ++q) {
         auto frame = vq::SplitFields(f.GetString("seq_" + std::to_string(q), "seq_frame"), 3);
         const int action = vq::ParseInt(frame[1]);
@@ -209,7 +225,8 @@ class ContentChecker {
     vq::CDefineFile f;
     f.Open("data\\define\\camtype.prs");
     cameraTypes_ = f.GetInt("cameratype", "cameratype_total");
-    if (cameraTypes_ < 1 || cameraTypes_ > 10) problems_.push_back("camtype.prs: 1 to 10 camera types expected");
+    if (cameraTypes_ < 1 || cameraTypes_ > kMaxCameraTypes)
+      problems_.push_back("camtype.prs: 1 to " + Str(kMaxCameraTypes) + " camera types expected");
   }
 
   // Texture, animation, voice and object registries of one set (-1 common, else a stage).
@@ -223,16 +240,16 @@ class ContentChecker {
       }
     }
     if (set >= 0 && vq::ReadLineList("data\\define\\uv_" + suffix + ".txt", lines)) {
-      if (static_cast<int>(lines.size()) > kMaxListLines)
-        problems_.push_back("uv_" + suffix + ".txt: more than 50 lines");
+      if (static_cast<int>(lines.size()) > kMaxTxaPresets)
+        problems_.push_back("uv_" + suffix + ".txt: more than " + Str(kMaxTxaPresets) + " lines");
       for (const std::string& line : lines) {
         txa_[set].insert(First(line));
         Need("data\\txa\\" + First(line) + ".txa", "uv_" + suffix + ".txt");
       }
     }
     if (!vq::ReadLineList("data\\define\\obj_" + suffix + ".txt", lines)) return;
-    if (static_cast<int>(lines.size()) > kMaxObjectListLines)
-      problems_.push_back("obj_" + suffix + ".txt: over 100 lines");
+    if (static_cast<int>(lines.size()) > kMaxListLines)
+      problems_.push_back("obj_" + suffix + ".txt: over " + Str(kMaxListLines) + " lines");
     for (const std::string& line : lines) objects_[set].insert(First(line));
     for (const std::string& line : lines) Object(set, First(line));
   }
@@ -266,7 +283,8 @@ class ContentChecker {
       auto tex = vq::SplitFields(f.GetString("setting", "tex"), 5);
       if (!TextureKnown(set, tex[0])) problems_.push_back(who + ": texture " + tex[0] + " is not in a texture list");
       cellCount = vq::ParseInt(tex[1]) * vq::ParseInt(tex[2]);
-      if (cellCount < 1 || cellCount > kMaxCells) problems_.push_back(who + ": cell grid out of 1..128 cells");
+      if (cellCount < 1 || cellCount > kMaxCells)
+        problems_.push_back(who + ": cell grid out of 1.." + Str(kMaxCells) + " cells");
       std::vector<std::uint8_t> bytes;
       int w = 0, h = 0;
       if (vq::ReadContentFile("data\\tex\\" + tex[0], bytes) && vq::PngSize(bytes, w, h)) {
@@ -282,14 +300,15 @@ class ContentChecker {
     const std::string collision = f.GetString("setting", "collision");
     if (!collision.empty()) Need("data\\model\\object\\" + collision, who);
     const int motions = f.GetInt("setting", "motion_total");
-    if (motions < 1 || motions > kMaxMotions) problems_.push_back(who + ": motion_total out of 1..50");
+    if (motions < 1 || motions > kMaxMotions)
+      problems_.push_back(who + ": motion_total out of 1.." + Str(kMaxMotions));
     for (int m = 0; m < motions; ++m) {
       const std::string section = "motion_" + std::to_string(m);
       if (!f.HasSection(section)) problems_.push_back(who + ": no section " + section);
       if (flat) {
         const int cells = f.GetInt(section, "anime_total");
         if (cells < 1 || cells > kMaxAnimeCells)
-          problems_.push_back(who + ": " + section + " anime_total out of 1..48");
+          problems_.push_back(who + ": " + section + " anime_total out of 1.." + Str(kMaxAnimeCells));
         for (const std::string& c : vq::SplitFields(f.GetString(section, "anime"), static_cast<std::size_t>(cells))) {
           const int cell = vq::ParseInt(c);
           if (cell < 0 || cell >= cellCount)
@@ -311,7 +330,8 @@ class ContentChecker {
         jumpOk(key, 1, 2);
       }
       const int calls = f.GetInt(section, "callobject_total");
-      if (calls > kMaxSpawns) problems_.push_back(who + ": " + section + " has more than 100 spawns");
+      if (calls > kMaxSpawnEntries)
+        problems_.push_back(who + ": " + section + " has more than " + Str(kMaxSpawnEntries) + " spawns");
       for (int k = 0; k < calls; ++k) {
         auto fields = vq::SplitFields(f.GetString(section, "callobject_" + std::to_string(k)), 11);
         if (!PresetKnown(set, fields[1])) problems_.push_back(who + ": spawns unknown object " + fields[1]);
@@ -323,7 +343,8 @@ class ContentChecker {
         }
       }
       const int sounds = f.GetInt(section, "playsound_total");
-      if (sounds > kMaxSounds) problems_.push_back(who + ": " + section + " has more than 10 sounds");
+      if (sounds > kMaxSounds)
+        problems_.push_back(who + ": " + section + " has more than " + Str(kMaxSounds) + " sounds");
       for (int k = 0; k < sounds; ++k) {
         const int se = vq::ParseInt(f.GetString(section, "playsound_" + std::to_string(k)).c_str());
         if (se < 0 || se >= seTotal_) problems_.push_back(who + ": sound number " + std::to_string(se) + " not listed");
@@ -370,8 +391,8 @@ class ContentChecker {
       mapQueue_.push_back(fields[0]);
     }
     const int zones = f.GetInt("arrangement", "detection_camera_total");
-    if (zones < 1 || zones > 10)
-      problems_.push_back(path + ": 1 to 10 camera zones expected (none freezes the camera)");
+    if (zones < 1 || zones > kMaxCameraZones)
+      problems_.push_back(path + ": 1 to " + Str(kMaxCameraZones) + " camera zones expected (none freezes the camera)");
     for (int i = 0; i < zones; ++i) {
       auto fields = vq::SplitFields(f.GetString("arrangement", "detection_camera_" + std::to_string(i)), 7);
       const int type = vq::ParseInt(fields[6]);
@@ -402,14 +423,16 @@ class ContentChecker {
     std::vector<std::string> lines;
     if (!vq::ReadLineList(path, lines)) return;
     for (std::string line : lines) {
-      if (line.size() > kMaxScriptLineBytes - 1) problems_.push_back(path + ": a line longer than 254 bytes");
+      // One byte within the reader's cut (kScenarioLineBytes), as this check always was.
+      if (line.size() > static_cast<std::size_t>(kScenarioLineBytes - 1))
+        problems_.push_back(path + ": a line longer than " + Str(kScenarioLineBytes - 1) + " bytes");
       line.erase(std::remove(line.begin(), line.end(), '\t'), line.end());
       auto f = vq::SplitFields(line, 15);
       const std::string& cmd = f[0];
       if (cmd == "img" || cmd == "imgdelete" || cmd == "mcr") {
         const int slot = vq::ParseInt(f[1]);
-        if (slot < 0 || slot >= kMaxPictureSlots)
-          problems_.push_back(path + ": picture slot " + f[1] + " out of 0..99");
+        if (slot < 0 || slot >= kScenarioPictureSlots)
+          problems_.push_back(path + ": picture slot " + f[1] + " out of 0.." + Str(kScenarioPictureSlots - 1));
       }
       if (cmd == "img") {
         for (const char* lang : vq::kContentLanguages)
@@ -429,8 +452,8 @@ class ContentChecker {
         for (unsigned char c : f[1]) {
           if (c < 0x20) problems_.push_back(path + ": control byte in a message");
         }
-        if (std::count(f[1].begin(), f[1].end(), '@') + 1 > kMaxMessageLines) {
-          problems_.push_back(path + ": a message of more than 10 lines");
+        if (std::count(f[1].begin(), f[1].end(), '@') + 1 > kScenarioTextLines) {
+          problems_.push_back(path + ": a message of more than " + Str(kScenarioTextLines) + " lines");
         }
       }
     }

@@ -308,6 +308,55 @@ TEST(GameLoadMessages, MapArrangementNamesTheLine) {
       << all;
 }
 
+// vqlint reads the records the log would have written: the same problems, with file, line,
+// section and key apart.
+TEST(GameLoadMessages, MapArrangementRecordsAreTheLinesOfTheLog) {
+  vq::test::StartHeadlessPlatform();
+  vq::test::TempDir root;
+  vq::test::WriteFile(root.path() / "data" / "map" / "mp01009.srm",
+                      "[setting]\n[arrangement]\njump_map_point_total = 2\njump_map_point_0 = a/b,0\n[object_normal]\n"
+                      "object_total = 1\nobject_0 = walker,0,0,0,0,7,1\n");
+  vq::SetDataRoot(root.path().string());
+  auto load = [] {
+    vq::CDefineFile file;
+    file.Open("data\\map\\mp01009.srm");
+    vq::CJumpPoint jumps(file);
+    vq::CAppearPoint spawns(file, "object_normal");
+  };
+  std::vector<std::string> log;
+  vq::SetLogSink([&](vq::LogLevel, const std::string& line) { log.push_back(line); });
+  load();
+  std::vector<vq::contentProblem> records;
+  vq::SetContentProblemSink([&](const vq::contentProblem& p) { records.push_back(p); });
+  load();
+  vq::SetContentProblemSink({});
+  vq::SetLogSink({});
+  vq::SetDataRoot(".");
+  struct expectedRecord {
+    int line;
+    const char* section;
+    const char* key;
+    const char* text;
+  };
+  const expectedRecord expected[] = {
+      {4, "arrangement", "jump_map_point_0", "target map \"a/b\" is not a map name; no jump zone"},
+      {3, "arrangement", "jump_map_point_1", "is missing (jump_map_point_total 2); no jump zone"},
+      {7, "object_normal", "object_0", "facing 7 is not 0, 1 or 2; the object faces the player"},
+  };
+  ASSERT_EQ(records.size(), std::size(expected)) << Join(log);
+  ASSERT_EQ(log.size(), records.size()) << "the log has each record once, and nothing besides\n" << Join(log);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(log[i]);
+    EXPECT_EQ(records[i].at.file, "data\\map\\mp01009.srm");
+    EXPECT_EQ(records[i].at.line, expected[i].line);
+    EXPECT_EQ(records[i].at.section, expected[i].section);
+    EXPECT_EQ(records[i].at.key, expected[i].key);
+    EXPECT_EQ(records[i].severity, vq::problemSeverity::Warning);
+    EXPECT_EQ(records[i].text, expected[i].text);
+    EXPECT_EQ(vq::ContentProblemLine(records[i]), log[i]);
+  }
+}
+
 // Every registry loader names file and line (and key where there is one) in the game's
 // log, and a missing file is said once, at the line that asked for it, however often the
 // set is loaded.

@@ -168,30 +168,30 @@ int LoadSoundMem(const std::string& path, int bufferCount, int) {
     // bytes are read when the sound starts playing.
     auto source = audio::OpenContentSource(path);
     if (!source) {
-      LogContentProblem("sound \"%s\" not found", path.c_str());
+      LogContentProblem(path, "sound \"%s\" not found", path.c_str());
       return -1;
     }
     auto decoder = audio::OpenDecoder(std::move(source), error);
     if (!decoder) {
-      LogContentProblem("sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
+      LogContentProblem(path, "sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
       return -1;
     }
-    if (!decoder->Error().empty()) LogContentProblem("sound \"%s\": %s", path.c_str(), decoder->Error().c_str());
+    if (!decoder->Error().empty()) LogContentProblem(path, "sound \"%s\": %s", path.c_str(), decoder->Error().c_str());
     data->streamed = true;
     data->info = decoder->Info();
   } else {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
     std::string why;
     if (!ReadContentFile(path, *bytes, &why)) {
-      LogContentProblem("sound \"%s\" %s", path.c_str(), why.c_str());
+      LogContentProblem(path, "sound \"%s\" %s", path.c_str(), why.c_str());
       return -1;
     }
     if (!audio::DecodeAll(audio::MakeMemorySource(std::move(bytes)), data->info, data->pcm, error, warning)) {
-      LogContentProblem("sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
+      LogContentProblem(path, "sound \"%s\" cannot be played: %s", path.c_str(), error.c_str());
       return -1;
     }
     if (!warning.empty())
-      LogContentProblem("sound \"%s\": %s (the part before it plays)", path.c_str(), warning.c_str());
+      LogContentProblem(path, "sound \"%s\": %s (the part before it plays)", path.c_str(), warning.c_str());
   }
   return AddEntry(MakeEntry(std::move(data), bufferCount));
 }
@@ -259,7 +259,7 @@ int PlaySoundMem(int handle, int playType, bool topPositionFlag) {
       std::string error;
       if (bytes) voice.decoder = audio::OpenDecoder(audio::MakeMemorySource(bytes), error);
       if (!voice.decoder) {
-        LogContentProblem("sound \"%s\" cannot be played: %s", data.path.c_str(), bytes ? error.c_str() : "not found");
+        LogContentProblem(data.path, "sound \"%s\" cannot be played: %s", data.path.c_str(), bytes ? error.c_str() : "not found");
         return -1;
       }
     }

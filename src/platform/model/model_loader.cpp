@@ -127,7 +127,7 @@ int LoadTextureImage(const aiScene* scene, const std::string& modelDir, const st
   if (!source.empty() && source[0] == '*') {
     const aiTexture* texture = scene->GetEmbeddedTexture(source.c_str());
     if (!texture) {
-      LogContentProblem("model \"%s\": embedded texture \"%s\" missing", modelPath.c_str(), source.c_str());
+      LogContentProblem(modelPath, "model \"%s\": embedded texture \"%s\" missing", modelPath.c_str(), source.c_str());
       return -1;
     }
     if (texture->mHeight == 0) {
@@ -136,7 +136,7 @@ int LoadTextureImage(const aiScene* scene, const std::string& modelDir, const st
       std::vector<std::uint8_t> rgba;
       int width = 0, height = 0;
       if (!DecodePicture(bytes, rgba, width, height)) {
-        LogContentProblem("model \"%s\": embedded texture \"%s\" could not be decoded", modelPath.c_str(),
+        LogContentProblem(modelPath, "model \"%s\": embedded texture \"%s\" could not be decoded", modelPath.c_str(),
                           source.c_str());
         return -1;
       }
@@ -144,7 +144,7 @@ int LoadTextureImage(const aiScene* scene, const std::string& modelDir, const st
     }
     if (texture->mWidth > static_cast<unsigned>(kMaxPictureSide) ||
         texture->mHeight > static_cast<unsigned>(kMaxPictureSide)) {
-      LogContentProblem("model \"%s\": embedded texture \"%s\" of %u x %u pixels is past the limit of %d on a side",
+      LogContentProblem(modelPath, "model \"%s\": embedded texture \"%s\" of %u x %u pixels is past the limit of %d on a side",
                         modelPath.c_str(), source.c_str(), texture->mWidth, texture->mHeight, kMaxPictureSide);
       return -1;
     }
@@ -407,28 +407,28 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
   const std::string path = Normalise(rawPath);
   const std::string ext = Extension(path);
   if (ext != "gltf" && ext != "glb" && ext != "x") {
-    LogContentProblem("model \"%s\": only .gltf, .glb and .x files are read", rawPath.c_str());
+    LogContentProblem(rawPath, "model \"%s\": only .gltf, .glb and .x files are read", rawPath.c_str());
     return nullptr;
   }
   const std::int64_t size = FileRead_size(path.c_str());
   if (size < 0) {
-    LogContentProblem("model \"%s\" not found", rawPath.c_str());
+    LogContentProblem(rawPath, "model \"%s\" not found", rawPath.c_str());
     return nullptr;
   }
   if (size > kMaxModelFileBytes) {
-    LogContentProblem("model \"%s\" is refused: %lld bytes is past the limit of %lld", rawPath.c_str(),
+    LogContentProblem(rawPath, "model \"%s\" is refused: %lld bytes is past the limit of %lld", rawPath.c_str(),
                       static_cast<long long>(size), static_cast<long long>(kMaxModelFileBytes));
     return nullptr;
   }
   {
     std::vector<std::uint8_t> bytes;
     if (!ReadContentFile(path, bytes)) {
-      LogContentProblem("model \"%s\" could not be read", rawPath.c_str());
+      LogContentProblem(rawPath, "model \"%s\" could not be read", rawPath.c_str());
       return nullptr;
     }
     const std::string reason = PrescanModel(ext, bytes);
     if (!reason.empty()) {
-      LogContentProblem("model \"%s\" is refused: %s", rawPath.c_str(), reason.c_str());
+      LogContentProblem(rawPath, "model \"%s\" is refused: %s", rawPath.c_str(), reason.c_str());
       return nullptr;
     }
   }
@@ -444,12 +444,12 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& rawPath) {
     scene = importer.ApplyPostProcessing(flags);
   }
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-    LogContentProblem("model \"%s\" could not be read: %s", rawPath.c_str(), importer.GetErrorString());
+    LogContentProblem(rawPath, "model \"%s\" could not be read: %s", rawPath.c_str(), importer.GetErrorString());
     return nullptr;
   }
   const std::string reason = CheckImportedScene(scene);
   if (!reason.empty()) {
-    LogContentProblem("model \"%s\" is refused: %s", rawPath.c_str(), reason.c_str());
+    LogContentProblem(rawPath, "model \"%s\" is refused: %s", rawPath.c_str(), reason.c_str());
     return nullptr;
   }
   auto data = std::make_shared<ModelData>();
