@@ -121,45 +121,45 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
   CPlayerLink& player = o.manager->Player();
   CObjectWorld& world = o.manager->World();
   switch (m.itemKind) {
-    case 1:
-      switch (m.itemP1) {
-        case 0:
+    case ItemKind::Supply:
+      switch (static_cast<ItemSupply>(m.itemP1)) {
+        case ItemSupply::Ammo1:
           player.AddAmmo(1);
           break;
-        case 1:
+        case ItemSupply::Ammo5:
           player.AddAmmo(5);
           break;
-        case 2:
+        case ItemSupply::Ammo20:
           player.AddAmmo(20);
           break;
-        case 3:
+        case ItemSupply::Ammo100:
           player.AddAmmo(100);
           break;
-        case 5:
+        case ItemSupply::Health25:
           player.AddHealth(25);
           break;
-        case 6:
+        case ItemSupply::Health50:
           player.AddHealth(50);
           break;
-        case 7:
+        case ItemSupply::Health100:
           player.AddHealth(100);
           break;
-        case 9:
+        case ItemSupply::Magic250:
           player.AddMagic(250);
           break;
-        case 10:
+        case ItemSupply::Magic500:
           player.AddMagic(500);
           break;
-        case 11:
+        case ItemSupply::Magic1000:
           player.AddMagic(1000);
           break;
-        case 96:
+        case ItemSupply::OwnHP8:
           o.HP = std::min(o.HP + 8, o.preset->HP);
           break;
-        case 97:
+        case ItemSupply::ExtraLife:
           player.AddLives(1);
           break;
-        case 99:
+        case ItemSupply::StageGoal:
           world.ClearStage();
           o.manager->EndSlowing();
           break;
@@ -167,10 +167,10 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
           break;
       }
       break;
-    case 2:
-      if (m.itemP1 == 0) {
+    case ItemKind::Teleport:
+      if (m.itemP1 == static_cast<int>(TeleportMode::ToPoint)) {
         player.SetPlayerPosition(static_cast<float>(m.itemP2), static_cast<float>(m.itemP3), player.PlayerZ());
-      } else if (m.itemP1 == 1) {
+      } else if (m.itemP1 == static_cast<int>(TeleportMode::Ahead)) {
         if (player.Invincibility() > 0) {
           result = previous;
           break;
@@ -184,10 +184,10 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
         player.SetPlayerPosition(tx, o.y + m.itemP3, pz);
       }
       break;
-    case kItemKindScenario:
+    case ItemKind::Scenario:
       world.StartScenario(m.itemP1, m.itemP2 == 0);
       break;
-    case 12:
+    case ItemKind::CameraShake:
       world.ShakeCamera(m.itemP1 / 2, m.itemP1 / 2, m.itemP2);
       break;
     default:

@@ -314,7 +314,7 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     m.itemEnabled = true;
     auto f = SplitFields(item, 5);
     ReadBox(r, s, "detection_itemget", f, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
-    m.itemKind = I(f[4]);
+    m.itemKind = static_cast<ItemKind>(I(f[4]));
     ReadJump(r, s, "item_hitjump", m.itemHitJump, m.itemHitMotion);
     auto st = r.Fields(s, "detection_itemget_state", 3);
     m.itemP1 = I(st[0]);

@@ -69,9 +69,9 @@ void CPlayer::KnockBackStep() {
   if (floor.hit && vy_ <= 0.0f) {
     SetFlag(kPlayerGrounded, true);
     airborne_ = 0;  // else the next jump press on this floor would count as a late one
-    motion_ = 3;
+    motion_ = PlayerMotion::KnockBackLanding;
     cellIndex_ = 0;
-    wait_ = PlayerMotionTable()[3].framesPerCell;
+    wait_ = PlayerMotionRow(PlayerMotion::KnockBackLanding).framesPerCell;
     stun_ = 0;
     y_ = floor.y;
     vy_ = 0.0f;
@@ -85,9 +85,9 @@ void CPlayer::Control() {
   // 1. Stun: the knock-back replaces the rest; the frame it runs out, control resumes.
   if (stun_ > 0) {
     KnockBackStep();
-    if (stun_ == 0) return;  // landed: motion 3 owns the player until it ends
+    if (stun_ == 0) return;  // landed: the knock-back landing owns the player until it ends
     if (--stun_ > 0) return;
-    SetMotion(12);
+    SetMotion(PlayerMotion::Fall);
     SetFlag(kPlayerBusy, false);
   }
 
@@ -106,39 +106,42 @@ void CPlayer::Control() {
       dx = 0.0f;
       if (R) {
         dx = kFlySpeed;
-        SetMotion(facing_ == 0 ? 20 : 21);
+        SetMotion(facing_ == 0 ? PlayerMotion::FlyForward : PlayerMotion::FlyBackward);
       } else if (L) {
         dx = -kFlySpeed;
-        SetMotion(facing_ == 1 ? 20 : 21);
-      } else if (motion_ == 20) {
-        SetMotion(22);
-      } else if (motion_ == 21) {
-        SetMotion(23);
+        SetMotion(facing_ == 1 ? PlayerMotion::FlyForward : PlayerMotion::FlyBackward);
+      } else if (motion_ == PlayerMotion::FlyForward) {
+        SetMotion(PlayerMotion::StopFlyingForward);
+      } else if (motion_ == PlayerMotion::FlyBackward) {
+        SetMotion(PlayerMotion::StopFlyingBackward);
       }
     } else {
-      SetMotion(12);
+      SetMotion(PlayerMotion::Fall);
       SetFlag(kPlayerFlying, false);
     }
   }
 
   // 4. Walking and crouching.
-  if (!HasFlag(kPlayerFlying) && (!HasFlag(kPlayerBusy) || motion_ == 26 || motion_ == 32)) {
+  if (!HasFlag(kPlayerFlying) &&
+      (!HasFlag(kPlayerBusy) || motion_ == PlayerMotion::AirAttack || motion_ == PlayerMotion::RisingAttack)) {
     if (D && grounded) {
-      if (motion_ == 16) motion_ = 8;
-      if (motion_ != 34) SetMotion(8);
+      if (motion_ == PlayerMotion::Landing) motion_ = PlayerMotion::Crouch;
+      if (motion_ != PlayerMotion::CrouchingThrow) SetMotion(PlayerMotion::Crouch);
     } else if (R || L) {
       dx += R ? kWalkSpeed : -kWalkSpeed;
-      if (grounded && motion_ != 4 && motion_ != 5 && motion_ != 7) SetMotion(4);
+      const bool walking =
+          motion_ == PlayerMotion::WalkStart || motion_ == PlayerMotion::Walk || motion_ == PlayerMotion::Turn;
+      if (grounded && !walking) SetMotion(PlayerMotion::WalkStart);
     } else if (U && grounded) {
-      SetMotion(2);
-    } else if (motion_ == 2 || motion_ == 4) {
-      SetMotion(0);
-    } else if (motion_ == 5) {
-      SetMotion(6);
-    } else if (motion_ == 7 && cellIndex_ == 3) {
+      SetMotion(PlayerMotion::LookUp);
+    } else if (motion_ == PlayerMotion::LookUp || motion_ == PlayerMotion::WalkStart) {
+      SetMotion(PlayerMotion::Stand);
+    } else if (motion_ == PlayerMotion::Walk) {
+      SetMotion(PlayerMotion::WalkStop);
+    } else if (motion_ == PlayerMotion::Turn && cellIndex_ == 3) {
       cellIndex_ = 4;
-    } else if (motion_ == 8) {
-      SetMotion(9);
+    } else if (motion_ == PlayerMotion::Crouch) {
+      SetMotion(PlayerMotion::RiseFromCrouch);
     }
   }
 
@@ -148,7 +151,7 @@ void CPlayer::Control() {
     if (U) vy_ = kFlySpeed;
     if (D) vy_ = -kFlySpeed;
     if (J == 1) {
-      SetMotion(12);
+      SetMotion(PlayerMotion::Fall);
       SetFlag(kPlayerFlying, false);
     }
   } else {
@@ -162,7 +165,7 @@ void CPlayer::Control() {
         if (HasFlag(kPlayerCanFly) && !D && SpendMagic(kFlightCost)) {
           SetFlag(kPlayerCanFly | kPlayerBusy, false);
           SetFlag(kPlayerFlying, true);
-          SetMotion(19);
+          SetMotion(PlayerMotion::Hover);
           vx_ = 0.0f;
         }
       } else if (!D) {
@@ -170,19 +173,21 @@ void CPlayer::Control() {
         jumpHold_ = kJumpHoldFrames;
         SetFlag(kPlayerGrounded, false);
         if (R || L) {
-          SetMotion(13);
+          SetMotion(PlayerMotion::JumpForward);
           SetFlag(kPlayerMovingJump, true);
         } else {
-          SetMotion(10);
+          SetMotion(PlayerMotion::JumpUp);
           SetFlag(kPlayerMovingJump, false);
         }
       }
     }
     const bool hopAllowed =
-        !HasFlag(kPlayerBusy) || ((motion_ == 24 || motion_ == 25) && cellIndex_ >= 4) || motion_ == 29;
+        !HasFlag(kPlayerBusy) ||
+        ((motion_ == PlayerMotion::StandingAttack || motion_ == PlayerMotion::CrouchingAttack) && cellIndex_ >= 4) ||
+        motion_ == PlayerMotion::DiveKickLanding;
     if (J == 1 && grounded && D && hopAllowed) {
       vy_ = kBackHopVy;
-      SetMotion(17);
+      SetMotion(PlayerMotion::BackHop);
       SetFlag(kPlayerBusy, true);
       SetFlag(kPlayerGrounded, false);
       attackType_ = kAttackNone;
@@ -209,15 +214,15 @@ void CPlayer::Control() {
     }
   } else if (floor.hit && vy_ <= 0.0f) {
     if (!HasFlag(kPlayerGrounded)) {
-      if (motion_ == 17) {
-        SetMotion(18);
+      if (motion_ == PlayerMotion::BackHop) {
+        SetMotion(PlayerMotion::BackHopLanding);
         SetFlag(kPlayerBusy, true);
-      } else if (motion_ == 28) {
-        SetMotion(29);
+      } else if (motion_ == PlayerMotion::DiveKick) {
+        SetMotion(PlayerMotion::DiveKickLanding);
         SetFlag(kPlayerBusy, true);
         PlaySoundMem(soundKickLand_, DX_PLAYTYPE_BACK);
       } else {
-        SetMotion(16);
+        SetMotion(PlayerMotion::Landing);
         SetFlag(kPlayerBusy, false);
       }
       SetFlag(kPlayerGrounded, true);
@@ -234,7 +239,7 @@ void CPlayer::Control() {
     SetFlag(kPlayerGrounded, false);
     ++airborne_;
     if (!water) {
-      if (motion_ == 28) {
+      if (motion_ == PlayerMotion::DiveKick) {
         vy_ = kDiveSpeed;
       } else if (vy_ < kFallLimit) {
         vy_ = kFallLimit;
@@ -242,7 +247,7 @@ void CPlayer::Control() {
       y_ += vy_;
       vy_ -= kGravity;
     } else {
-      if (motion_ == 28) {
+      if (motion_ == PlayerMotion::DiveKick) {
         vy_ = kWaterDiveSpeed;
       } else if (vy_ < kWaterFallLimit) {
         vy_ = kWaterFallLimit;
@@ -253,9 +258,9 @@ void CPlayer::Control() {
     if (!HasFlag(kPlayerBusy)) {
       const bool moving = HasFlag(kPlayerMovingJump);
       if (vy_ < 0.0f) {
-        SetMotion(moving ? 15 : 12);
+        SetMotion(moving ? PlayerMotion::ForwardFall : PlayerMotion::Fall);
       } else if (vy_ < kApexSpeed) {
-        SetMotion(moving ? 14 : 11);
+        SetMotion(moving ? PlayerMotion::ForwardApex : PlayerMotion::JumpApex);
       }
     }
   }
@@ -273,9 +278,10 @@ void CPlayer::Control() {
       facing_ = 1;
     }
     if (facing_ != before) {
-      if (motion_ == 0 || motion_ == 1 || motion_ == 4 || motion_ == 5) {
-        SetMotion(7);
-      } else if (motion_ == 8) {
+      if (motion_ == PlayerMotion::Stand || motion_ == PlayerMotion::StandSlow || motion_ == PlayerMotion::WalkStart ||
+          motion_ == PlayerMotion::Walk) {
+        SetMotion(PlayerMotion::Turn);
+      } else if (motion_ == PlayerMotion::Crouch) {
         cellIndex_ = 0;
       }
     }
