@@ -341,87 +341,116 @@ void CPlayer::Animate() {
   --wait_;
 }
 
-// The end rules of the motion table, applied with the new cell index i.
+// The end rules of the motion table, applied with the new cell index i: motions that
+// hold a cell or loop, motions that go on to another at their end, and the actions.
 void CPlayer::AdvanceCell() {
   const int i = ++cellIndex_;
   wait_ = PlayerMotionRow(motion_).framesPerCell;
-  const auto swingAttack = [&](int type) { attackType_ = (i >= 3 && i <= 8) ? type : kAttackNone; };
+  if (HoldOrLoop(i)) return;
+  if (GoOnAtEnd(i)) return;
+  ActionCell(i);
+}
+
+bool CPlayer::HoldOrLoop(int i) {
   switch (motion_) {
-    case PlayerMotion::Stand:
-      if (i >= 12) SetMotion(PlayerMotion::StandSlow);
-      break;
     case PlayerMotion::StandSlow:
       if (i >= 12) cellIndex_ = 12;
-      break;
+      return true;
     case PlayerMotion::LookUp:
       if (i >= 5) cellIndex_ = 4;
-      break;
+      return true;
+    case PlayerMotion::Walk:
+      if (i >= 16) cellIndex_ = 0;
+      return true;
+    case PlayerMotion::Crouch:
+    case PlayerMotion::BackHop:
+      if (i >= 8) cellIndex_ = 7;
+      return true;
+    case PlayerMotion::JumpUp:
+    case PlayerMotion::JumpForward:
+    case PlayerMotion::Hurt:
+    case PlayerMotion::DiveKick:
+      cellIndex_ = 0;
+      return true;
+    case PlayerMotion::JumpApex:
+    case PlayerMotion::ForwardApex:
+      if (i >= 3) cellIndex_ = 2;
+      return true;
+    case PlayerMotion::Fall:
+    case PlayerMotion::ForwardFall:
+    case PlayerMotion::FlyForward:
+    case PlayerMotion::FlyBackward:
+      if (i >= 8) cellIndex_ = 4;
+      return true;
+    case PlayerMotion::Hover:
+      if (i >= 4) cellIndex_ = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPlayer::GoOnAtEnd(int i) {
+  const auto next = [&](int last, PlayerMotion motion, bool endsBusy) {
+    if (i < last) return;
+    SetMotion(motion);
+    if (endsBusy) SetFlag(kPlayerBusy, false);
+  };
+  switch (motion_) {
+    case PlayerMotion::Stand:
+      next(12, PlayerMotion::StandSlow, false);
+      return true;
     case PlayerMotion::KnockBackLanding:
     case PlayerMotion::DiveKickLanding:
       if (i >= 4) {
         StartMotionDirect(PlayerMotion::Crouch, 7);
         SetFlag(kPlayerBusy, false);
       }
-      break;
+      return true;
     case PlayerMotion::WalkStart:
-      if (i >= 8) SetMotion(PlayerMotion::Walk);
-      break;
-    case PlayerMotion::Walk:
-      if (i >= 16) cellIndex_ = 0;
-      break;
+      next(8, PlayerMotion::Walk, false);
+      return true;
     case PlayerMotion::WalkStop:
-      if (i >= 8) SetMotion(PlayerMotion::Stand);
-      break;
+      next(8, PlayerMotion::Stand, false);
+      return true;
     case PlayerMotion::Turn:
       if (i == 4) {
         StartMotionDirect(PlayerMotion::WalkStart, 1);
       } else if (i >= 5) {
         SetMotion(PlayerMotion::Stand);
       }
-      break;
-    case PlayerMotion::Crouch:
-      if (i >= 8) cellIndex_ = 7;
-      break;
+      return true;
     case PlayerMotion::RiseFromCrouch:
-      if (i >= 4) SetMotion(PlayerMotion::Stand);
-      break;
-    case PlayerMotion::JumpUp:
-    case PlayerMotion::JumpForward:
-    case PlayerMotion::Hurt:
-    case PlayerMotion::DiveKick:
-      cellIndex_ = 0;
-      break;
-    case PlayerMotion::JumpApex:
-    case PlayerMotion::ForwardApex:
-      if (i >= 3) cellIndex_ = 2;
-      break;
-    case PlayerMotion::Fall:
-    case PlayerMotion::ForwardFall:
-      if (i >= 8) cellIndex_ = 4;
-      break;
+      next(4, PlayerMotion::Stand, false);
+      return true;
     case PlayerMotion::Landing:
-      if (i >= 9) SetMotion(PlayerMotion::Stand);
-      break;
-    case PlayerMotion::BackHop:
-      if (i >= 8) cellIndex_ = 7;
-      break;
+      next(9, PlayerMotion::Stand, false);
+      return true;
     case PlayerMotion::BackHopLanding:
-      if (i >= 8) {
-        SetMotion(PlayerMotion::Stand);
-        SetFlag(kPlayerBusy, false);
-      }
-      break;
-    case PlayerMotion::Hover:
-      if (i >= 4) cellIndex_ = 0;
-      break;
-    case PlayerMotion::FlyForward:
-    case PlayerMotion::FlyBackward:
-      if (i >= 8) cellIndex_ = 4;
-      break;
+      next(8, PlayerMotion::Stand, true);
+      return true;
     case PlayerMotion::StopFlyingForward:
     case PlayerMotion::StopFlyingBackward:
-      if (i >= 2) SetMotion(PlayerMotion::Hover);
-      break;
+      next(2, PlayerMotion::Hover, false);
+      return true;
+    case PlayerMotion::Bounce:
+      if (i >= 4) {
+        StartMotionDirect(PlayerMotion::JumpApex, 2);
+        SetFlag(kPlayerBusy, false);
+      }
+      return true;
+    case PlayerMotion::SpecialRecovery:
+      next(10, PlayerMotion::Stand, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The swings carry their attack type on cells 3 to 8; throws and the special spawn.
+void CPlayer::ActionCell(int i) {
+  const auto swingAttack = [&](int type) { attackType_ = (i >= 3 && i <= 8) ? type : kAttackNone; };
+  switch (motion_) {
     case PlayerMotion::StandingAttack:
       swingAttack(0);
       if (i >= 24) {
@@ -443,9 +472,10 @@ void CPlayer::AdvanceCell() {
         SetFlag(kPlayerBusy, false);
       }
       break;
-    case PlayerMotion::Bounce:
-      if (i >= 4) {
-        StartMotionDirect(PlayerMotion::JumpApex, 2);
+    case PlayerMotion::RisingAttack:
+      swingAttack(5);
+      if (i >= 24) {
+        SetMotion(PlayerMotion::Fall);
         SetFlag(kPlayerBusy, false);
       }
       break;
@@ -455,13 +485,6 @@ void CPlayer::AdvanceCell() {
         SetFlag(kPlayerBusy, false);
         attackType_ = kAttackNone;
         vx_ = facing_ == 0 ? -1.3f : 1.3f;
-      }
-      break;
-    case PlayerMotion::RisingAttack:
-      swingAttack(5);
-      if (i >= 24) {
-        SetMotion(PlayerMotion::Fall);
-        SetFlag(kPlayerBusy, false);
       }
       break;
     case PlayerMotion::Throw:
@@ -479,12 +502,6 @@ void CPlayer::AdvanceCell() {
     case PlayerMotion::Special:
       if (i == 4) SpawnOwn(shotPreset_, 13, x_, y_ + 35.0f);
       if (i >= 19) SetMotion(PlayerMotion::SpecialRecovery);
-      break;
-    case PlayerMotion::SpecialRecovery:
-      if (i >= 10) {
-        SetMotion(PlayerMotion::Stand);
-        SetFlag(kPlayerBusy, false);
-      }
       break;
     default:
       break;

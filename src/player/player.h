@@ -234,11 +234,30 @@ class CPlayer : public CPlayerLink {
   const CHud& Hud() const { return hud_; }
 
  private:
-  // Control and its parts (player_control.cpp).
+  // Control and its steps (player_control.cpp).
+  struct controlPad {
+    bool right = false, left = false, up = false, down = false;
+    int jump = 0;           // GetButton state of the jump button
+    bool grounded = false;  // as the frame's control began
+  };
+  // Returns true when the stun ran out and control goes on in this frame.
+  bool StunStep();
+  void FlightStep(const controlPad& pad, float& dx);
+  void WalkStep(const controlPad& pad, float& dx);
+  void FlightVerticalStep(const controlPad& pad);
+  void JumpStep(const controlPad& pad);
+  void FloorStep(bool water, float& dx);
+  void Land();
+  void FallStep(bool water);
+  void FacingStep(const controlPad& pad);
   void KnockBackStep();
   bool CeilingBlocked(float dy) const;
   bool WallBlocked(float dx) const;
   void AdvanceCell();
+  // The end rules by kind; the first two return false for a motion not theirs.
+  bool HoldOrLoop(int i);
+  bool GoOnAtEnd(int i);
+  void ActionCell(int i);
   void SetFlag(int flag, bool on);
   void DrawCell(float x, float y, int cell) const;
   // Probes the map model, then the solid objects, with the floor segment of vy.
