@@ -4,6 +4,7 @@ vq_add_test(object_tests
   ${CMAKE_CURRENT_LIST_DIR}/object/preset_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/motion_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/hits_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object/hit_grid_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/manager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/draw_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object/sound_test.cpp

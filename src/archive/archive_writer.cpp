@@ -86,27 +86,22 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 
 }  // namespace
 
-bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWriteOptions& options,
-                  std::vector<std::uint8_t>& out, std::string* error, archiveWriteStats* stats) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (options.version < 0 || options.version > kArchiveMaxVersion) return fail("unsupported archive version");
-  const std::uint32_t codePage = options.version >= 4 ? options.codePage : 0;
+namespace {
+
+// The folder tree of the files (folders named explicitly or by a file's path). Returns ""
+// or why the list cannot be packed.
+std::string BuildFolderTree(const std::vector<archiveInputFile>& files, std::uint32_t codePage, treeNode& root,
+                            std::size_t& directoryCount) {
   auto sameName = [&](const std::string& a, const std::string& b) {
     return MakeArchiveSearchName(a, codePage) == MakeArchiveSearchName(b, codePage);
   };
-
-  // The folder tree.
-  treeNode root;
   root.directory = true;
-  std::size_t directoryCount = 1;
+  directoryCount = 1;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::vector<std::string> parts = SplitSlash(files[i].path);
     treeNode* node = &root;
     for (std::size_t k = 0; k < parts.size(); ++k) {
-      if (!ValidComponent(parts[k])) return fail("invalid name: " + files[i].path);
+      if (!ValidComponent(parts[k])) return "invalid name: " + files[i].path;
       const bool last = k + 1 == parts.size();
       const bool wantDirectory = !last || files[i].directory;
       treeNode* found = nullptr;
@@ -114,7 +109,7 @@ bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWrite
         if (sameName(child->name, parts[k])) found = child.get();
       }
       if (found && (!found->directory || !wantDirectory || (last && found->fileIndex == -2))) {
-        return fail("name given twice or as file and folder: " + files[i].path);
+        return "name given twice or as file and folder: " + files[i].path;
       }
       if (found && last) found->fileIndex = -2;  // a folder named explicitly
       if (!found) {
@@ -129,13 +124,19 @@ bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWrite
       node = found;
     }
   }
+  return "";
+}
 
-  const std::size_t entryBytes = ArchiveFileEntryBytes(options.version);
-  const bool withPackedSize = options.version >= 2;  // compressed size field, compression allowed
-  std::vector<std::uint8_t> names, entries, records(directoryCount * kArchiveDirRecordBytes, 0), data;
-  archiveWriteStats counts;
+// The tables of an archive being written: names, file entries, folder records, and the
+// data the entries point into.
+struct archiveTables {
+  archiveTables(int version, std::uint32_t codePage, std::size_t directoryCount)
+      : entryBytes(ArchiveFileEntryBytes(version)),
+        withPackedSize(version >= 2),
+        codePage(codePage),
+        records(directoryCount * kArchiveDirRecordBytes, 0) {}
 
-  auto addName = [&](const std::string& name) {
+  std::size_t AddName(const std::string& name) {
     const std::size_t at = names.size();
     const std::vector<std::uint8_t> search = MakeArchiveSearchName(name, codePage);
     std::uint16_t sum = 0;
@@ -147,9 +148,9 @@ bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWrite
     names.insert(names.end(), name.begin(), name.end());
     names.push_back(0);
     return at;
-  };
-  auto addEntry = [&](std::size_t nameAt, std::uint32_t attributes, std::uint64_t where, std::uint64_t size,
-                      std::uint64_t packed) {
+  }
+  std::size_t AddEntry(std::size_t nameAt, std::uint32_t attributes, std::uint64_t where, std::uint64_t size,
+                       std::uint64_t packed) {
     const std::size_t at = entries.size();
     entries.resize(at + entryBytes, 0);
     PutU32(entries, at, nameAt);
@@ -158,10 +159,38 @@ bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWrite
     PutU32(entries, at + 36, size);
     if (withPackedSize) PutU32(entries, at + 40, packed);
     return at;
-  };
+  }
+  // The file's data, compressed when asked and smaller, and its entry.
+  void AddFile(std::size_t nameAt, const std::vector<std::uint8_t>& bytes, bool compress) {
+    const std::uint64_t where = data.size();
+    std::uint64_t packed = kArchiveNone;
+    bool keptCompressed = false;
+    if (compress && withPackedSize && bytes.size() > kCompressedHeaderBytes) {
+      std::vector<std::uint8_t> compressed = CompressArchiveData(bytes.data(), bytes.size());
+      if (compressed.size() < bytes.size()) {
+        packed = compressed.size();
+        data.insert(data.end(), compressed.begin(), compressed.end());
+        keptCompressed = true;
+      }
+    }
+    if (!keptCompressed) data.insert(data.end(), bytes.begin(), bytes.end());
+    AddEntry(nameAt, kArchiveAttrFile, where, bytes.size(), packed);
+    ++counts.files;
+    counts.inputBytes += bytes.size();
+    counts.storedBytes += keptCompressed ? packed : bytes.size();
+  }
 
-  // Root entry first, then every folder's entries in a row, folders breadth first.
-  addEntry(addName(""), kArchiveAttrDirectory, 0, 0, kArchiveNone);
+  const std::size_t entryBytes;
+  const bool withPackedSize;  // compressed size field, compression allowed
+  const std::uint32_t codePage;
+  std::vector<std::uint8_t> names, entries, records, data;
+  archiveWriteStats counts;
+};
+
+// Root entry first, then every folder's entries in a row, folders breadth first. Returns ""
+// or why the files cannot be packed.
+std::string WriteEntries(treeNode& root, const std::vector<archiveInputFile>& files, bool compress, archiveTables& t) {
+  t.AddEntry(t.AddName(""), kArchiveAttrDirectory, 0, 0, kArchiveNone);
   struct pending {
     treeNode* node;
     std::size_t selfEntry;
@@ -175,61 +204,68 @@ bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWrite
     queue.pop_front();
     std::sort(dir.node->children.begin(), dir.node->children.end(),
               [](const auto& a, const auto& b) { return a->name < b->name; });
-    const std::size_t first = entries.size();
+    const std::size_t first = t.entries.size();
     for (auto& child : dir.node->children) {
-      const std::size_t nameAt = addName(child->name);
+      const std::size_t nameAt = t.AddName(child->name);
       if (child->directory) {
         const std::size_t record = nextRecord;
         nextRecord += kArchiveDirRecordBytes;
-        const std::size_t self = addEntry(nameAt, kArchiveAttrDirectory, record, 0, kArchiveNone);
+        const std::size_t self = t.AddEntry(nameAt, kArchiveAttrDirectory, record, 0, kArchiveNone);
         queue.push_back({child.get(), self, record, dir.record});
         continue;
       }
       const std::vector<std::uint8_t>& bytes = files[child->fileIndex].data;
-      if (bytes.size() > 0xFFFFFFFEull) return fail("file too large: " + files[child->fileIndex].path);
-      const std::uint64_t where = data.size();
-      std::uint64_t packed = kArchiveNone;
-      bool keptCompressed = false;
-      if (options.compress && withPackedSize && bytes.size() > kCompressedHeaderBytes) {
-        std::vector<std::uint8_t> compressed = CompressArchiveData(bytes.data(), bytes.size());
-        if (compressed.size() < bytes.size()) {
-          packed = compressed.size();
-          data.insert(data.end(), compressed.begin(), compressed.end());
-          keptCompressed = true;
-        }
-      }
-      if (!keptCompressed) data.insert(data.end(), bytes.begin(), bytes.end());
-      addEntry(nameAt, kArchiveAttrFile, where, bytes.size(), packed);
-      ++counts.files;
-      counts.inputBytes += bytes.size();
-      counts.storedBytes += keptCompressed ? packed : bytes.size();
+      if (bytes.size() > 0xFFFFFFFEull) return "file too large: " + files[child->fileIndex].path;
+      t.AddFile(nameAt, bytes, compress);
     }
-    PutU32(records, dir.record, dir.selfEntry);
-    PutU32(records, dir.record + 4, dir.parentRecord);
-    PutU32(records, dir.record + 8, dir.node->children.size());
-    PutU32(records, dir.record + 12, dir.node->children.empty() ? 0 : first);
+    PutU32(t.records, dir.record, dir.selfEntry);
+    PutU32(t.records, dir.record + 4, dir.parentRecord);
+    PutU32(t.records, dir.record + 8, dir.node->children.size());
+    PutU32(t.records, dir.record + 12, dir.node->children.empty() ? 0 : first);
   }
+  return "";
+}
 
+}  // namespace
+
+bool BuildArchive(const std::vector<archiveInputFile>& files, const archiveWriteOptions& options,
+                  std::vector<std::uint8_t>& out, std::string* error, archiveWriteStats* stats) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (options.version < 0 || options.version > kArchiveMaxVersion) return fail("unsupported archive version");
+  const std::uint32_t codePage = options.version >= 4 ? options.codePage : 0;
+
+  treeNode root;
+  std::size_t directoryCount = 0;
+  std::string why = BuildFolderTree(files, codePage, root, directoryCount);
+  if (!why.empty()) return fail(why);
+  archiveTables t(options.version, codePage, directoryCount);
+  why = WriteEntries(root, files, options.compress, t);
+  if (!why.empty()) return fail(why);
+
+  // Header, data, then the tables; all of it under the key.
   const std::uint64_t headerBytes = ArchiveHeaderBytes(options.version);
-  const std::uint64_t tableBytes = names.size() + entries.size() + records.size();
-  const std::uint64_t total = headerBytes + data.size() + tableBytes;
+  const std::uint64_t tableBytes = t.names.size() + t.entries.size() + t.records.size();
+  const std::uint64_t total = headerBytes + t.data.size() + tableBytes;
   if (total > 0xFFFFFFFFull) return fail("archive larger than 4 GiB");
   out.assign(headerBytes, 0);
   PutU16(out, 0, kArchiveMagic);
   PutU16(out, 2, static_cast<std::uint32_t>(options.version));
   PutU32(out, 4, tableBytes);
   PutU32(out, 8, headerBytes);
-  PutU32(out, 12, headerBytes + data.size());
-  PutU32(out, 16, names.size());
-  PutU32(out, 20, names.size() + entries.size());
+  PutU32(out, 12, headerBytes + t.data.size());
+  PutU32(out, 16, t.names.size());
+  PutU32(out, 20, t.names.size() + t.entries.size());
   if (options.version >= 4) PutU32(out, 24, codePage);
   out.reserve(total);
-  out.insert(out.end(), data.begin(), data.end());
-  out.insert(out.end(), names.begin(), names.end());
-  out.insert(out.end(), entries.begin(), entries.end());
-  out.insert(out.end(), records.begin(), records.end());
+  out.insert(out.end(), t.data.begin(), t.data.end());
+  out.insert(out.end(), t.names.begin(), t.names.end());
+  out.insert(out.end(), t.entries.begin(), t.entries.end());
+  out.insert(out.end(), t.records.begin(), t.records.end());
   XorWithArchiveKey(out.data(), out.size(), 0, options.key);
-  if (stats) *stats = counts;
+  if (stats) *stats = t.counts;
   return true;
 }
 

@@ -241,14 +241,14 @@ void CGame::LoadNextMap() {
 }
 
 void CGame::PrepareObjectScenarios() {
-  // Objects start scripts by touching the player (item kind 10, script number in item
+  // Objects start scripts by touching the player (ItemKind::Scenario, script number in item
   // parameter 1), in the middle of play: their messages are rasterised now, while the
   // screen is black. Scripts prepared for this stage set already cost a lookup per character.
   std::vector<int> numbers;
   for (const std::vector<objectPreset>* presets : {&CommonPresets(), &StagePresets()}) {
     for (const objectPreset& preset : *presets) {
       for (const objectMotion& motion : preset.motions) {
-        if (motion.itemKind == kItemKindScenario && motion.itemP1 != 0) numbers.push_back(motion.itemP1);
+        if (motion.itemKind == ItemKind::Scenario && motion.itemP1 != 0) numbers.push_back(motion.itemP1);
       }
     }
   }
@@ -331,7 +331,7 @@ void CGame::WriteTrace() const {
   r.z = player_->Z();
   r.vx = player_->Vx();
   r.vy = player_->Vy();
-  r.motion = player_->Motion();
+  r.motion = static_cast<int>(player_->Motion());  // the content's motion number
   r.motionFrame = player_->CellIndex();
   r.health = player_->Health();
   r.magic = player_->Magic();

@@ -1,7 +1,6 @@
 // Hit detection between the player, objects and friendly objects, damage with its link
 // propagation, hit spawns, item effects, and the player's queries against solid objects.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -121,45 +120,45 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
   CPlayerLink& player = o.manager->Player();
   CObjectWorld& world = o.manager->World();
   switch (m.itemKind) {
-    case 1:
-      switch (m.itemP1) {
-        case 0:
+    case ItemKind::Supply:
+      switch (static_cast<ItemSupply>(m.itemP1)) {
+        case ItemSupply::Ammo1:
           player.AddAmmo(1);
           break;
-        case 1:
+        case ItemSupply::Ammo5:
           player.AddAmmo(5);
           break;
-        case 2:
+        case ItemSupply::Ammo20:
           player.AddAmmo(20);
           break;
-        case 3:
+        case ItemSupply::Ammo100:
           player.AddAmmo(100);
           break;
-        case 5:
+        case ItemSupply::Health25:
           player.AddHealth(25);
           break;
-        case 6:
+        case ItemSupply::Health50:
           player.AddHealth(50);
           break;
-        case 7:
+        case ItemSupply::Health100:
           player.AddHealth(100);
           break;
-        case 9:
+        case ItemSupply::Magic250:
           player.AddMagic(250);
           break;
-        case 10:
+        case ItemSupply::Magic500:
           player.AddMagic(500);
           break;
-        case 11:
+        case ItemSupply::Magic1000:
           player.AddMagic(1000);
           break;
-        case 96:
+        case ItemSupply::OwnHP8:
           o.HP = std::min(o.HP + 8, o.preset->HP);
           break;
-        case 97:
+        case ItemSupply::ExtraLife:
           player.AddLives(1);
           break;
-        case 99:
+        case ItemSupply::StageGoal:
           world.ClearStage();
           o.manager->EndSlowing();
           break;
@@ -167,10 +166,10 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
           break;
       }
       break;
-    case 2:
-      if (m.itemP1 == 0) {
+    case ItemKind::Teleport:
+      if (m.itemP1 == static_cast<int>(TeleportMode::ToPoint)) {
         player.SetPlayerPosition(static_cast<float>(m.itemP2), static_cast<float>(m.itemP3), player.PlayerZ());
-      } else if (m.itemP1 == 1) {
+      } else if (m.itemP1 == static_cast<int>(TeleportMode::Ahead)) {
         if (player.Invincibility() > 0) {
           result = previous;
           break;
@@ -184,10 +183,10 @@ void ItemEffect(CObject& o, const objectMotion& m, int& result, int previous) {
         player.SetPlayerPosition(tx, o.y + m.itemP3, pz);
       }
       break;
-    case kItemKindScenario:
+    case ItemKind::Scenario:
       world.StartScenario(m.itemP1, m.itemP2 == 0);
       break;
-    case 12:
+    case ItemKind::CameraShake:
       world.ShakeCamera(m.itemP1 / 2, m.itemP1 / 2, m.itemP2);
       break;
     default:
@@ -264,173 +263,164 @@ int ApplyDamage(CObject& o, int delta, bool forcedKill, bool hitStop, bool propa
   return result;
 }
 
-int CheckObjectHits(CObject& o) {
+namespace {
+
+// The x range of an attack, units, for the hit grid.
+void AttackXRange(const attackShape& attack, std::int64_t* x0, std::int64_t* x1) {
+  if (!attack.line) {
+    *x0 = attack.box.left;
+    *x1 = attack.box.right;
+    return;
+  }
+  // Bounded first (a NaN end widens the range to everything).
+  constexpr float kFar = 4.0e9f;
+  const float lo = std::min(attack.x1, attack.x2), hi = std::max(attack.x1, attack.x2);
+  *x0 = static_cast<std::int64_t>(std::floor(lo > -kFar ? lo : -kFar));
+  *x1 = static_cast<std::int64_t>(std::ceil(hi < kFar ? hi : kFar));
+}
+
+// The player's attack strikes the object: a hit spark or damage by its damage_enable,
+// once per attack serial, and the dive kick bounces off.
+void StruckByPlayer(CObject& o, const objectMotion& m, int& result) {
+  CPlayerLink& player = o.manager->Player();
+  if (!m.hitEnable || o.dead || player.AttackType() == -1 || player.AttackSerial() == o.lastStruckBy) return;
+  const rect hit = HitRect(o);
+  const rect atk = PlayerRect(player.AttackBox());
+  if (!Overlap(hit, atk)) return;
+  const int ix = (std::max(hit.left, atk.left) + std::min(hit.right, atk.right)) / 2;
+  const int iy = (std::min(hit.upper, atk.upper) + std::max(hit.lower, atk.lower)) / 2;
+  const float fx = static_cast<float>(ix), fy = static_cast<float>(iy);
+  const int effectMotion = player.AttackType() == 3 ? 2 : 0;
+  switch (m.damageEnable) {
+    case 0:
+      SpawnHitEffect(o, fx, fy, 3);
+      break;
+    case 1: {
+      SpawnHitEffect(o, fx, fy, effectMotion);
+      const int r = ApplyDamage(o, player.AttackPower(), false, true, true, true);
+      if (r != -1) result = r;
+      break;
+    }
+    case 2: {
+      const int r = ApplyDamage(o, 0, false, true, true, true);
+      if (r != -1) result = r;
+      SpawnHitEffect(o, fx, fy, effectMotion);
+      break;
+    }
+    default:
+      break;
+  }
+  o.lastStruckBy = player.AttackSerial();
+  if (player.AttackType() == 3) player.Bounce();
+  SpawnHitCall(o, m.damageHitCall, true);
+}
+
+// A friendly object's attack strikes the non-friendly objects it meets, in list order
+// (spawns during the walk, by hit calls, are not struck), each once while on its hit list.
+void StrikeObjects(CObject& o, const objectMotion& m, int& result) {
   CObjectManager& manager = *o.manager;
-  CPlayerLink& player = manager.Player();
+  const attackShape attack = AttackShape(o);
+  manager.PrepareHitTargets();
+  // Read again on each use: a strike may spawn, and so move the array.
+  const std::vector<CObjectManager::hitTarget>& targets = manager.HitTargets();
+  CHitGrid& grid = manager.HitGrid();
+  using lanes = int __attribute__((vector_size(16)));
+  const lanes limit = {attack.box.right, attack.box.upper, -attack.box.left, -attack.box.lower};
+  auto meets = [&](const CHitGrid::box& b) {
+    if (attack.line) {
+      return b.left != CHitGrid::kNoBox &&
+             SegmentHitsRect(attack.x1, attack.y1, attack.x2, attack.y2, b.left, b.lower, -b.negRight, -b.negUpper);
+    }
+    lanes v;
+    std::memcpy(&v, &b, sizeof v);
+    const lanes c = v < limit;
+    return (c[0] & c[1] & c[2] & c[3]) != 0;
+  };
+  auto strike = [&](std::size_t i) {
+    CObject& other = *targets[i].object;
+    if (other.id != targets[i].id) return;
+    if (std::find(o.hitList.begin(), o.hitList.end(), other.id) != o.hitList.end()) return;
+    const objectMotion& om = other.Motion();
+    int r = -1;
+    if (om.damageEnable == 1) {
+      r = ApplyDamage(other, -m.atkDamage, false, false, true, true);
+    } else if (om.damageEnable == 2) {
+      r = ApplyDamage(other, 0, false, false, true, true);
+    }
+    if (r != -1) ChangeMotion(other, r);
+    o.hitList.push_back(other.id);
+    if (m.atkHitJump) result = m.atkHitMotion;
+    SpawnHitCall(o, m.atkHitCall, other.Motion().damageEnable != 0);
+    SpawnHitCall(other, other.Motion().damageHitCall, true);
+  };
+  std::int64_t x0 = 0, x1 = 0;
+  AttackXRange(attack, &x0, &x1);
+  grid.ForEachCandidate(x0, x1, [&](std::size_t i) {
+    if (meets(grid.Box(i))) strike(i);
+  });
+}
+
+// A non-friendly object's attack meets the player's hit box: damage, knock-back, the hit
+// call, and a camera shake and voice by the damage.
+void AttackPlayer(CObject& o, const objectMotion& m, int& result) {
+  CPlayerLink& player = o.manager->Player();
+  if (player.Invincibility() != 0 && m.atkDamage < 1000) return;
+  if (!AttackMeets(AttackShape(o), PlayerRect(player.HitBox()))) return;
+  player.AddHealth(-m.atkDamage);
+  if (m.atkMode == 0) {
+    player.Damage(20, -1, 65, -6.8f, 5.2f, 0.18f, -0.24f, true);
+  } else {
+    const int facing = m.atkMode == 1 ? -1 : (o.facing == 0 ? 1 : 0);
+    player.Damage(m.atkStun, facing, m.atkInvincible, m.knockVx, m.knockVy, m.knockAx, m.knockAy, m.atkSound);
+  }
+  if (m.atkHitJump) result = m.atkHitMotion;
+  SpawnHitCall(o, m.atkHitCall, true);
+  const int d = m.atkDamage;
+  if (d >= 40) {
+    o.manager->World().ShakeCamera(8, 8, 14);
+    if (player.Health() > 0) player.PlayVoice(14);
+  } else if (d >= 30) {
+    o.manager->World().ShakeCamera(6, 6, 5);
+    player.PlayVoice(14);
+  } else {
+    player.PlayVoice(4);
+  }
+}
+
+// The player touches the item box: its jump (unless the object is dead) and its effect.
+void TouchItem(CObject& o, const objectMotion& m, int& result) {
+  const rect item = WorldBox(o, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
+  if (!Overlap(item, PlayerRect(o.manager->Player().HitBox()))) return;
+  const int previous = result;
+  if (m.itemHitJump && !o.dead) result = m.itemHitMotion;
+  ItemEffect(o, m, result, previous);
+}
+
+}  // namespace
+
+int CheckObjectHits(CObject& o) {
   const objectMotion& m = o.Motion();
   const int h0 = o.hitStop;
   int result = -1;
-
-  // Struck by the player's attack.
-  if (m.hitEnable && !o.dead && player.AttackType() != -1 && player.AttackSerial() != o.lastStruckBy) {
-    const rect hit = HitRect(o);
-    const rect atk = PlayerRect(player.AttackBox());
-    if (Overlap(hit, atk)) {
-      const int ix = (std::max(hit.left, atk.left) + std::min(hit.right, atk.right)) / 2;
-      const int iy = (std::min(hit.upper, atk.upper) + std::max(hit.lower, atk.lower)) / 2;
-      const float fx = static_cast<float>(ix), fy = static_cast<float>(iy);
-      const int effectMotion = player.AttackType() == 3 ? 2 : 0;
-      switch (m.damageEnable) {
-        case 0:
-          SpawnHitEffect(o, fx, fy, 3);
-          break;
-        case 1: {
-          SpawnHitEffect(o, fx, fy, effectMotion);
-          const int r = ApplyDamage(o, player.AttackPower(), false, true, true, true);
-          if (r != -1) result = r;
-          break;
-        }
-        case 2: {
-          const int r = ApplyDamage(o, 0, false, true, true, true);
-          if (r != -1) result = r;
-          SpawnHitEffect(o, fx, fy, effectMotion);
-          break;
-        }
-        default:
-          break;
-      }
-      o.lastStruckBy = player.AttackSerial();
-      if (player.AttackType() == 3) player.Bounce();
-      SpawnHitCall(o, m.damageHitCall, true);
-    }
-  }
-
-  // The attack box.
+  StruckByPlayer(o, m, result);
   if (m.atkEnabled && o.motionFrame >= m.atkFirstFrame) {
     if (o.friendly) {
-      const attackShape attack = AttackShape(o);
-      // Non-friendly objects in list order with their hit boxes; spawns during the walk
-      // (hit calls) are appended past the index it started from and are not visited.
-      manager.PrepareHitTargets();
-      const std::vector<CObjectManager::hitTarget>& targets = manager.HitTargets();
-      const std::vector<CObjectManager::hitBox>& boxes = manager.HitBoxes();
-      // One strike on the object of entry i (read again: a spawn may have moved the array).
-      auto strike = [&](std::size_t i) {
-        CObject& other = *targets[i].object;
-        if (other.id != targets[i].id) return;
-        if (std::find(o.hitList.begin(), o.hitList.end(), other.id) != o.hitList.end()) return;
-        const objectMotion& om = other.Motion();
-        int r = -1;
-        if (om.damageEnable == 1) {
-          r = ApplyDamage(other, -m.atkDamage, false, false, true, true);
-        } else if (om.damageEnable == 2) {
-          r = ApplyDamage(other, 0, false, false, true, true);
-        }
-        if (r != -1) ChangeMotion(other, r);
-        o.hitList.push_back(other.id);
-        if (m.atkHitJump) result = m.atkHitMotion;
-        SpawnHitCall(o, m.atkHitCall, other.Motion().damageEnable != 0);
-        SpawnHitCall(other, other.Motion().damageHitCall, true);
-      };
-      // The entries near the attack are marked (bit i for entry i) and struck from the
-      // highest index down, each if its box meets the attack when the walk reaches it.
-      // A strike can change any entry (damage shared through links, motion changes,
-      // removals): the entries it changed below it are marked again, so an entry that
-      // moved into reach is not missed; the others stand where they were marked.
-      const std::size_t total = targets.size();
-      std::int64_t x0 = 0, x1 = 0;  // the attack's x range, units
-      if (attack.line) {
-        // Bounded first (a NaN end widens the range to everything).
-        constexpr float kFar = 4.0e9f;
-        const float lo = std::min(attack.x1, attack.x2), hi = std::max(attack.x1, attack.x2);
-        x0 = static_cast<std::int64_t>(std::floor(lo > -kFar ? lo : -kFar));
-        x1 = static_cast<std::int64_t>(std::ceil(hi < kFar ? hi : kFar));
-      } else {
-        x0 = attack.box.left;
-        x1 = attack.box.right;
-      }
-      using lanes = int __attribute__((vector_size(16)));
-      const lanes limit = {attack.box.right, attack.box.upper, -attack.box.left, -attack.box.lower};
-      auto meets = [&](std::size_t i) {
-        const CObjectManager::hitBox& b = boxes[i];
-        if (attack.line) {
-          return b.left != CObjectManager::kNoHitBox &&
-                 SegmentHitsRect(attack.x1, attack.y1, attack.x2, attack.y2, b.left, b.lower, -b.negRight, -b.negUpper);
-        }
-        lanes v;
-        std::memcpy(&v, &b, sizeof v);
-        const lanes c = v < limit;
-        return (c[0] & c[1] & c[2] & c[3]) != 0;
-      };
-      std::vector<std::uint64_t>& marks = manager.HitMarks();
-      if (marks.size() * 64 < total) marks.resize((total + 63) / 64);
-      CObjectManager::markedWords words = manager.MarkHitCandidates(x0, x1, total, marks);
-      manager.RecordHitBoxChanges(true);
-      std::vector<std::size_t>& changed = manager.ChangedHitBoxes();
-      for (std::size_t w = words.highest; words.lowest <= words.highest && w + 1 > words.lowest; --w) {
-        while (marks[w] != 0) {
-          const std::size_t bit = 63 - static_cast<std::size_t>(std::countl_zero(marks[w]));
-          marks[w] &= ~(std::uint64_t{1} << bit);
-          const std::size_t i = w * 64 + bit;
-          if (!meets(i)) continue;
-          strike(i);
-          for (const std::size_t slot : changed) {
-            if (slot >= i) continue;  // passed already, or spawned during this walk
-            marks[slot / 64] |= std::uint64_t{1} << (slot % 64);
-            words.lowest = std::min(words.lowest, slot / 64);
-          }
-          changed.clear();
-        }
-      }
-      manager.RecordHitBoxChanges(false);
-    } else if (player.Invincibility() == 0 || m.atkDamage >= 1000) {
-      if (AttackMeets(AttackShape(o), PlayerRect(player.HitBox()))) {
-        player.AddHealth(-m.atkDamage);
-        if (m.atkMode == 0) {
-          player.Damage(20, -1, 65, -6.8f, 5.2f, 0.18f, -0.24f, true);
-        } else {
-          const int facing = m.atkMode == 1 ? -1 : (o.facing == 0 ? 1 : 0);
-          player.Damage(m.atkStun, facing, m.atkInvincible, m.knockVx, m.knockVy, m.knockAx, m.knockAy, m.atkSound);
-        }
-        if (m.atkHitJump) result = m.atkHitMotion;
-        SpawnHitCall(o, m.atkHitCall, true);
-        const int d = m.atkDamage;
-        if (d >= 40) {
-          manager.World().ShakeCamera(8, 8, 14);
-          if (player.Health() > 0) player.PlayVoice(14);
-        } else if (d >= 30) {
-          manager.World().ShakeCamera(6, 6, 5);
-          player.PlayVoice(14);
-        } else {
-          player.PlayVoice(4);
-        }
-      }
+      StrikeObjects(o, m, result);
+    } else {
+      AttackPlayer(o, m, result);
     }
   }
-
-  // The item box.
-  if (m.itemEnabled) {
-    const rect item = WorldBox(o, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
-    if (Overlap(item, PlayerRect(player.HitBox()))) {
-      const int previous = result;
-      if (m.itemHitJump && !o.dead) result = m.itemHitMotion;
-      ItemEffect(o, m, result, previous);
-    }
-  }
-
+  if (m.itemEnabled) TouchItem(o, m, result);
   UpdateLoopingVolumes(o);
-
+  // A frozen object keeps its motion; what the hits did to it and to others stands.
   if (h0 > 0 && !o.dead) return -1;
   return result;
 }
 
-void CObjectManager::FillHitBox(const CObject& o, hitBox& box) {
-  if (o.id == 0 || o.dead || !o.Motion().hitEnable) {
-    box.left = kNoHitBox;
-    return;
-  }
+CHitGrid::box CObjectManager::HitBoxOf(const CObject& o) {
+  if (o.id == 0 || o.dead || !o.Motion().hitEnable) return CHitGrid::box{};
   const rect r = HitRect(o);
-  box = {r.left, r.lower, -r.right, -r.upper};
+  return {r.left, r.lower, -r.right, -r.upper};
 }
 
 objectFloorHit CObjectManager::FindObjectFloor(float x, float y, float z, float dy) const {

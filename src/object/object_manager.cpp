@@ -1,7 +1,6 @@
 #include "object/object_manager.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/log.h"
@@ -48,8 +47,7 @@ const objectMotion& MotionRecord(const objectPreset& preset, int motion) {
   return preset.motions[motion];
 }
 
-CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world)
-    : pool_(32), gridHeads_(16, -1), player_(player), world_(world) {}
+CObjectManager::CObjectManager(CPlayerLink* player, CObjectWorld* world) : pool_(32), player_(player), world_(world) {}
 
 CObjectManager::~CObjectManager() {
   while (!list_.empty()) {
@@ -60,8 +58,6 @@ CObjectManager::~CObjectManager() {
   // The pool destroys every object it made, recycled ones included.
   recycled_.clear();
   targets_.clear();
-  boxes_.clear();
-  gridNodes_.clear();
 }
 
 CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* preset) {
@@ -123,8 +119,7 @@ CObject* CObjectManager::SpawnObject(const spawnRecord& r, const objectPreset* p
     if (o->hitSlot < 0) {
       o->hitSlot = static_cast<int>(targets_.size());
       targets_.push_back({o, o->id});
-      boxes_.emplace_back();
-      gridNodes_.emplace_back();
+      grid_.Add();
       RefreshHitTarget(*o);
     }
   }
@@ -142,11 +137,7 @@ void CObjectManager::Destroy(CObject* o) {
   }
   DeleteLoopingSounds(*o);
   if (!o->friendly) --targetCount_;
-  if (o->hitSlot >= 0) {
-    boxes_[static_cast<std::size_t>(o->hitSlot)].left = kNoHitBox;
-    UnfileFromGrid(static_cast<std::size_t>(o->hitSlot));
-    if (recordingChanges_) changedSlots_.push_back(static_cast<std::size_t>(o->hitSlot));
-  }
+  if (o->hitSlot >= 0) grid_.Update(static_cast<std::size_t>(o->hitSlot), CHitGrid::box{});
   o->hitSlot = -1;
   o->parent = nullptr;
   o->links.clear();
@@ -218,12 +209,8 @@ void CObjectManager::RebuildHitTargets() {
   // Filled from the back, so that the list head ends up last.
   std::size_t n = static_cast<std::size_t>(targetCount_);
   targets_.resize(n);
-  boxes_.resize(n);
-  // About two entries per bucket; objects spawned during the pass join the same table.
-  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(n / 2, 16));
-  gridHeads_.assign(buckets, -1);
-  gridNodes_.assign(n, gridNode{});
-  gridMaxWidth_ = 0;
+  // Objects spawned during the pass join the same table.
+  grid_.Reset(n);
   // The walk follows the list through storage scattered in memory. The order changes
   // little from one frame to the next, so the entries of the previous rebuild (still in
   // the array below the slot being written) name the objects about to come: they are
@@ -238,60 +225,8 @@ void CObjectManager::RebuildHitTargets() {
     }
     o.hitSlot = static_cast<int>(--n);
     targets_[n] = {&o, o.id};
-    FillHitBox(o, boxes_[n]);
-    FileInGrid(n);
+    grid_.Place(n, HitBoxOf(o));
   }
-}
-
-// An entry is filed under the column of the lesser of its box's two x edges (a box whose
-// left lies right of its right edge spans from its right edge), and the widest box filed
-// since the rebuild bounds how far left of an attack a box that reaches it can begin.
-void CObjectManager::RefileInGrid(std::size_t slot, int bucket) {
-  UnfileFromGrid(slot);
-  if (bucket < 0) return;
-  gridNode& node = gridNodes_[slot];
-  node.bucket = bucket;
-  node.prev = -1;
-  node.next = gridHeads_[static_cast<std::size_t>(bucket)];
-  if (node.next >= 0) gridNodes_[static_cast<std::size_t>(node.next)].prev = static_cast<int>(slot);
-  gridHeads_[static_cast<std::size_t>(bucket)] = static_cast<int>(slot);
-}
-
-void CObjectManager::UnfileFromGrid(std::size_t slot) {
-  gridNode& node = gridNodes_[slot];
-  if (node.bucket < 0) return;
-  if (node.prev >= 0) {
-    gridNodes_[static_cast<std::size_t>(node.prev)].next = node.next;
-  } else {
-    gridHeads_[static_cast<std::size_t>(node.bucket)] = node.next;
-  }
-  if (node.next >= 0) gridNodes_[static_cast<std::size_t>(node.next)].prev = node.prev;
-  node = gridNode{};
-}
-
-CObjectManager::markedWords CObjectManager::MarkHitCandidates(std::int64_t x0, std::int64_t x1, std::size_t end,
-                                                              std::vector<std::uint64_t>& marks) const {
-  // A box that reaches x0..x1 begins at most its width left of x0 and at most at x1.
-  const std::int64_t lowColumn = ColumnOf(x0 - gridMaxWidth_), highColumn = ColumnOf(x1);
-  std::size_t lowest = std::numeric_limits<std::size_t>::max(), highest = 0;
-  auto markBucket = [&](std::size_t bucket) {
-    for (int i = gridHeads_[bucket]; i >= 0; i = gridNodes_[static_cast<std::size_t>(i)].next) {
-      const std::size_t slot = static_cast<std::size_t>(i);
-      if (slot >= end) continue;
-      const std::size_t word = slot / 64;
-      marks[word] |= std::uint64_t{1} << (slot % 64);
-      lowest = std::min(lowest, word);
-      highest = std::max(highest, word);
-    }
-  };
-  if (highColumn < lowColumn) return {};
-  if (static_cast<std::uint64_t>(highColumn - lowColumn) >= gridHeads_.size() - 1) {
-    for (std::size_t b = 0; b < gridHeads_.size(); ++b) markBucket(b);
-  } else {
-    for (std::int64_t c = lowColumn; c <= highColumn; ++c) markBucket(BucketOfColumn(c));
-  }
-  if (lowest > highest) return {};
-  return {lowest, highest};
 }
 
 void CObjectManager::DrawObjectsBehind(float z) {

@@ -200,10 +200,8 @@ void ReadJump(CPresetReader& r, const std::string& section, const std::string& k
   motion = enabled ? r.Int(section, key, f, 1) : I(f[1]);
 }
 
-void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
-  const std::string s = "motion_" + std::to_string(index);
-  m.loopstate = r.Int(s, "loopstate");
-  m.motionjump = r.Int(s, "motionjump");
+// The 2D cells or the 3D frames, the facing rules.
+void ReadAnimation(CPresetReader& r, const objectPreset& p, const std::string& s, objectMotion& m) {
   if (p.is3D) {
     auto f = r.Fields(s, "anime3D_frame", 3);
     m.animStart = static_cast<float>(I(f[0]));
@@ -220,7 +218,9 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   }
   m.watchTarget = r.Int(s, "watch_target") != 0;
   m.turn = r.Int(s, "turn") != 0;
+}
 
+void ReadScaleAndRotation(CPresetReader& r, const std::string& s, objectMotion& m) {
   auto sx = r.Fields(s, "scale_x", 3);
   auto sy = r.Fields(s, "scale_y", 3);
   m.scaleXStart = Percent(F(sx[0]));
@@ -239,7 +239,10 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   m.rotationStart = DefinitionAngle(static_cast<float>(I(rot[0])));
   m.rotationStep = DefinitionAngle(F(rot[1]));
   m.rotationContinue = I(rot[2]) != 0;
+}
 
+// Speed and gravity, the random move and the move towards a target.
+void ReadMovement(CPresetReader& r, const std::string& s, objectMotion& m) {
   auto mv = r.Fields(s, "move_xyz", 2);
   m.moveX = Percent(F(mv[0]));
   m.moveY = Percent(F(mv[1]));
@@ -269,7 +272,10 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   m.rotatePicture = I(vt[8]) != 0;
   m.targetX = I(vt[9]);
   m.targetY = I(vt[10]);
+}
 
+// Map collision and the jumps it makes.
+void ReadCollision(CPresetReader& r, const objectPreset& p, const std::string& s, objectMotion& m) {
   m.collisionBottom = r.Int(s, "collision_bottom") != 0;
   m.collisionTop = r.Int(s, "collision_top") != 0;
   m.collisionSide = r.Int(s, "collision_side") != 0;
@@ -277,7 +283,9 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
   ReadJump(r, s, "motionjump_on_top", m.jumpOnTop, m.topMotion);
   ReadJump(r, s, "motionjump_on_side", m.jumpOnSide, m.sideMotion);
   if (p.collisionFloor) m.slide = Percent(static_cast<float>(I(r.Fields(s, "slide_on_collision", 2)[1])));
+}
 
+void ReadAttackBox(CPresetReader& r, const std::string& s, objectMotion& m) {
   const std::string atk = r.String(s, "detection_atk");
   if (!atk.empty()) {
     m.atkEnabled = true;
@@ -308,7 +316,9 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     ReadJump(r, s, "atk_hitjump", m.atkHitJump, m.atkHitMotion);
     ReadHitCall(r, s, "atk_hit_call", m.atkHitCall);
   }
+}
 
+void ReadHitBox(CPresetReader& r, const std::string& s, objectMotion& m) {
   m.hitEnable = r.Int(s, "hit_enable") != 0;
   if (m.hitEnable) {
     m.damageEnable = r.Int(s, "damage_enable");
@@ -318,20 +328,25 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     auto f = r.Fields(s, "detection_hit", 4);
     ReadBox(r, s, "detection_hit", f, m.hitLeft, m.hitLower, m.hitRight, m.hitUpper);
   }
+}
 
+void ReadItemBox(CPresetReader& r, const std::string& s, objectMotion& m) {
   const std::string item = r.String(s, "detection_itemget");
   if (!item.empty()) {
     m.itemEnabled = true;
     auto f = SplitFields(item, 5);
     ReadBox(r, s, "detection_itemget", f, m.itemLeft, m.itemLower, m.itemRight, m.itemUpper);
-    m.itemKind = I(f[4]);
+    m.itemKind = static_cast<ItemKind>(I(f[4]));
     ReadJump(r, s, "item_hitjump", m.itemHitJump, m.itemHitMotion);
     auto st = r.Fields(s, "detection_itemget_state", 3);
     m.itemP1 = I(st[0]);
     m.itemP2 = I(st[1]);
     m.itemP3 = I(st[2]);
   }
+}
 
+// callobject_total entries with their link rules.
+void ReadSpawnCalls(CPresetReader& r, const std::string& s, objectMotion& m) {
   const int calls = r.Count(s, "callobject_total", kMaxSpawnEntries);
   m.calls.resize(calls);
   for (int k = 0; k < calls; ++k) {
@@ -357,7 +372,10 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
       c.link.movementDelay = r.Bound(I(st[10]), kMaxLinkDelay, s, stateKey);
     }
   }
+}
 
+// The blend effect on the picture.
+void ReadEffect(CPresetReader& r, const std::string& s, objectMotion& m) {
   m.effectEnabled = r.Int(s, "ieffect_enable") != 0;
   if (m.effectEnabled) {
     auto f = r.Fields(s, "ieffect", 3);
@@ -365,7 +383,9 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     m.effectStart = r.Int(s, "ieffect", f, 1);
     m.effectStep = I(f[2]);
   }
+}
 
+void ReadSounds(CPresetReader& r, const std::string& s, objectMotion& m) {
   m.soundTotal = r.Count(s, "playsound_total", kMaxSounds);
   for (int k = 0; k < m.soundTotal; ++k) {
     const std::string key = "playsound_" + std::to_string(k);
@@ -379,7 +399,10 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
     e.radius = F(f[5]);
     e.fade = F(f[6]);
   }
+}
 
+// The voices of the motion; a voice number not registered is reported and left out.
+void ReadVoices(CPresetReader& r, const std::string& s, objectMotion& m) {
   auto v = r.Fields(s, "playvoice", 14);
   m.voiceEnabled = I(v[0]) != 0;
   if (m.voiceEnabled) {
@@ -399,6 +422,24 @@ void ReadMotion(CPresetReader& r, objectPreset& p, int index, objectMotion& m) {
       m.voices[m.voiceCount++] = handle;
     }
   }
+}
+
+// The keys of one motion section, in the order of the key table.
+void ReadMotion(CPresetReader& r, const objectPreset& p, int index, objectMotion& m) {
+  const std::string s = "motion_" + std::to_string(index);
+  m.loopstate = r.Int(s, "loopstate");
+  m.motionjump = r.Int(s, "motionjump");
+  ReadAnimation(r, p, s, m);
+  ReadScaleAndRotation(r, s, m);
+  ReadMovement(r, s, m);
+  ReadCollision(r, p, s, m);
+  ReadAttackBox(r, s, m);
+  ReadHitBox(r, s, m);
+  ReadItemBox(r, s, m);
+  ReadSpawnCalls(r, s, m);
+  ReadEffect(r, s, m);
+  ReadSounds(r, s, m);
+  ReadVoices(r, s, m);
 }
 
 void DeletePresetModels(objectPreset& p) {

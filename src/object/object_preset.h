@@ -78,8 +78,35 @@ struct soundEntry {
   float fade = 0.0f;    // fade length beyond the radius
 };
 
-// Item kind whose touch starts a scenario script (number in item parameter 1).
-constexpr int kItemKindScenario = 10;
+// What touching an item box does, by the box's item kind; p1, p2 and p3 are the item
+// parameters. The values are the content's; any other kind does nothing.
+enum class ItemKind : int {
+  Supply = 1,       // the supply p1 names (ItemSupply)
+  Teleport = 2,     // moves the player as p1 says (TeleportMode)
+  Scenario = 10,    // starts scenario script p1, with its flag when p2 is 0
+  CameraShake = 12  // amplitude p1 / 2 both ways for p2 frames
+};
+// The supplies of ItemKind::Supply (p1); any other value gives nothing.
+enum class ItemSupply : int {
+  Ammo1 = 0,
+  Ammo5 = 1,
+  Ammo20 = 2,
+  Ammo100 = 3,
+  Health25 = 5,
+  Health50 = 6,
+  Health100 = 7,
+  Magic250 = 9,
+  Magic500 = 10,
+  Magic1000 = 11,
+  OwnHP8 = 96,  // the item object's own HP + 8, up to its preset's HP
+  ExtraLife = 97,
+  StageGoal = 99,  // clears the stage and ends time-slowing
+};
+// The moves of ItemKind::Teleport (p1); any other value does nothing.
+enum class TeleportMode : int {
+  ToPoint = 0,  // to x = p2, y = p3
+  Ahead = 1,    // p2 ahead of the item, at its y + p3, unless a wall is between or the player is invincible
+};
 
 struct objectMotion {
   // Sequencing: 0 jump to motionjump, 1 loop, 2 next motion, 9 end the object.
@@ -151,7 +178,7 @@ struct objectMotion {
   // Item box.
   bool itemEnabled = false;
   int itemLeft = 0, itemLower = 0, itemRight = 0, itemUpper = 0;
-  int itemKind = 0;  // kItemKindScenario: touching the player starts script itemP1
+  ItemKind itemKind{};
   bool itemHitJump = false;
   int itemHitMotion = 0;
   int itemP1 = 0, itemP2 = 0, itemP3 = 0;

@@ -4,6 +4,7 @@ list(APPEND VQ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/object_resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_motion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_hits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hit_grid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probes.cpp

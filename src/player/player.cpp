@@ -24,8 +24,8 @@ constexpr int kHealthBarDelay = 100;  // frames the delayed bar waits after dama
 constexpr int kFlashFrames = 15;
 constexpr int kSoundBuffers = 3;
 
-playerMotion Cells(int framesPerCell, std::initializer_list<int> cells) {
-  playerMotion m;
+playerMotionRow Cells(int framesPerCell, std::initializer_list<int> cells) {
+  playerMotionRow m;
   m.framesPerCell = framesPerCell;
   int i = 0;
   for (int c : cells) m.cells[i++] = c;
@@ -39,8 +39,8 @@ std::vector<int> Range(int first, int last, int step = 1) {
   return v;
 }
 
-playerMotion FromList(int framesPerCell, const std::vector<int>& cells) {
-  playerMotion m;
+playerMotionRow FromList(int framesPerCell, const std::vector<int>& cells) {
+  playerMotionRow m;
   m.framesPerCell = framesPerCell;
   for (std::size_t i = 0; i < cells.size() && i < m.cells.size(); ++i) m.cells[i] = cells[i];
   return m;
@@ -59,48 +59,50 @@ std::vector<int> Swing(std::initializer_list<int> lead, std::initializer_list<st
   return v;
 }
 
-std::array<playerMotion, kPlayerMotionCount> BuildMotionTable() {
-  std::array<playerMotion, kPlayerMotionCount> t;
+std::array<playerMotionRow, kPlayerMotionCount> BuildMotionTable() {
+  std::array<playerMotionRow, kPlayerMotionCount> table;
+  const auto t = [&](PlayerMotion m) -> playerMotionRow& { return table[static_cast<std::size_t>(m)]; };
   std::vector<int> stand = Range(0, 5);
   stand.insert(stand.end(), stand.begin(), stand.end());
-  t[0] = FromList(4, stand);
-  t[1] = FromList(6, stand);
-  t[2] = FromList(6, Range(179, 183));
-  t[3] = Cells(4, {168, 170, 172, 174});
-  t[4] = FromList(3, Range(8, 15));
-  t[5] = FromList(3, Range(16, 31));
-  t[6] = FromList(3, Range(32, 39));
-  t[7] = FromList(3, Range(51, 55));
-  t[8] = FromList(3, Range(40, 47));
-  t[9] = FromList(4, Range(48, 50));
-  t[10] = Cells(3, {57});
-  t[11] = FromList(3, Range(58, 60));
-  t[12] = Cells(3, {61, 62, 63, 72, 73, 74, 75, 76});
-  t[13] = Cells(3, {65});
-  t[14] = FromList(3, Range(66, 68));
-  t[15] = FromList(3, Range(69, 76));
-  t[16] = Cells(2, {40, 41, 42, 43, 44, 45, 48, 49, 50});
-  t[17] = FromList(2, Range(208, 215));
-  t[18] = FromList(2, Range(32, 39));
-  t[19] = FromList(3, Range(190, 193));
-  t[20] = Cells(3, {194, 194, 195, 195, 196, 197, 198, 199});
-  t[21] = Cells(3, {188, 188, 189, 189, 184, 185, 186, 187});
-  t[22] = Cells(5, {195, 194});
-  t[23] = Cells(5, {189, 188});
-  t[24] = FromList(1, Swing({80, 82}, {{84, 100}}, {102, 104, 106, 108}));
-  t[25] = FromList(1, Swing({144, 146}, {{148, 164}}, {166, 168, 170, 172}));
-  t[26] = FromList(1, Swing({112, 114}, {{116, 132}}, {134, 136, 138, 140}));
-  t[27] = Cells(100, {176});
-  t[28] = Cells(100, {178});
-  t[29] = Cells(3, {168, 170, 172, 174});
-  t[30] = FromList(3, Range(57, 60));
-  t[31] = FromList(2, Range(232, 241));
-  t[32] = FromList(1, Swing({248, 250}, {{252, 262}, {128, 132}}, {134, 136, 138, 140}));
-  t[33] = FromList(3, Range(264, 271));
-  t[34] = FromList(3, Range(272, 279));
-  t[35] = Cells(1, {80, 82, 84, 200, 200, 202, 202, 204, 204, 206, 206, 200, 200, 202, 202, 204, 204, 206, 206});
-  t[36] = FromList(1, Range(90, 108, 2));
-  return t;
+  t(PlayerMotion::Stand) = FromList(4, stand);
+  t(PlayerMotion::StandSlow) = FromList(6, stand);
+  t(PlayerMotion::LookUp) = FromList(6, Range(179, 183));
+  t(PlayerMotion::KnockBackLanding) = Cells(4, {168, 170, 172, 174});
+  t(PlayerMotion::WalkStart) = FromList(3, Range(8, 15));
+  t(PlayerMotion::Walk) = FromList(3, Range(16, 31));
+  t(PlayerMotion::WalkStop) = FromList(3, Range(32, 39));
+  t(PlayerMotion::Turn) = FromList(3, Range(51, 55));
+  t(PlayerMotion::Crouch) = FromList(3, Range(40, 47));
+  t(PlayerMotion::RiseFromCrouch) = FromList(4, Range(48, 50));
+  t(PlayerMotion::JumpUp) = Cells(3, {57});
+  t(PlayerMotion::JumpApex) = FromList(3, Range(58, 60));
+  t(PlayerMotion::Fall) = Cells(3, {61, 62, 63, 72, 73, 74, 75, 76});
+  t(PlayerMotion::JumpForward) = Cells(3, {65});
+  t(PlayerMotion::ForwardApex) = FromList(3, Range(66, 68));
+  t(PlayerMotion::ForwardFall) = FromList(3, Range(69, 76));
+  t(PlayerMotion::Landing) = Cells(2, {40, 41, 42, 43, 44, 45, 48, 49, 50});
+  t(PlayerMotion::BackHop) = FromList(2, Range(208, 215));
+  t(PlayerMotion::BackHopLanding) = FromList(2, Range(32, 39));
+  t(PlayerMotion::Hover) = FromList(3, Range(190, 193));
+  t(PlayerMotion::FlyForward) = Cells(3, {194, 194, 195, 195, 196, 197, 198, 199});
+  t(PlayerMotion::FlyBackward) = Cells(3, {188, 188, 189, 189, 184, 185, 186, 187});
+  t(PlayerMotion::StopFlyingForward) = Cells(5, {195, 194});
+  t(PlayerMotion::StopFlyingBackward) = Cells(5, {189, 188});
+  t(PlayerMotion::StandingAttack) = FromList(1, Swing({80, 82}, {{84, 100}}, {102, 104, 106, 108}));
+  t(PlayerMotion::CrouchingAttack) = FromList(1, Swing({144, 146}, {{148, 164}}, {166, 168, 170, 172}));
+  t(PlayerMotion::AirAttack) = FromList(1, Swing({112, 114}, {{116, 132}}, {134, 136, 138, 140}));
+  t(PlayerMotion::Hurt) = Cells(100, {176});
+  t(PlayerMotion::DiveKick) = Cells(100, {178});
+  t(PlayerMotion::DiveKickLanding) = Cells(3, {168, 170, 172, 174});
+  t(PlayerMotion::Bounce) = FromList(3, Range(57, 60));
+  t(PlayerMotion::HopAttack) = FromList(2, Range(232, 241));
+  t(PlayerMotion::RisingAttack) = FromList(1, Swing({248, 250}, {{252, 262}, {128, 132}}, {134, 136, 138, 140}));
+  t(PlayerMotion::Throw) = FromList(3, Range(264, 271));
+  t(PlayerMotion::CrouchingThrow) = FromList(3, Range(272, 279));
+  t(PlayerMotion::Special) =
+      Cells(1, {80, 82, 84, 200, 200, 202, 202, 204, 204, 206, 206, 200, 200, 202, 202, 204, 204, 206, 206});
+  t(PlayerMotion::SpecialRecovery) = FromList(1, Range(90, 108, 2));
+  return table;
 }
 
 // Voice groups by event; each name is "data\voice\ryn_" + name + ".ogg".
@@ -142,8 +144,8 @@ int LoadEffect(const char* path, double volume) {
 
 }  // namespace
 
-const std::array<playerMotion, kPlayerMotionCount>& PlayerMotionTable() {
-  static const std::array<playerMotion, kPlayerMotionCount> table = BuildMotionTable();
+const std::array<playerMotionRow, kPlayerMotionCount>& PlayerMotionTable() {
+  static const std::array<playerMotionRow, kPlayerMotionCount> table = BuildMotionTable();
   return table;
 }
 
@@ -156,6 +158,10 @@ std::vector<std::string> PlayerVoicePaths() {
     }
   }
   return paths;
+}
+
+const playerMotionRow& PlayerMotionRow(PlayerMotion motion) {
+  return PlayerMotionTable()[std::clamp(static_cast<int>(motion), 0, kPlayerMotionCount - 1)];
 }
 
 CPlayer::CPlayer(CPlayerHost& host) : host_(host) {
@@ -213,7 +219,7 @@ CPlayer::~CPlayer() {
 const objectPreset* CPlayer::HitEffectPreset() const { return effectPreset_; }
 
 int CPlayer::Cell() const {
-  const int cell = PlayerMotionTable()[motion_].cells[std::clamp(cellIndex_, 0, kPlayerMotionCells - 1)];
+  const int cell = PlayerMotionRow(motion_).cells[std::clamp(cellIndex_, 0, kPlayerMotionCells - 1)];
   return std::clamp(cell, 0, kPlayerSheetCells - 1);
 }
 
@@ -261,9 +267,9 @@ void CPlayer::Reset(bool full) {
   attackSerial_ = 0;
   magic_ = kMaxMagic;
   throwCooldown_ = weaponCooldown_ = 0;
-  motion_ = 0;
+  motion_ = PlayerMotion::Stand;
   cellIndex_ = 0;
-  wait_ = PlayerMotionTable()[0].framesPerCell;
+  wait_ = PlayerMotionRow(PlayerMotion::Stand).framesPerCell;
   hud_.SetFigure(lives_, kFigureLives);
   hud_.SetFigure(kMaxHealth, kFigureHealth);
   hud_.SetFigure(kMaxHealth, kFigureDelayedHealth);
@@ -280,7 +286,7 @@ void CPlayer::Restart() {
   SetFlag(kPlayerFlying | kPlayerBusy | kPlayerHidden | kPlayerGrounded, false);
   SetFlag(kPlayerCanFly, true);
   jumpHold_ = -1;
-  SetMotion(0);
+  SetMotion(PlayerMotion::Stand);
   SetSummon(false);
   summoned_ = objectRef{};  // its manager goes with the map
   host_.SetHudHidden(false);
@@ -325,14 +331,15 @@ void CPlayer::DeathFadeStep() {
 
 // ---------------------------------------------------------------- animation
 
-void CPlayer::SetMotion(int motion) {
-  if (motion == motion_ || motion < 0 || motion >= kPlayerMotionCount) return;
+void CPlayer::SetMotion(PlayerMotion motion) {
+  const int number = static_cast<int>(motion);
+  if (motion == motion_ || number < 0 || number >= kPlayerMotionCount) return;
   motion_ = motion;
   cellIndex_ = 0;
-  wait_ = PlayerMotionTable()[motion].framesPerCell;
+  wait_ = PlayerMotionRow(motion).framesPerCell;
 }
 
-void CPlayer::StartMotionDirect(int motion, int cellIndex) {
+void CPlayer::StartMotionDirect(PlayerMotion motion, int cellIndex) {
   motion_ = motion;
   cellIndex_ = cellIndex;
 }
@@ -346,150 +353,167 @@ void CPlayer::Animate() {
   --wait_;
 }
 
-// The end rules of the motion table, applied with the new cell index i.
+// The end rules of the motion table, applied with the new cell index i: motions that
+// hold a cell or loop, motions that go on to another at their end, and the actions.
 void CPlayer::AdvanceCell() {
   const int i = ++cellIndex_;
-  wait_ = PlayerMotionTable()[motion_].framesPerCell;
+  wait_ = PlayerMotionRow(motion_).framesPerCell;
+  if (HoldOrLoop(i)) return;
+  if (GoOnAtEnd(i)) return;
+  ActionCell(i);
+}
+
+bool CPlayer::HoldOrLoop(int i) {
+  switch (motion_) {
+    case PlayerMotion::StandSlow:
+      if (i >= 12) cellIndex_ = 12;
+      return true;
+    case PlayerMotion::LookUp:
+      if (i >= 5) cellIndex_ = 4;
+      return true;
+    case PlayerMotion::Walk:
+      if (i >= 16) cellIndex_ = 0;
+      return true;
+    case PlayerMotion::Crouch:
+    case PlayerMotion::BackHop:
+      if (i >= 8) cellIndex_ = 7;
+      return true;
+    case PlayerMotion::JumpUp:
+    case PlayerMotion::JumpForward:
+    case PlayerMotion::Hurt:
+    case PlayerMotion::DiveKick:
+      cellIndex_ = 0;
+      return true;
+    case PlayerMotion::JumpApex:
+    case PlayerMotion::ForwardApex:
+      if (i >= 3) cellIndex_ = 2;
+      return true;
+    case PlayerMotion::Fall:
+    case PlayerMotion::ForwardFall:
+    case PlayerMotion::FlyForward:
+    case PlayerMotion::FlyBackward:
+      if (i >= 8) cellIndex_ = 4;
+      return true;
+    case PlayerMotion::Hover:
+      if (i >= 4) cellIndex_ = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPlayer::GoOnAtEnd(int i) {
+  const auto next = [&](int last, PlayerMotion motion, bool endsBusy) {
+    if (i < last) return;
+    SetMotion(motion);
+    if (endsBusy) SetFlag(kPlayerBusy, false);
+  };
+  switch (motion_) {
+    case PlayerMotion::Stand:
+      next(12, PlayerMotion::StandSlow, false);
+      return true;
+    case PlayerMotion::KnockBackLanding:
+    case PlayerMotion::DiveKickLanding:
+      if (i >= 4) {
+        StartMotionDirect(PlayerMotion::Crouch, 7);
+        SetFlag(kPlayerBusy, false);
+      }
+      return true;
+    case PlayerMotion::WalkStart:
+      next(8, PlayerMotion::Walk, false);
+      return true;
+    case PlayerMotion::WalkStop:
+      next(8, PlayerMotion::Stand, false);
+      return true;
+    case PlayerMotion::Turn:
+      if (i == 4) {
+        StartMotionDirect(PlayerMotion::WalkStart, 1);
+      } else if (i >= 5) {
+        SetMotion(PlayerMotion::Stand);
+      }
+      return true;
+    case PlayerMotion::RiseFromCrouch:
+      next(4, PlayerMotion::Stand, false);
+      return true;
+    case PlayerMotion::Landing:
+      next(9, PlayerMotion::Stand, false);
+      return true;
+    case PlayerMotion::BackHopLanding:
+      next(8, PlayerMotion::Stand, true);
+      return true;
+    case PlayerMotion::StopFlyingForward:
+    case PlayerMotion::StopFlyingBackward:
+      next(2, PlayerMotion::Hover, false);
+      return true;
+    case PlayerMotion::Bounce:
+      if (i >= 4) {
+        StartMotionDirect(PlayerMotion::JumpApex, 2);
+        SetFlag(kPlayerBusy, false);
+      }
+      return true;
+    case PlayerMotion::SpecialRecovery:
+      next(10, PlayerMotion::Stand, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The swings carry their attack type on cells 3 to 8; throws and the special spawn.
+void CPlayer::ActionCell(int i) {
   const auto swingAttack = [&](int type) { attackType_ = (i >= 3 && i <= 8) ? type : kAttackNone; };
   switch (motion_) {
-    case 0:
-      if (i >= 12) SetMotion(1);
-      break;
-    case 1:
-      if (i >= 12) cellIndex_ = 12;
-      break;
-    case 2:
-      if (i >= 5) cellIndex_ = 4;
-      break;
-    case 3:
-    case 29:
-      if (i >= 4) {
-        StartMotionDirect(8, 7);
-        SetFlag(kPlayerBusy, false);
-      }
-      break;
-    case 4:
-      if (i >= 8) SetMotion(5);
-      break;
-    case 5:
-      if (i >= 16) cellIndex_ = 0;
-      break;
-    case 6:
-      if (i >= 8) SetMotion(0);
-      break;
-    case 7:
-      if (i == 4) {
-        StartMotionDirect(4, 1);
-      } else if (i >= 5) {
-        SetMotion(0);
-      }
-      break;
-    case 8:
-      if (i >= 8) cellIndex_ = 7;
-      break;
-    case 9:
-      if (i >= 4) SetMotion(0);
-      break;
-    case 10:
-    case 13:
-    case 27:
-    case 28:
-      cellIndex_ = 0;
-      break;
-    case 11:
-    case 14:
-      if (i >= 3) cellIndex_ = 2;
-      break;
-    case 12:
-    case 15:
-      if (i >= 8) cellIndex_ = 4;
-      break;
-    case 16:
-      if (i >= 9) SetMotion(0);
-      break;
-    case 17:
-      if (i >= 8) cellIndex_ = 7;
-      break;
-    case 18:
-      if (i >= 8) {
-        SetMotion(0);
-        SetFlag(kPlayerBusy, false);
-      }
-      break;
-    case 19:
-      if (i >= 4) cellIndex_ = 0;
-      break;
-    case 20:
-    case 21:
-      if (i >= 8) cellIndex_ = 4;
-      break;
-    case 22:
-    case 23:
-      if (i >= 2) SetMotion(19);
-      break;
-    case 24:
+    case PlayerMotion::StandingAttack:
       swingAttack(0);
       if (i >= 24) {
-        SetMotion(1);
+        SetMotion(PlayerMotion::StandSlow);
         SetFlag(kPlayerBusy, false);
       }
       break;
-    case 25:
+    case PlayerMotion::CrouchingAttack:
       swingAttack(1);
       if (i >= 24) {
-        StartMotionDirect(8, 7);
+        StartMotionDirect(PlayerMotion::Crouch, 7);
         SetFlag(kPlayerBusy, false);
       }
       break;
-    case 26:
+    case PlayerMotion::AirAttack:
       swingAttack(2);
       if (i >= 24) {
-        SetMotion(12);
+        SetMotion(PlayerMotion::Fall);
         SetFlag(kPlayerBusy, false);
       }
       break;
-    case 30:
-      if (i >= 4) {
-        StartMotionDirect(11, 2);
+    case PlayerMotion::RisingAttack:
+      swingAttack(5);
+      if (i >= 24) {
+        SetMotion(PlayerMotion::Fall);
         SetFlag(kPlayerBusy, false);
       }
       break;
-    case 31:
+    case PlayerMotion::HopAttack:
       if (i >= 10) {
-        SetMotion(12);
+        SetMotion(PlayerMotion::Fall);
         SetFlag(kPlayerBusy, false);
         attackType_ = kAttackNone;
         vx_ = facing_ == 0 ? -1.3f : 1.3f;
       }
       break;
-    case 32:
-      swingAttack(5);
-      if (i >= 24) {
-        SetMotion(12);
-        SetFlag(kPlayerBusy, false);
-      }
-      break;
-    case 33:
-    case 34:
-      if (i == 2) SpawnOwn(throwPreset_, 12, x_, y_ + (motion_ == 33 ? 45.0f : 30.0f));
+    case PlayerMotion::Throw:
+    case PlayerMotion::CrouchingThrow:
+      if (i == 2) SpawnOwn(throwPreset_, 12, x_, y_ + (motion_ == PlayerMotion::Throw ? 45.0f : 30.0f));
       if (i >= 4) SetFlag(kPlayerBusy, false);
       if (i >= 8) {
-        if (motion_ == 33) {
-          SetMotion(0);
+        if (motion_ == PlayerMotion::Throw) {
+          SetMotion(PlayerMotion::Stand);
         } else {
-          StartMotionDirect(8, 7);
+          StartMotionDirect(PlayerMotion::Crouch, 7);
         }
       }
       break;
-    case 35:
+    case PlayerMotion::Special:
       if (i == 4) SpawnOwn(shotPreset_, 13, x_, y_ + 35.0f);
-      if (i >= 19) SetMotion(36);
-      break;
-    case 36:
-      if (i >= 10) {
-        SetMotion(0);
-        SetFlag(kPlayerBusy, false);
-      }
+      if (i >= 19) SetMotion(PlayerMotion::SpecialRecovery);
       break;
     default:
       break;
@@ -542,7 +566,7 @@ bool CPlayer::SpendAmmo(int n) {
 void CPlayer::Damage(int stunFrames, int facing, int invincibleFrames, float knockVx, float knockVy, float knockAx,
                      float knockAy, bool playSound) {
   if (stunFrames == 0 && health_ > 0) return;
-  SetMotion(27);
+  SetMotion(PlayerMotion::Hurt);
   stun_ = stunFrames;
   if (health_ > 0) {
     invincible_ = invincibleFrames;
@@ -569,7 +593,7 @@ void CPlayer::Damage(int stunFrames, int facing, int invincibleFrames, float kno
 }
 
 void CPlayer::Bounce() {
-  SetMotion(30);
+  SetMotion(PlayerMotion::Bounce);
   vx_ = 0.0f;
   vy_ = 4.866667f;
   attackType_ = kAttackNone;
@@ -613,12 +637,13 @@ void CPlayer::UpdateHitBox() {
     hitBox_ = playerBox{};
   } else if (HasFlag(kPlayerFlying)) {
     hitBox_ = playerBox{x - 6, y + 39, x + 6, y + 27};
-  } else if (motion_ == 17 && cellIndex_ < 5) {
+  } else if (motion_ == PlayerMotion::BackHop && cellIndex_ < 5) {
     hitBox_ = playerBox{};
   } else if (!HasFlag(kPlayerGrounded)) {
     hitBox_ = playerBox{x - 7, y + 39, x + 7, y + 25};
   } else {
-    const bool low = motion_ == 8 || motion_ == 25 || motion_ == 34;
+    const bool low = motion_ == PlayerMotion::Crouch || motion_ == PlayerMotion::CrouchingAttack ||
+                     motion_ == PlayerMotion::CrouchingThrow;
     hitBox_ = playerBox{x - 7, y + (low ? 28 : 47), x + 7, y};
   }
 }
@@ -634,18 +659,22 @@ void CPlayer::DrawCell(float x, float y, int cell) const {
 void CPlayer::Draw() {
   if (HasFlag(kPlayerHidden)) return;
   if (invincible_ > 0 && invincible_ % 3 == 0) return;
-  if (motion_ == 17 || motion_ == 18 || motion_ == 28 || motion_ == 29 || motion_ == 31) {
+  if (motion_ == PlayerMotion::BackHop || motion_ == PlayerMotion::BackHopLanding ||
+      motion_ == PlayerMotion::DiveKick || motion_ == PlayerMotion::DiveKickLanding ||
+      motion_ == PlayerMotion::HopAttack) {
     int alpha = 100;
     for (int k = 0; k < trailCount_; ++k) {
       const afterImage& a = trail_[(trailHead_ + kAfterImageCount - 1 - k) % kAfterImageCount];
       SetDrawBlendMode(DX_BLENDMODE_ALPHA, alpha);
-      DrawCell(a.x, a.y, PlayerMotionTable()[a.motion].cells[std::clamp(a.cellIndex, 0, kPlayerMotionCells - 1)]);
+      DrawCell(a.x, a.y, PlayerMotionRow(a.motion).cells[std::clamp(a.cellIndex, 0, kPlayerMotionCells - 1)]);
       alpha -= 15;
     }
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
   }
   const int cell = Cell();
-  const bool wide = motion_ == 24 || motion_ == 25 || motion_ == 26 || motion_ == 32 || motion_ == 35;
+  const bool wide = motion_ == PlayerMotion::StandingAttack || motion_ == PlayerMotion::CrouchingAttack ||
+                    motion_ == PlayerMotion::AirAttack || motion_ == PlayerMotion::RisingAttack ||
+                    motion_ == PlayerMotion::Special;
   const float secondX = x_ + (facing_ == 0 ? 64.0f : -64.0f);
   DrawCell(x_, y_, cell);
   if (wide) DrawCell(secondX, y_, cell + 1);

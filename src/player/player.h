@@ -34,6 +34,47 @@ enum playerFlag : int {
   kPlayerMovingJump = 64,  // the current jump started with a direction held
 };
 
+// The motions of the player's animation table. The values are the motion numbers of the
+// sprite sheet's layout, which the play trace writes as they are.
+enum class PlayerMotion : int {
+  Stand = 0,
+  StandSlow = 1,  // the stand after its first twelve cells
+  LookUp = 2,
+  KnockBackLanding = 3,
+  WalkStart = 4,
+  Walk = 5,
+  WalkStop = 6,
+  Turn = 7,
+  Crouch = 8,
+  RiseFromCrouch = 9,
+  JumpUp = 10,
+  JumpApex = 11,
+  Fall = 12,
+  JumpForward = 13,
+  ForwardApex = 14,
+  ForwardFall = 15,
+  Landing = 16,
+  BackHop = 17,
+  BackHopLanding = 18,
+  Hover = 19,
+  FlyForward = 20,
+  FlyBackward = 21,
+  StopFlyingForward = 22,
+  StopFlyingBackward = 23,
+  StandingAttack = 24,
+  CrouchingAttack = 25,
+  AirAttack = 26,
+  Hurt = 27,
+  DiveKick = 28,
+  DiveKickLanding = 29,
+  Bounce = 30,
+  HopAttack = 31,
+  RisingAttack = 32,  // the air attack with down held
+  Throw = 33,
+  CrouchingThrow = 34,
+  Special = 35,
+  SpecialRecovery = 36,
+};
 constexpr int kPlayerMotionCount = 37;
 constexpr int kPlayerMotionCells = 24;  // cell entries per motion
 constexpr int kPlayerSheetColumns = 8;
@@ -54,12 +95,13 @@ constexpr gameButton kButtonAttack = gameButton::Decide, kButtonJump = gameButto
                      kButtonSubWeapon = gameButton::Button2, kButtonWeaponChange = gameButton::Button3;
 
 // One motion of the animation table.
-struct playerMotion {
+struct playerMotionRow {
   int framesPerCell = 1;
   std::array<int, kPlayerMotionCells> cells{};  // sprite-sheet cell numbers
 };
-// The 37 motions, as the sprite sheet is laid out.
-const std::array<playerMotion, kPlayerMotionCount>& PlayerMotionTable();
+// The 37 motions, as the sprite sheet is laid out, and the row of one of them.
+const std::array<playerMotionRow, kPlayerMotionCount>& PlayerMotionTable();
+const playerMotionRow& PlayerMotionRow(PlayerMotion motion);
 
 // Every voice file the player loads ("data\\voice\\ryn_A001.ogg"), once each, in load order.
 std::vector<std::string> PlayerVoicePaths();
@@ -74,7 +116,8 @@ struct weaponSlot {
 // A drawn position remembered for the after-images.
 struct afterImage {
   float x = 0.0f, y = 0.0f;
-  int motion = 0, cellIndex = 0;
+  PlayerMotion motion = PlayerMotion::Stand;
+  int cellIndex = 0;
 };
 
 class CPlayer : public CPlayerLink {
@@ -108,7 +151,7 @@ class CPlayer : public CPlayerLink {
   void DeathFadeStep();
 
   // Starts motion m (cell index 0, full wait) unless it is the current motion.
-  void SetMotion(int motion);
+  void SetMotion(PlayerMotion motion);
   // The effect-zone value holding the player (-1: none, 0: water); splashes on entry/exit.
   void SetWater(int value);
   bool SpendMagic(int n);
@@ -167,7 +210,7 @@ class CPlayer : public CPlayerLink {
   float Vx() const { return vx_; }
   float Vy() const { return vy_; }
   int Facing() const { return facing_; }
-  int Motion() const { return motion_; }
+  PlayerMotion Motion() const { return motion_; }
   int CellIndex() const { return cellIndex_; }
   int Wait() const { return wait_; }
   // The sprite-sheet cell shown now.
@@ -194,11 +237,30 @@ class CPlayer : public CPlayerLink {
   const CHud& Hud() const { return hud_; }
 
  private:
-  // Control and its parts (player_control.cpp).
+  // Control and its steps (player_control.cpp).
+  struct controlPad {
+    bool right = false, left = false, up = false, down = false;
+    int jump = 0;           // GetButton state of the jump button
+    bool grounded = false;  // as the frame's control began
+  };
+  // Returns true when the stun ran out and control goes on in this frame.
+  bool StunStep();
+  void FlightStep(const controlPad& pad, float& dx);
+  void WalkStep(const controlPad& pad, float& dx);
+  void FlightVerticalStep(const controlPad& pad);
+  void JumpStep(const controlPad& pad);
+  void FloorStep(bool water, float& dx);
+  void Land();
+  void FallStep(bool water);
+  void FacingStep(const controlPad& pad);
   void KnockBackStep();
   bool CeilingBlocked(float dy) const;
   bool WallBlocked(float dx) const;
   void AdvanceCell();
+  // The end rules by kind; the first two return false for a motion not theirs.
+  bool HoldOrLoop(int i);
+  bool GoOnAtEnd(int i);
+  void ActionCell(int i);
   void SetFlag(int flag, bool on);
   void DrawCell(float x, float y, int cell) const;
   // Probes the map model, then the solid objects, with the floor segment of vy.
@@ -206,7 +268,7 @@ class CPlayer : public CPlayerLink {
   // Attacks (player_attack.cpp).
   void SpawnOwn(const objectPreset* preset, int motion, float x, float y);
   void UseSubWeapon();
-  void StartMotionDirect(int motion, int cellIndex);
+  void StartMotionDirect(PlayerMotion motion, int cellIndex);
 
   CPlayerHost& host_;
   CHud hud_;
@@ -223,7 +285,8 @@ class CPlayer : public CPlayerLink {
   const objectPreset* summonPreset_ = nullptr;
   const objectPreset* effectPreset_ = nullptr;
 
-  int motion_ = 0, cellIndex_ = 0, wait_ = 0;
+  PlayerMotion motion_ = PlayerMotion::Stand;
+  int cellIndex_ = 0, wait_ = 0;
   int flags_ = 0;
 
   int lives_ = 0, health_ = kMaxHealth, healthTarget_ = kMaxHealth, healthDelay_ = 0;

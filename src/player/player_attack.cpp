@@ -111,9 +111,9 @@ void CPlayer::Act() {
         magic_ -= kShotCost;
         SpawnOwn(shotPreset_, 13, x_, y_ + 35.0f);
       }
-    } else if (HasFlag(kPlayerBusy) && motion_ != 35) {
-      if (motion_ == 17 && SpendMagic(kShotCost)) {
-        SetMotion(31);
+    } else if (HasFlag(kPlayerBusy) && motion_ != PlayerMotion::Special) {
+      if (motion_ == PlayerMotion::BackHop && SpendMagic(kShotCost)) {
+        SetMotion(PlayerMotion::HopAttack);
         if (SpendAmmo(kHopThrowCost)) {
           SpawnOwn(throwPreset_, 6, x_, y_ + 35.0f);
           SpawnOwn(throwPreset_, 9, x_, y_ + 35.0f);
@@ -123,10 +123,10 @@ void CPlayer::Act() {
       }
     } else if (U && SpendMagic(kSpecialCost)) {
       if (grounded && !L && !R) {
-        if (motion_ == 35) {
+        if (motion_ == PlayerMotion::Special) {
           cellIndex_ = 3;
         } else {
-          SetMotion(35);
+          SetMotion(PlayerMotion::Special);
           SetFlag(kPlayerBusy, true);
           PlayVoice(1);
         }
@@ -134,7 +134,11 @@ void CPlayer::Act() {
         SpawnOwn(shotPreset_, 13, x_, y_ + 35.0f);
       }
     } else {
-      SetMotion(D ? (grounded ? 25 : 32) : (grounded ? 24 : 26));
+      if (D) {
+        SetMotion(grounded ? PlayerMotion::CrouchingAttack : PlayerMotion::RisingAttack);
+      } else {
+        SetMotion(grounded ? PlayerMotion::StandingAttack : PlayerMotion::AirAttack);
+      }
       PlaySoundMem(soundSwing_, DX_PLAYTYPE_BACK);
       PlayVoice(0);
       SetFlag(kPlayerBusy, true);
@@ -145,7 +149,7 @@ void CPlayer::Act() {
   // 2. Dive kick.
   if (!HasFlag(kPlayerBusy) && !grounded && !HasFlag(kPlayerFlying) && GetButton(kButtonJump) == 1 && D &&
       SpendMagic(kDiveKickCost)) {
-    SetMotion(28);
+    SetMotion(PlayerMotion::DiveKick);
     attackType_ = 3;
     vx_ = facing_ == 0 ? kDiveKickVx : -kDiveKickVx;
     vy_ = kDiveKickVy;
@@ -199,10 +203,10 @@ void CPlayer::UseSubWeapon() {
     if (throwCooldown_ != 0 || button == 0) return;
     if (grounded) {
       if (GetButton(kPadUp) != 0 || !SpendAmmo(kGroundThrowCost)) return;
-      const int motion = GetButton(kPadDown) != 0 ? 34 : 33;
+      const PlayerMotion motion = GetButton(kPadDown) != 0 ? PlayerMotion::CrouchingThrow : PlayerMotion::Throw;
       if (motion_ == motion) {
         StartMotionDirect(motion, 1);
-        wait_ = PlayerMotionTable()[motion].framesPerCell;
+        wait_ = PlayerMotionRow(motion).framesPerCell;
       } else {
         SetMotion(motion);
       }

@@ -69,9 +69,9 @@ void CPlayer::KnockBackStep() {
   if (floor.hit && vy_ <= 0.0f) {
     SetFlag(kPlayerGrounded, true);
     airborne_ = 0;  // else the next jump press on this floor would count as a late one
-    motion_ = 3;
+    motion_ = PlayerMotion::KnockBackLanding;
     cellIndex_ = 0;
-    wait_ = PlayerMotionTable()[3].framesPerCell;
+    wait_ = PlayerMotionRow(PlayerMotion::KnockBackLanding).framesPerCell;
     stun_ = 0;
     y_ = floor.y;
     vy_ = 0.0f;
@@ -83,122 +83,154 @@ void CPlayer::KnockBackStep() {
 
 void CPlayer::Control() {
   // 1. Stun: the knock-back replaces the rest; the frame it runs out, control resumes.
-  if (stun_ > 0) {
-    KnockBackStep();
-    if (stun_ == 0) return;  // landed: motion 3 owns the player until it ends
-    if (--stun_ > 0) return;
-    SetMotion(12);
-    SetFlag(kPlayerBusy, false);
-  }
+  if (stun_ > 0 && !StunStep()) return;
 
   // 2. Input.
-  const bool R = GetButton(kPadRight) != 0, L = GetButton(kPadLeft) != 0;
-  const bool U = GetButton(kPadUp) != 0, D = GetButton(kPadDown) != 0;
-  const int J = GetButton(kButtonJump);
-  const bool grounded = HasFlag(kPlayerGrounded);
+  controlPad pad;
+  pad.right = GetButton(kPadRight) != 0;
+  pad.left = GetButton(kPadLeft) != 0;
+  pad.up = GetButton(kPadUp) != 0;
+  pad.down = GetButton(kPadDown) != 0;
+  pad.jump = GetButton(kButtonJump);
+  pad.grounded = HasFlag(kPlayerGrounded);
   float dx = vx_;
 
   // 3. Flight.
-  if (HasFlag(kPlayerFlying)) {
-    hud_.SetFigure(magic_, kFigureMagic);
-    if (magic_ >= kFlightCost) {
-      magic_ -= kFlightCost;
-      dx = 0.0f;
-      if (R) {
-        dx = kFlySpeed;
-        SetMotion(facing_ == 0 ? 20 : 21);
-      } else if (L) {
-        dx = -kFlySpeed;
-        SetMotion(facing_ == 1 ? 20 : 21);
-      } else if (motion_ == 20) {
-        SetMotion(22);
-      } else if (motion_ == 21) {
-        SetMotion(23);
-      }
-    } else {
-      SetMotion(12);
-      SetFlag(kPlayerFlying, false);
-    }
-  }
-
+  if (HasFlag(kPlayerFlying)) FlightStep(pad, dx);
   // 4. Walking and crouching.
-  if (!HasFlag(kPlayerFlying) && (!HasFlag(kPlayerBusy) || motion_ == 26 || motion_ == 32)) {
-    if (D && grounded) {
-      if (motion_ == 16) motion_ = 8;
-      if (motion_ != 34) SetMotion(8);
-    } else if (R || L) {
-      dx += R ? kWalkSpeed : -kWalkSpeed;
-      if (grounded && motion_ != 4 && motion_ != 5 && motion_ != 7) SetMotion(4);
-    } else if (U && grounded) {
-      SetMotion(2);
-    } else if (motion_ == 2 || motion_ == 4) {
-      SetMotion(0);
-    } else if (motion_ == 5) {
-      SetMotion(6);
-    } else if (motion_ == 7 && cellIndex_ == 3) {
-      cellIndex_ = 4;
-    } else if (motion_ == 8) {
-      SetMotion(9);
-    }
+  if (!HasFlag(kPlayerFlying) &&
+      (!HasFlag(kPlayerBusy) || motion_ == PlayerMotion::AirAttack || motion_ == PlayerMotion::RisingAttack)) {
+    WalkStep(pad, dx);
   }
-
   // 5. Vertical input.
   if (HasFlag(kPlayerFlying)) {
-    vy_ = 0.0f;
-    if (U) vy_ = kFlySpeed;
-    if (D) vy_ = -kFlySpeed;
-    if (J == 1) {
-      SetMotion(12);
-      SetFlag(kPlayerFlying, false);
-    }
+    FlightVerticalStep(pad);
   } else {
-    if (jumpHold_ == 0 && J == 2) {
-      vy_ += kJumpHoldBoost;
-      SetFlag(kPlayerGrounded, false);
-    }
-    if (jumpHold_ >= 0) --jumpHold_;
-    if (J == 1 && jumpHold_ == -1 && !HasFlag(kPlayerBusy)) {
-      if (airborne_ >= kGraceFrames) {
-        if (HasFlag(kPlayerCanFly) && !D && SpendMagic(kFlightCost)) {
-          SetFlag(kPlayerCanFly | kPlayerBusy, false);
-          SetFlag(kPlayerFlying, true);
-          SetMotion(19);
-          vx_ = 0.0f;
-        }
-      } else if (!D) {
-        vy_ = kJumpSpeed;
-        jumpHold_ = kJumpHoldFrames;
-        SetFlag(kPlayerGrounded, false);
-        if (R || L) {
-          SetMotion(13);
-          SetFlag(kPlayerMovingJump, true);
-        } else {
-          SetMotion(10);
-          SetFlag(kPlayerMovingJump, false);
-        }
-      }
-    }
-    const bool hopAllowed =
-        !HasFlag(kPlayerBusy) || ((motion_ == 24 || motion_ == 25) && cellIndex_ >= 4) || motion_ == 29;
-    if (J == 1 && grounded && D && hopAllowed) {
-      vy_ = kBackHopVy;
-      SetMotion(17);
-      SetFlag(kPlayerBusy, true);
-      SetFlag(kPlayerGrounded, false);
-      attackType_ = kAttackNone;
-      PlayVoice(2);
-      vx_ = facing_ == 0 ? -kBackHopVx : kBackHopVx;  // moves from the next frame on
-    }
+    JumpStep(pad);
   }
-
   // 6. Ceiling.
   if (vy_ > 0.0f && CeilingBlocked(vy_)) {
     vy_ = HasFlag(kPlayerFlying) ? 0.0f : kCeilingCushion;
     jumpHold_ = -1;
   }
-
   // 7. Floor.
   const bool water = water_ == 0;
+  FloorStep(water, dx);
+  // 8. Horizontal move.
+  if (water) dx = TwoThirds(dx);
+  if (dx != 0.0f && !WallBlocked(dx)) x_ += dx;
+  // 9. Facing.
+  if (!HasFlag(kPlayerBusy) && !HasFlag(kPlayerFlying)) FacingStep(pad);
+}
+
+bool CPlayer::StunStep() {
+  KnockBackStep();
+  if (stun_ == 0) return false;  // landed: the knock-back landing owns the player until it ends
+  if (--stun_ > 0) return false;
+  SetMotion(PlayerMotion::Fall);
+  SetFlag(kPlayerBusy, false);
+  return true;
+}
+
+void CPlayer::FlightStep(const controlPad& pad, float& dx) {
+  hud_.SetFigure(magic_, kFigureMagic);
+  if (magic_ < kFlightCost) {
+    SetMotion(PlayerMotion::Fall);
+    SetFlag(kPlayerFlying, false);
+    return;
+  }
+  magic_ -= kFlightCost;
+  dx = 0.0f;
+  if (pad.right) {
+    dx = kFlySpeed;
+    SetMotion(facing_ == 0 ? PlayerMotion::FlyForward : PlayerMotion::FlyBackward);
+  } else if (pad.left) {
+    dx = -kFlySpeed;
+    SetMotion(facing_ == 1 ? PlayerMotion::FlyForward : PlayerMotion::FlyBackward);
+  } else if (motion_ == PlayerMotion::FlyForward) {
+    SetMotion(PlayerMotion::StopFlyingForward);
+  } else if (motion_ == PlayerMotion::FlyBackward) {
+    SetMotion(PlayerMotion::StopFlyingBackward);
+  }
+}
+
+void CPlayer::WalkStep(const controlPad& pad, float& dx) {
+  if (pad.down && pad.grounded) {
+    if (motion_ == PlayerMotion::Landing) motion_ = PlayerMotion::Crouch;
+    if (motion_ != PlayerMotion::CrouchingThrow) SetMotion(PlayerMotion::Crouch);
+  } else if (pad.right || pad.left) {
+    dx += pad.right ? kWalkSpeed : -kWalkSpeed;
+    const bool walking =
+        motion_ == PlayerMotion::WalkStart || motion_ == PlayerMotion::Walk || motion_ == PlayerMotion::Turn;
+    if (pad.grounded && !walking) SetMotion(PlayerMotion::WalkStart);
+  } else if (pad.up && pad.grounded) {
+    SetMotion(PlayerMotion::LookUp);
+  } else if (motion_ == PlayerMotion::LookUp || motion_ == PlayerMotion::WalkStart) {
+    SetMotion(PlayerMotion::Stand);
+  } else if (motion_ == PlayerMotion::Walk) {
+    SetMotion(PlayerMotion::WalkStop);
+  } else if (motion_ == PlayerMotion::Turn && cellIndex_ == 3) {
+    cellIndex_ = 4;
+  } else if (motion_ == PlayerMotion::Crouch) {
+    SetMotion(PlayerMotion::RiseFromCrouch);
+  }
+}
+
+void CPlayer::FlightVerticalStep(const controlPad& pad) {
+  vy_ = 0.0f;
+  if (pad.up) vy_ = kFlySpeed;
+  if (pad.down) vy_ = -kFlySpeed;
+  if (pad.jump == 1) {
+    SetMotion(PlayerMotion::Fall);
+    SetFlag(kPlayerFlying, false);
+  }
+}
+
+// The jump's hold boost, a jump or the start of flight, and the back hop.
+void CPlayer::JumpStep(const controlPad& pad) {
+  if (jumpHold_ == 0 && pad.jump == 2) {
+    vy_ += kJumpHoldBoost;
+    SetFlag(kPlayerGrounded, false);
+  }
+  if (jumpHold_ >= 0) --jumpHold_;
+  if (pad.jump == 1 && jumpHold_ == -1 && !HasFlag(kPlayerBusy)) {
+    if (airborne_ >= kGraceFrames) {
+      if (HasFlag(kPlayerCanFly) && !pad.down && SpendMagic(kFlightCost)) {
+        SetFlag(kPlayerCanFly | kPlayerBusy, false);
+        SetFlag(kPlayerFlying, true);
+        SetMotion(PlayerMotion::Hover);
+        vx_ = 0.0f;
+      }
+    } else if (!pad.down) {
+      vy_ = kJumpSpeed;
+      jumpHold_ = kJumpHoldFrames;
+      SetFlag(kPlayerGrounded, false);
+      if (pad.right || pad.left) {
+        SetMotion(PlayerMotion::JumpForward);
+        SetFlag(kPlayerMovingJump, true);
+      } else {
+        SetMotion(PlayerMotion::JumpUp);
+        SetFlag(kPlayerMovingJump, false);
+      }
+    }
+  }
+  const bool hopAllowed =
+      !HasFlag(kPlayerBusy) ||
+      ((motion_ == PlayerMotion::StandingAttack || motion_ == PlayerMotion::CrouchingAttack) && cellIndex_ >= 4) ||
+      motion_ == PlayerMotion::DiveKickLanding;
+  if (pad.jump == 1 && pad.grounded && pad.down && hopAllowed) {
+    vy_ = kBackHopVy;
+    SetMotion(PlayerMotion::BackHop);
+    SetFlag(kPlayerBusy, true);
+    SetFlag(kPlayerGrounded, false);
+    attackType_ = kAttackNone;
+    PlayVoice(2);
+    vx_ = facing_ == 0 ? -kBackHopVx : kBackHopVx;  // moves from the next frame on
+  }
+}
+
+// Flying over a floor, landing or standing on one, or falling.
+void CPlayer::FloorStep(bool water, float& dx) {
   const objectFloorHit floor = ProbeFloor(vy_);
   if (floor.hit && !summonOn_) dx += floor.carry;
   if (HasFlag(kPlayerFlying)) {
@@ -208,77 +240,78 @@ void CPlayer::Control() {
       y_ += water ? TwoThirds(vy_) : vy_;
     }
   } else if (floor.hit && vy_ <= 0.0f) {
-    if (!HasFlag(kPlayerGrounded)) {
-      if (motion_ == 17) {
-        SetMotion(18);
-        SetFlag(kPlayerBusy, true);
-      } else if (motion_ == 28) {
-        SetMotion(29);
-        SetFlag(kPlayerBusy, true);
-        PlaySoundMem(soundKickLand_, DX_PLAYTYPE_BACK);
-      } else {
-        SetMotion(16);
-        SetFlag(kPlayerBusy, false);
-      }
-      SetFlag(kPlayerGrounded, true);
-      airborne_ = 0;
-      attackType_ = kAttackNone;
-      vx_ = 0.0f;
-      SetFlag(kPlayerMovingJump, false);
-    }
+    if (!HasFlag(kPlayerGrounded)) Land();
     y_ = floor.y;
     vy_ = 0.0f;
     jumpHold_ = -1;
     SetFlag(kPlayerCanFly, true);
   } else {
-    SetFlag(kPlayerGrounded, false);
-    ++airborne_;
-    if (!water) {
-      if (motion_ == 28) {
-        vy_ = kDiveSpeed;
-      } else if (vy_ < kFallLimit) {
-        vy_ = kFallLimit;
-      }
-      y_ += vy_;
-      vy_ -= kGravity;
-    } else {
-      if (motion_ == 28) {
-        vy_ = kWaterDiveSpeed;
-      } else if (vy_ < kWaterFallLimit) {
-        vy_ = kWaterFallLimit;
-      }
-      y_ += TwoThirds(vy_);
-      vy_ -= kWaterGravity;
+    FallStep(water);
+  }
+}
+
+void CPlayer::Land() {
+  if (motion_ == PlayerMotion::BackHop) {
+    SetMotion(PlayerMotion::BackHopLanding);
+    SetFlag(kPlayerBusy, true);
+  } else if (motion_ == PlayerMotion::DiveKick) {
+    SetMotion(PlayerMotion::DiveKickLanding);
+    SetFlag(kPlayerBusy, true);
+    PlaySoundMem(soundKickLand_, DX_PLAYTYPE_BACK);
+  } else {
+    SetMotion(PlayerMotion::Landing);
+    SetFlag(kPlayerBusy, false);
+  }
+  SetFlag(kPlayerGrounded, true);
+  airborne_ = 0;
+  attackType_ = kAttackNone;
+  vx_ = 0.0f;
+  SetFlag(kPlayerMovingJump, false);
+}
+
+void CPlayer::FallStep(bool water) {
+  SetFlag(kPlayerGrounded, false);
+  ++airborne_;
+  if (!water) {
+    if (motion_ == PlayerMotion::DiveKick) {
+      vy_ = kDiveSpeed;
+    } else if (vy_ < kFallLimit) {
+      vy_ = kFallLimit;
     }
-    if (!HasFlag(kPlayerBusy)) {
-      const bool moving = HasFlag(kPlayerMovingJump);
-      if (vy_ < 0.0f) {
-        SetMotion(moving ? 15 : 12);
-      } else if (vy_ < kApexSpeed) {
-        SetMotion(moving ? 14 : 11);
-      }
+    y_ += vy_;
+    vy_ -= kGravity;
+  } else {
+    if (motion_ == PlayerMotion::DiveKick) {
+      vy_ = kWaterDiveSpeed;
+    } else if (vy_ < kWaterFallLimit) {
+      vy_ = kWaterFallLimit;
+    }
+    y_ += TwoThirds(vy_);
+    vy_ -= kWaterGravity;
+  }
+  if (!HasFlag(kPlayerBusy)) {
+    const bool moving = HasFlag(kPlayerMovingJump);
+    if (vy_ < 0.0f) {
+      SetMotion(moving ? PlayerMotion::ForwardFall : PlayerMotion::Fall);
+    } else if (vy_ < kApexSpeed) {
+      SetMotion(moving ? PlayerMotion::ForwardApex : PlayerMotion::JumpApex);
     }
   }
+}
 
-  // 8. Horizontal move.
-  if (water) dx = TwoThirds(dx);
-  if (dx != 0.0f && !WallBlocked(dx)) x_ += dx;
-
-  // 9. Facing.
-  if (!HasFlag(kPlayerBusy) && !HasFlag(kPlayerFlying)) {
-    const int before = facing_;
-    if (R) {
-      facing_ = 0;
-    } else if (L) {
-      facing_ = 1;
-    }
-    if (facing_ != before) {
-      if (motion_ == 0 || motion_ == 1 || motion_ == 4 || motion_ == 5) {
-        SetMotion(7);
-      } else if (motion_ == 8) {
-        cellIndex_ = 0;
-      }
-    }
+void CPlayer::FacingStep(const controlPad& pad) {
+  const int before = facing_;
+  if (pad.right) {
+    facing_ = 0;
+  } else if (pad.left) {
+    facing_ = 1;
+  }
+  if (facing_ == before) return;
+  if (motion_ == PlayerMotion::Stand || motion_ == PlayerMotion::StandSlow || motion_ == PlayerMotion::WalkStart ||
+      motion_ == PlayerMotion::Walk) {
+    SetMotion(PlayerMotion::Turn);
+  } else if (motion_ == PlayerMotion::Crouch) {
+    cellIndex_ = 0;
   }
 }
 

@@ -161,190 +161,209 @@ void DrawCentred(const std::string& text, int y, unsigned colour) {
 
 std::unique_ptr<CScene> COption::Run() {
   ReadConfig(kConfigPath, 0);
-  // Working copy: stock, difficulty, BGM, SE, voice.
-  int values[kValueRows] = {settings.stock, settings.difficulty, settings.bgmPercent, settings.sePercent,
-                            settings.voicePercent};
-  int row = 0;
-  int assigning = -1;       // pad button being assigned, -1 none
-  int assigningKey = -1;    // keyboard button being assigned, -1 none
-  int keys[kButtonCount];   // the keys chosen in this run of the keys row
-  bool keyRefused = false;  // the last key pressed in this run could not be taken
-  int leftHold = 0, rightHold = 0;
-  bool fadingIn = true, leaving = false;
-  auto play = [](int sound) { PlaySoundMem(sound, DX_PLAYTYPE_BACK); };
+  runState st;
+  const int working[kValueRows] = {settings.stock, settings.difficulty, settings.bgmPercent, settings.sePercent,
+                                   settings.voicePercent};
+  for (int i = 0; i < kValueRows; ++i) st.values[i] = working[i];
 
   for (;;) {
     UpdateInput();
-    if (!fadingIn && !leaving) {
-      if (assigningKey >= 0) {
-        // Keys are read from the keyboard itself, so whatever the pad mapping makes of them
-        // (a key that is also decide or cancel) does nothing here.
-        const int taken = TakeKeyboardKey(GetNewKeyPress(), assigningKey, keys);
-        if (taken > 0) {
-          play(decideSound_);
-          keyRefused = false;
-          if (++assigningKey == kButtonCount) {
-            for (int i = 0; i < kButtonCount; ++i) settings.keyboardKeys[i] = keys[i];
-            ApplyKeyboardMapping();
-            assigningKey = -1;
-          }
-        } else if (taken < 0) {
-          play(cancelSound_);
-          keyRefused = true;
-        }
-      } else if (assigning < 0) {
-        if (Pressed(kPadUp) && row > 0) {
-          --row;
-          play(cursorSound_);
-        } else if (Pressed(kPadDown) && row < kRows - 1) {
-          ++row;
-          play(cursorSound_);
-        }
-        const bool hasValue = row < kValueRows;
-        const int left = hasValue ? GetButton(kPadLeft) : 0;
-        const int right = hasValue ? GetButton(kPadRight) : 0;
-        if (hasValue) {
-          int& value = values[row];
-          if ((left == 1 || leftHold > kFastRunFrames) && value > 0) {
-            --value;
-            if (leftHold <= kFastRunFrames) play(cursorSound_);
-          } else if ((right == 1 || rightHold > kFastRunFrames) && value < kRowMaximum[row]) {
-            ++value;
-            if (rightHold <= kFastRunFrames) play(cursorSound_);
-          }
-        }
-        bool rightGrew = false;
-        if (left == 2 && right == 0) {
-          ++leftHold;
-        } else {
-          if (leftHold > kFastRunFrames) play(cursorSound_);
-          leftHold = 0;
-          if (right == 2 && left == 0) {
-            ++rightHold;
-            rightGrew = true;
-          }
-        }
-        if (!rightGrew) {
-          if (rightHold > kFastRunFrames) play(cursorSound_);
-          rightHold = 0;
-        }
-        if (Pressed(gameButton::Decide)) {
-          if (row == kRowRestore) {
-            const int defaults[kValueRows] = {3, 1, 40, 40, 60};
-            for (int i = 0; i < kValueRows; ++i) values[i] = defaults[i];
-            play(decideSound_);
-          } else if (row == kRowAssign) {
-            if (GetJoypadNum() != 0) {
-              assigning = 0;
-              play(decideSound_);
-            } else {
-              play(cancelSound_);
-            }
-          } else if (row == kRowKeys) {
-            assigningKey = 0;
-            keyRefused = false;
-            for (int i = 0; i < kButtonCount; ++i) keys[i] = settings.keyboardKeys[i];
-            play(decideSound_);
-          } else if (row == kRowLeave) {
-            leaving = true;
-            play(decideSound_);
-          }
-        } else if (Pressed(gameButton::Cancel)) {
-          row = kRowLeave;
-          play(cancelSound_);
-        }
-      } else {
-        // The decide press that started the assignment is not taken as button 0.
-        const bool startHeld = assigning == 0 && GetButton(gameButton::Decide) == 2;
-        if (!startHeld) {
-          const std::uint32_t pad = GetPadOnlyWord();
-          int bit = -1;
-          for (int k = 4; k < 32; ++k) {
-            if (pad & (1u << k)) {
-              bit = k;
-              break;
-            }
-          }
-          bool taken = false;
-          for (int i = 0; i < assigning; ++i) taken = taken || settings.keyConfig[i] == bit;
-          if (bit >= 0 && !taken) {
-            settings.keyConfig[assigning] = bit;
-            play(decideSound_);
-            if (assigning < 4) {
-              ++assigning;
-            } else {
-              ApplyKeyboardMapping();
-              assigning = -1;
-            }
-          }
-        }
+    if (!st.fadingIn && !st.leaving) {
+      switch (st.mode) {
+        case inputMode::Menu:
+          MenuInput(st);
+          break;
+        case inputMode::PadButtons:
+          PadButtonInput(st);
+          break;
+        case inputMode::KeyboardKeys:
+          KeyboardKeyInput(st);
+          break;
       }
     }
-
-    ClearDrawScreen();
-    DrawGraphF(0, 0, background_, false);
-    for (int r = 0; r < kRows; ++r) {
-      if (r == kRowKeys) {
-        DrawKeysLabel(r == row, kLabelY[r]);
-      } else {
-        DrawGraphF(262, static_cast<float>(kLabelY[r]), r == row ? labelSelected_[r] : labelNormal_[r], true);
-      }
-      if (r != row) SetDrawBlendMode(DX_BLENDMODE_ALPHA, 100);
-      if (r == 0) {
-        DrawGraphF(422, 104, digits_[values[0] / 10 % 10], true);
-        DrawGraphF(446, 104, digits_[values[0] % 10], true);
-      } else if (r == 1) {
-        const int xs[3] = {398, 465, 532};
-        for (int d = 0; d < 3; ++d) {
-          DrawGraphF(static_cast<float>(xs[d]), 138, d == values[1] ? difficultySelected_[d] : difficultyNormal_[d],
-                     true);
-        }
-      } else if (r == kRowKeys) {
-        const int* shown = assigningKey >= 0 ? keys : settings.keyboardKeys;
-        DrawKeyNames(shown, kLabelY[r], GetColor(255, 246, 220));
-      } else if (r < kValueRows) {
-        const float y = static_cast<float>(168 + 32 * (r - 2));
-        DrawGraphF(398, y, digits_[values[r] / 100 % 10], true);
-        DrawGraphF(422, y, digits_[values[r] / 10 % 10], true);
-        DrawGraphF(446, y, digits_[values[r] % 10], true);
-      }
-      SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    }
-    if (const char* notice = AssignRowNotice(row, GetJoypadNum())) {
-      const int width = GetDrawStringWidth(notice, static_cast<int>(std::string(notice).size()), textEncoding::Utf8);
-      DrawString(400 - width / 2, 418, notice, GetColor(255, 255, 255), GetColor(0, 0, 0), textEncoding::Utf8);
-    }
-    if (assigning >= 0) {
-      DrawFadeBox(128);
-      DrawGraphF(202, 384, help_[assigning], true);
-    }
-    if (assigningKey >= 0) {
-      DrawFadeBox(128);
-      const int previous = GetFontSize();
-      SetFontSize(kLabelFontSize);
-      DrawKeyNames(keys, kLabelY[kRowKeys], GetColor(255, 246, 220));
-      DrawCentred(FrontText(static_cast<frontText>(static_cast<int>(frontText::KeyPrompt0) + assigningKey)),
-                  kPromptY + 7, GetColor(255, 246, 220));
-      if (keyRefused) DrawCentred(FrontText(frontText::KeyRefused), kPromptY + 37, GetColor(255, 160, 140));
-      SetFontSize(previous);
-    }
-    const int soundVolume = static_cast<int>(values[3] * 0.01 * 255);
+    Draw(st);
+    const int soundVolume = static_cast<int>(st.values[3] * 0.01 * 255);
     for (int sound : {cursorSound_, decideSound_, cancelSound_}) ChangeVolumeSoundMem(soundVolume, sound);
-    if (DrawMenuFade(fadingIn, leaving, 9)) break;
+    if (DrawMenuFade(st.fadingIn, st.leaving, 9)) break;
     EndFrame();
   }
 
-  settings.stock = values[0];
-  settings.difficulty = values[1];
-  settings.bgmPercent = values[2];
-  settings.bgmVolume = values[2] * 0.01;
-  settings.sePercent = values[3];
-  settings.seVolume = values[3] * 0.01;
-  settings.voicePercent = values[4];
-  settings.voiceVolume = values[4] * 0.01;
+  settings.stock = st.values[0];
+  settings.difficulty = st.values[1];
+  settings.bgmPercent = st.values[2];
+  settings.bgmVolume = st.values[2] * 0.01;
+  settings.sePercent = st.values[3];
+  settings.seVolume = st.values[3] * 0.01;
+  settings.voicePercent = st.values[4];
+  settings.voiceVolume = st.values[4] * 0.01;
   // Both groups in one replacement: a crash mid-write leaves the old file or the new one.
   WriteConfigGroups(kConfigPath, {0, 1});
   return MakeScene(SceneId::Title);
+}
+
+void COption::Play(int sound) { PlaySoundMem(sound, DX_PLAYTYPE_BACK); }
+
+void COption::MenuInput(runState& st) {
+  if (Pressed(kPadUp) && st.row > 0) {
+    --st.row;
+    Play(cursorSound_);
+  } else if (Pressed(kPadDown) && st.row < kRows - 1) {
+    ++st.row;
+    Play(cursorSound_);
+  }
+  ValueInput(st);
+  if (Pressed(gameButton::Decide)) {
+    if (st.row == kRowRestore) {
+      const int defaults[kValueRows] = {3, 1, 40, 40, 60};
+      for (int i = 0; i < kValueRows; ++i) st.values[i] = defaults[i];
+      Play(decideSound_);
+    } else if (st.row == kRowAssign) {
+      if (GetJoypadNum() != 0) {
+        st.mode = inputMode::PadButtons;
+        st.button = 0;
+        Play(decideSound_);
+      } else {
+        Play(cancelSound_);
+      }
+    } else if (st.row == kRowKeys) {
+      st.mode = inputMode::KeyboardKeys;
+      st.button = 0;
+      st.keyRefused = false;
+      for (int i = 0; i < kButtonCount; ++i) st.keys[i] = settings.keyboardKeys[i];
+      Play(decideSound_);
+    } else if (st.row == kRowLeave) {
+      st.leaving = true;
+      Play(decideSound_);
+    }
+  } else if (Pressed(gameButton::Cancel)) {
+    st.row = kRowLeave;
+    Play(cancelSound_);
+  }
+}
+
+// Left and right step the value of a value row, every frame once held past kFastRunFrames
+// (silently then: the run's end plays the cursor sound once).
+void COption::ValueInput(runState& st) {
+  const bool hasValue = st.row < kValueRows;
+  const int left = hasValue ? GetButton(kPadLeft) : 0;
+  const int right = hasValue ? GetButton(kPadRight) : 0;
+  if (hasValue) {
+    int& value = st.values[st.row];
+    if ((left == 1 || st.leftHold > kFastRunFrames) && value > 0) {
+      --value;
+      if (st.leftHold <= kFastRunFrames) Play(cursorSound_);
+    } else if ((right == 1 || st.rightHold > kFastRunFrames) && value < kRowMaximum[st.row]) {
+      ++value;
+      if (st.rightHold <= kFastRunFrames) Play(cursorSound_);
+    }
+  }
+  bool rightGrew = false;
+  if (left == 2 && right == 0) {
+    ++st.leftHold;
+  } else {
+    if (st.leftHold > kFastRunFrames) Play(cursorSound_);
+    st.leftHold = 0;
+    if (right == 2 && left == 0) {
+      ++st.rightHold;
+      rightGrew = true;
+    }
+  }
+  if (!rightGrew) {
+    if (st.rightHold > kFastRunFrames) Play(cursorSound_);
+    st.rightHold = 0;
+  }
+}
+
+void COption::PadButtonInput(runState& st) {
+  // The decide press that started the assignment is not taken as button 0.
+  if (st.button == 0 && GetButton(gameButton::Decide) == 2) return;
+  const std::uint32_t pad = GetPadOnlyWord();
+  int bit = -1;
+  for (int k = 4; k < 32; ++k) {
+    if (pad & (1u << k)) {
+      bit = k;
+      break;
+    }
+  }
+  bool taken = false;
+  for (int i = 0; i < st.button; ++i) taken = taken || settings.keyConfig[i] == bit;
+  if (bit < 0 || taken) return;
+  settings.keyConfig[st.button] = bit;
+  Play(decideSound_);
+  if (st.button < 4) {
+    ++st.button;
+  } else {
+    ApplyKeyboardMapping();
+    st.mode = inputMode::Menu;
+  }
+}
+
+void COption::KeyboardKeyInput(runState& st) {
+  // Keys are read from the keyboard itself, so whatever the pad mapping makes of them (a
+  // key that is also decide or cancel) does nothing here.
+  const int taken = TakeKeyboardKey(GetNewKeyPress(), st.button, st.keys);
+  if (taken > 0) {
+    Play(decideSound_);
+    st.keyRefused = false;
+    if (++st.button == kButtonCount) {
+      for (int i = 0; i < kButtonCount; ++i) settings.keyboardKeys[i] = st.keys[i];
+      ApplyKeyboardMapping();
+      st.mode = inputMode::Menu;
+    }
+  } else if (taken < 0) {
+    Play(cancelSound_);
+    st.keyRefused = true;
+  }
+}
+
+void COption::Draw(const runState& st) const {
+  ClearDrawScreen();
+  DrawGraphF(0, 0, background_, false);
+  for (int r = 0; r < kRows; ++r) {
+    if (r == kRowKeys) {
+      DrawKeysLabel(r == st.row, kLabelY[r]);
+    } else {
+      DrawGraphF(262, static_cast<float>(kLabelY[r]), r == st.row ? labelSelected_[r] : labelNormal_[r], true);
+    }
+    if (r != st.row) SetDrawBlendMode(DX_BLENDMODE_ALPHA, 100);
+    if (r == 0) {
+      DrawGraphF(422, 104, digits_[st.values[0] / 10 % 10], true);
+      DrawGraphF(446, 104, digits_[st.values[0] % 10], true);
+    } else if (r == 1) {
+      const int xs[3] = {398, 465, 532};
+      for (int d = 0; d < 3; ++d) {
+        DrawGraphF(static_cast<float>(xs[d]), 138, d == st.values[1] ? difficultySelected_[d] : difficultyNormal_[d],
+                   true);
+      }
+    } else if (r == kRowKeys) {
+      const int* shown = st.mode == inputMode::KeyboardKeys ? st.keys : settings.keyboardKeys;
+      DrawKeyNames(shown, kLabelY[r], GetColor(255, 246, 220));
+    } else if (r < kValueRows) {
+      const float y = static_cast<float>(168 + 32 * (r - 2));
+      DrawGraphF(398, y, digits_[st.values[r] / 100 % 10], true);
+      DrawGraphF(422, y, digits_[st.values[r] / 10 % 10], true);
+      DrawGraphF(446, y, digits_[st.values[r] % 10], true);
+    }
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+  }
+  if (const char* notice = AssignRowNotice(st.row, GetJoypadNum())) {
+    const int width = GetDrawStringWidth(notice, static_cast<int>(std::string(notice).size()), textEncoding::Utf8);
+    DrawString(400 - width / 2, 418, notice, GetColor(255, 255, 255), GetColor(0, 0, 0), textEncoding::Utf8);
+  }
+  if (st.mode == inputMode::PadButtons) {
+    DrawFadeBox(128);
+    DrawGraphF(202, 384, help_[st.button], true);
+  }
+  if (st.mode == inputMode::KeyboardKeys) {
+    DrawFadeBox(128);
+    const int previous = GetFontSize();
+    SetFontSize(kLabelFontSize);
+    DrawKeyNames(st.keys, kLabelY[kRowKeys], GetColor(255, 246, 220));
+    DrawCentred(FrontText(static_cast<frontText>(static_cast<int>(frontText::KeyPrompt0) + st.button)), kPromptY + 7,
+                GetColor(255, 246, 220));
+    if (st.keyRefused) DrawCentred(FrontText(frontText::KeyRefused), kPromptY + 37, GetColor(255, 160, 140));
+    SetFontSize(previous);
+  }
 }
 
 }  // namespace vq

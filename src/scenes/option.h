@@ -30,6 +30,25 @@ class COption final : public CScene {
  private:
   static constexpr int kRows = 9;
   static constexpr int kValueRows = 5;
+  // What the input of a frame does: move in the menu and change values, or take the
+  // buttons of the BUTTONS row or the keys of the KEYS row one after the other.
+  enum class inputMode { Menu, PadButtons, KeyboardKeys };
+  struct runState {
+    int values[kValueRows]{};  // working copy: stock, difficulty, BGM, SE, voice
+    int row = 0;
+    inputMode mode = inputMode::Menu;
+    int button = 0;                   // the game button being assigned outside the menu
+    int keys[kButtonCount]{};         // the keys chosen in this run of the KEYS row
+    bool keyRefused = false;          // the last key pressed in this run could not be taken
+    int leftHold = 0, rightHold = 0;  // frames left or right has been held
+    bool fadingIn = true, leaving = false;
+  };
+  static void Play(int sound);
+  void MenuInput(runState& st);
+  void ValueInput(runState& st);
+  void PadButtonInput(runState& st);
+  void KeyboardKeyInput(runState& st);
+  void Draw(const runState& st) const;
   int background_ = -1;
   int labels_ = -1;
   int labelSelected_[kRows]{}, labelNormal_[kRows]{};

@@ -174,6 +174,8 @@ struct itemRow {
 };
 
 TEST_F(HitTest, ItemKinds) {
+  // Kinds and parameters as the content writes them (ItemKind, ItemSupply, TeleportMode
+  // name them in the engine): the rows pin the content's numbers.
   const std::vector<itemRow> rows = {
       {1, 0, 0, 0,
        [](const FakePlayer& p, const FakeWorld&, const CObject&) { EXPECT_EQ(p.ammo, std::vector<int>{1}); }},

@@ -132,7 +132,7 @@ TEST_F(ObjectTest, MotionKeysAreConverted) {
       {"detection_itemget = 0,10,8,10,1\ndetection_itemget_state = 7,0,0\nitem_hitjump = 1,0",
        [](const objectMotion& m) {
          EXPECT_TRUE(m.itemEnabled);
-         EXPECT_EQ(m.itemKind, 1);
+         EXPECT_EQ(m.itemKind, ItemKind::Supply);
          EXPECT_EQ(m.itemP1, 7);
          EXPECT_TRUE(m.itemHitJump);
        }},

@@ -3,6 +3,7 @@
 // refusal and cool-down, the throw, the summon with its time slowing, and the resource
 // rules (easy-mode damage, bounds, deaths).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,15 @@ TEST_F(PlayerTest, EachSwingCarriesItsBoxOnlyOnCells3To8) {
     const char* name;
     bool air;
     std::uint32_t pad;
-    int motion, type;
+    PlayerMotion motion;
+    int type;
     relBox box;
   };
   const row rows[] = {
-      {"standing swing", false, 0, 24, 0, {12, 45, 85, 30}},
-      {"crouching swing", false, kDown, 25, 1, {12, 25, 80, 5}},
-      {"air swing", true, 0, 26, 2, {12, 50, 85, 35}},
-      {"air down swing", true, kDown, 32, 5, {12, 40, 70, 5}},
+      {"standing swing", false, 0, PlayerMotion::StandingAttack, 0, {12, 45, 85, 30}},
+      {"crouching swing", false, kDown, PlayerMotion::CrouchingAttack, 1, {12, 25, 80, 5}},
+      {"air swing", true, 0, PlayerMotion::AirAttack, 2, {12, 50, 85, 35}},
+      {"air down swing", true, kDown, PlayerMotion::RisingAttack, 5, {12, 40, 70, 5}},
   };
   for (const row& r : rows) {
     for (int facing : {0, 1}) {
@@ -77,7 +79,8 @@ TEST_F(PlayerTest, EachSwingCarriesItsBoxOnlyOnCells3To8) {
       }
       EXPECT_EQ(active, 6) << "one frame per cell";
       EXPECT_FALSE(pl_->HasFlag(kPlayerBusy));
-      EXPECT_EQ(pl_->Motion(), r.air ? 12 : (r.pad == kDown ? 8 : 1));
+      EXPECT_EQ(pl_->Motion(),
+                r.air ? PlayerMotion::Fall : (r.pad == kDown ? PlayerMotion::Crouch : PlayerMotion::StandSlow));
     }
   }
 }
@@ -113,15 +116,15 @@ TEST_F(PlayerTest, SpecialNeeds250MagicAndStandsStillOnTheGround) {
     int magic;
     std::uint32_t pad;
     bool air;
-    int motion;  // after the press
+    std::optional<PlayerMotion> motion;  // after the press; none where the shot flies at once
     int shotsAtOnce;
     int magicLeft;
   };
   const row rows[] = {
-      {"249 magic: a normal swing", 249, kUp, false, 24, 0, 249},
-      {"standing: the special", 250, kUp, false, 35, 0, 0},
-      {"walking: the shot at once", 250, kUp | kRight, false, -1, 1, 0},
-      {"in the air: the shot at once", 250, kUp, true, -1, 1, 0},
+      {"249 magic: a normal swing", 249, kUp, false, PlayerMotion::StandingAttack, 0, 249},
+      {"standing: the special", 250, kUp, false, PlayerMotion::Special, 0, 0},
+      {"walking: the shot at once", 250, kUp | kRight, false, std::nullopt, 1, 0},
+      {"in the air: the shot at once", 250, kUp, true, std::nullopt, 1, 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -134,8 +137,8 @@ TEST_F(PlayerTest, SpecialNeeds250MagicAndStandsStillOnTheGround) {
     manager_ = std::make_unique<CObjectManager>(pl_.get(), &world2_);
     pl_->AddMagic(r.magic - 2 - pl_->Magic());
     Step(r.pad | kAttack);
-    if (r.motion != -1) {
-      EXPECT_EQ(pl_->Motion(), r.motion);
+    if (r.motion) {
+      EXPECT_EQ(pl_->Motion(), *r.motion);
     }
     EXPECT_EQ(pl_->Magic(), r.magicLeft);
     const auto shots = ObjectsOf("ch000s01");
@@ -145,15 +148,15 @@ TEST_F(PlayerTest, SpecialNeeds250MagicAndStandsStillOnTheGround) {
       EXPECT_FLOAT_EQ(shots[0]->y, pl_->Y() + 35.0f);
       EXPECT_TRUE(shots[0]->friendly);
     }
-    if (r.motion == 35) {
+    if (r.motion == PlayerMotion::Special) {
       // The special spawns its shot on its fifth cell, then recovers.
-      ASSERT_TRUE(StepUntil([&] { return pl_->CellIndex() >= 4 || pl_->Motion() != 35; }, 0, 10));
+      ASSERT_TRUE(StepUntil([&] { return pl_->CellIndex() >= 4 || pl_->Motion() != PlayerMotion::Special; }, 0, 10));
       EXPECT_EQ(pl_->CellIndex(), 4);
       ASSERT_EQ(ObjectsOf("ch000s01").size(), 1u);
       EXPECT_EQ(ObjectsOf("ch000s01")[0]->motion, 13);
       EXPECT_FLOAT_EQ(ObjectsOf("ch000s01")[0]->y, 35.0f);
       ASSERT_TRUE(StepUntil([&] { return !pl_->HasFlag(kPlayerBusy); }, 0, 60));
-      EXPECT_EQ(pl_->Motion(), 0);
+      EXPECT_EQ(pl_->Motion(), PlayerMotion::Stand);
     }
   }
 }
@@ -170,10 +173,10 @@ TEST_F(PlayerTest, HopAttackCosts200MagicAndThrowsOnlyWithTwoAmmunition) {
     StandAt(0.0f, 0.0f);
     pl_->AddAmmo(r.ammo - pl_->Ammo());
     Step(kDown | kJump);
-    ASSERT_EQ(pl_->Motion(), 17);
+    ASSERT_EQ(pl_->Motion(), PlayerMotion::BackHop);
     pl_->AddMagic(200 - 2 - pl_->Magic());
     Step(kAttack);
-    EXPECT_EQ(pl_->Motion(), 31);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::HopAttack);
     EXPECT_EQ(pl_->Magic(), 0);
     EXPECT_EQ(pl_->Ammo(), r.ammo - r.thrown);
     EXPECT_FLOAT_EQ(pl_->Vx(), -2.8f);
@@ -183,8 +186,8 @@ TEST_F(PlayerTest, HopAttackCosts200MagicAndThrowsOnlyWithTwoAmmunition) {
     if (r.thrown == 2) {
       EXPECT_EQ(thrown[0]->motion + thrown[1]->motion, 6 + 9);
     }
-    ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 31; }, 0, 40));
-    EXPECT_EQ(pl_->Motion(), 12);
+    ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::HopAttack; }, 0, 40));
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::Fall);
     EXPECT_FLOAT_EQ(pl_->Vx(), -1.3f) << "the hop attack ends drifting back";
   }
 }
@@ -275,20 +278,20 @@ TEST_F(PlayerTest, ThrowOnTheGroundPlaysItsMotionAndInTheAirRepeatsEverySeventhF
   EXPECT_EQ(pl_->Ammo(), 50) << "nothing on the ground while up is held";
   Step();
   Step(kSub);
-  EXPECT_EQ(pl_->Motion(), 33);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Throw);
   EXPECT_EQ(pl_->Ammo(), 47);
   EXPECT_TRUE(pl_->HasFlag(kPlayerBusy));
   ASSERT_TRUE(StepUntil([&] { return !ObjectsOf("ch000s01").empty(); }, 0, 20));
   EXPECT_EQ(pl_->CellIndex(), 2);
   EXPECT_EQ(ObjectsOf("ch000s01")[0]->motion, 12);
   EXPECT_FLOAT_EQ(ObjectsOf("ch000s01")[0]->y, 45.0f);
-  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 33; }, 0, 40));
-  EXPECT_EQ(pl_->Motion(), 0);
+  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::Throw; }, 0, 40));
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Stand);
 
   manager_ = std::make_unique<CObjectManager>(pl_.get(), &world2_);
   Step(kDown);
   Step(kDown | kSub);
-  EXPECT_EQ(pl_->Motion(), 34);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::CrouchingThrow);
   ASSERT_TRUE(StepUntil([&] { return !ObjectsOf("ch000s01").empty(); }, kDown, 20));
   EXPECT_FLOAT_EQ(ObjectsOf("ch000s01")[0]->y, 30.0f) << "thrown low while crouching";
 
@@ -435,7 +438,7 @@ TEST_F(PlayerTest, DeathReportsStockAndGameOver) {
   EXPECT_EQ(checkDeath_, 1);
   EXPECT_EQ(pl_->Lives(), 0);
   EXPECT_FALSE(pl_->NoMiss());
-  EXPECT_EQ(pl_->Motion(), 27);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Hurt);
   // The death fade moves the body without collision: up 1.1, then falling by 0.02 more
   // each frame, 0.3 backwards.
   const float x = pl_->X(), y = pl_->Y();
@@ -467,7 +470,7 @@ TEST_F(PlayerTest, ResetAndRestartPrepareForANewMap) {
   EXPECT_FALSE(world2_.hudHidden);
   EXPECT_FALSE(pl_->HasFlag(kPlayerHidden));
   EXPECT_TRUE(pl_->HasFlag(kPlayerCanFly));
-  EXPECT_EQ(pl_->Motion(), 0);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Stand);
 }
 
 // Every move that has a direction, tried facing right and facing left: what it does
@@ -478,13 +481,13 @@ TEST_F(PlayerTest, MovesWithADirectionMirrorWithTheFacing) {
     Steps(8, kJump);
     Step();
     Step(kDown | kJump);
-    ASSERT_EQ(pl_->Motion(), 28);
+    ASSERT_EQ(pl_->Motion(), PlayerMotion::DiveKick);
   };
   auto hopAttack = [&] {
     Step(kDown | kJump);
-    ASSERT_EQ(pl_->Motion(), 17);
+    ASSERT_EQ(pl_->Motion(), PlayerMotion::BackHop);
     Step(kAttack);
-    ASSERT_EQ(pl_->Motion(), 31);
+    ASSERT_EQ(pl_->Motion(), PlayerMotion::HopAttack);
   };
   auto fly = [&] {
     Step(kJump);
@@ -522,7 +525,7 @@ TEST_F(PlayerTest, MovesWithADirectionMirrorWithTheFacing) {
       {"hop attack: drift at its end",
        [&] {
          hopAttack();
-         ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 31; }, 0, 40));
+         ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::HopAttack; }, 0, 40));
        },
        [&] { return pl_->Vx(); }, -1.3f, 1.3f},
       {"flight forward: the move",
@@ -536,13 +539,15 @@ TEST_F(PlayerTest, MovesWithADirectionMirrorWithTheFacing) {
          fly();
          Step(forward());
        },
-       [&] { return static_cast<float>(pl_->Motion()); }, 20.0f, 20.0f},
+       [&] { return static_cast<float>(pl_->Motion()); }, static_cast<float>(PlayerMotion::FlyForward),
+       static_cast<float>(PlayerMotion::FlyForward)},
       {"flight backward: the motion",
        [&] {
          fly();
          Step(backward());
        },
-       [&] { return static_cast<float>(pl_->Motion()); }, 21.0f, 21.0f},
+       [&] { return static_cast<float>(pl_->Motion()); }, static_cast<float>(PlayerMotion::FlyBackward),
+       static_cast<float>(PlayerMotion::FlyBackward)},
       {"sub-weapon: the object faces the player",
        [&] {
          pl_->SetWeapon(0, 0);

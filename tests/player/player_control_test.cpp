@@ -14,7 +14,7 @@ namespace {
 constexpr float kJumpVy = 4.866667f, kGravity = 0.24f;
 
 // The first frame (0-based) of `frames` showing the motion, -1 when none does.
-int FirstFrameOf(const std::vector<int>& frames, int motion) {
+int FirstFrameOf(const std::vector<PlayerMotion>& frames, PlayerMotion motion) {
   const auto found = std::find(frames.begin(), frames.end(), motion);
   return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
 }
@@ -52,11 +52,11 @@ TEST_F(PlayerTest, JumpHeightDependsOnHoldingTheButtonSevenFrames) {
     Step(kJump);
     EXPECT_FLOAT_EQ(pl_->Y(), kJumpVy);
     EXPECT_FLOAT_EQ(pl_->Vy(), kJumpVy - kGravity);
-    EXPECT_EQ(pl_->Motion(), 10);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::JumpUp);
     EXPECT_EQ(pl_->JumpHold(), 6);
     EXPECT_FALSE(pl_->HasFlag(kPlayerGrounded));
     std::vector<float> heights{pl_->Y()};  // y at the end of each frame
-    std::vector<int> motions{pl_->Motion()};
+    std::vector<PlayerMotion> motions{pl_->Motion()};
     for (int k = 1; !pl_->HasFlag(kPlayerGrounded) && k < 200; ++k) {
       Step(k < r.heldFrames ? kJump : 0);
       EXPECT_EQ(pl_->JumpHold(), std::max(6 - k, -1)) << "frame " << k;
@@ -66,12 +66,12 @@ TEST_F(PlayerTest, JumpHeightDependsOnHoldingTheButtonSevenFrames) {
     const int apex = static_cast<int>(std::max_element(heights.begin(), heights.end()) - heights.begin());
     EXPECT_EQ(apex, r.apexFrame);
     EXPECT_NEAR(heights[apex], r.apexHeight, 1e-3f);
-    EXPECT_EQ(FirstFrameOf(motions, 11), r.apexMotionFrame) << "the apex motion starts once vy is below 2.8";
-    EXPECT_EQ(FirstFrameOf(motions, 12), r.apexFrame) << "the fall motion starts once vy is below 0";
+    EXPECT_EQ(FirstFrameOf(motions, PlayerMotion::JumpApex), r.apexMotionFrame) << "the apex motion starts once vy is below 2.8";
+    EXPECT_EQ(FirstFrameOf(motions, PlayerMotion::Fall), r.apexFrame) << "the fall motion starts once vy is below 0";
     EXPECT_EQ(static_cast<int>(heights.size()) - 1, r.landingFrame);
     EXPECT_TRUE(pl_->HasFlag(kPlayerGrounded));
     EXPECT_FLOAT_EQ(pl_->Y(), 0.0f);
-    EXPECT_EQ(pl_->Motion(), 16) << "the landing";
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::Landing) << "the landing";
   }
 }
 
@@ -124,14 +124,14 @@ TEST_F(PlayerTest, LedgeGraceWindowJumpsForSevenFramesThenStartsFlight) {
     Step(kRight | kJump);
     if (r.jumps) {
       EXPECT_FLOAT_EQ(pl_->Vy(), kJumpVy - kGravity);
-      EXPECT_EQ(pl_->Motion(), 13) << "a jump with a direction held";
+      EXPECT_EQ(pl_->Motion(), PlayerMotion::JumpForward) << "a jump with a direction held";
       EXPECT_TRUE(pl_->HasFlag(kPlayerMovingJump));
     } else {
       EXPECT_LT(pl_->Vy(), 0.0f);
     }
     EXPECT_EQ(pl_->HasFlag(kPlayerFlying), r.flies);
     if (r.flies) {
-      EXPECT_EQ(pl_->Motion(), 19);
+      EXPECT_EQ(pl_->Motion(), PlayerMotion::Hover);
       EXPECT_EQ(pl_->Magic(), 997);
       EXPECT_FLOAT_EQ(pl_->Vx(), 0.0f);
       EXPECT_FALSE(pl_->HasFlag(kPlayerCanFly));
@@ -173,7 +173,7 @@ TEST_F(PlayerTest, FlightEndsOnItsFrame333OrWhenTheGaugeIsEmpty) {
     EXPECT_FLOAT_EQ(pl_->Y(), y) << "hovering without input";
     Step();
     EXPECT_FALSE(pl_->HasFlag(kPlayerFlying));
-    EXPECT_EQ(pl_->Motion(), 12);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::Fall);
     EXPECT_EQ(pl_->Magic(), 1);
     // Once per airborne phase: another press in the air neither flies nor jumps.
     pl_->AddMagic(500);
@@ -193,17 +193,17 @@ TEST_F(PlayerTest, FlightMovesAtFixedSpeedsAndJumpEndsIt) {
   Step(kRight | kUp);
   EXPECT_FLOAT_EQ(pl_->X(), x + 1.3f);
   EXPECT_FLOAT_EQ(pl_->Y(), y + 1.3f);
-  EXPECT_EQ(pl_->Motion(), 20);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::FlyForward);
   Step(kLeft | kDown);
   EXPECT_FLOAT_EQ(pl_->X(), x);
   EXPECT_FLOAT_EQ(pl_->Y(), y);
-  EXPECT_EQ(pl_->Motion(), 21) << "flying backwards keeps the facing";
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::FlyBackward) << "flying backwards keeps the facing";
   EXPECT_EQ(pl_->Facing(), 0);
   Step();
-  EXPECT_EQ(pl_->Motion(), 23);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::StopFlyingBackward);
   Step(kJump);
   EXPECT_FALSE(pl_->HasFlag(kPlayerFlying));
-  EXPECT_EQ(pl_->Motion(), 12);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Fall);
 }
 
 TEST_F(PlayerTest, BackHopLeapsBackwardAndLandsBusy) {
@@ -217,7 +217,7 @@ TEST_F(PlayerTest, BackHopLeapsBackwardAndLandsBusy) {
     StandAt(0.0f, 0.0f);
     pl_->SetFacing(r.facing);
     Step(kDown | kJump);
-    EXPECT_EQ(pl_->Motion(), 17);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::BackHop);
     EXPECT_TRUE(pl_->HasFlag(kPlayerBusy));
     EXPECT_FLOAT_EQ(pl_->Vx(), r.vx);
     EXPECT_FLOAT_EQ(pl_->Y(), 2.5f);
@@ -228,11 +228,11 @@ TEST_F(PlayerTest, BackHopLeapsBackwardAndLandsBusy) {
     Step(kDown);
     EXPECT_FLOAT_EQ(pl_->X(), r.vx);
     ASSERT_TRUE(StepUntil([&] { return pl_->HasFlag(kPlayerGrounded); }));
-    EXPECT_EQ(pl_->Motion(), 18);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::BackHopLanding);
     EXPECT_TRUE(pl_->HasFlag(kPlayerBusy));
     EXPECT_FLOAT_EQ(pl_->Vx(), 0.0f);
-    ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 18; }));
-    EXPECT_EQ(pl_->Motion(), 0);
+    ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::BackHopLanding; }));
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::Stand);
     EXPECT_FALSE(pl_->HasFlag(kPlayerBusy));
   }
 }
@@ -255,10 +255,10 @@ TEST_F(PlayerTest, BackHopCancelsASwingFromItsFifthCell) {
     StandAt(0.0f, 0.0f);
     if (r.swing == kDown) Step(kDown);
     Step(r.swing | kAttack);
-    ASSERT_EQ(pl_->Motion(), r.swing == kDown ? 25 : 24);
+    ASSERT_EQ(pl_->Motion(), r.swing == kDown ? PlayerMotion::CrouchingAttack : PlayerMotion::StandingAttack);
     ASSERT_TRUE(StepUntil([&] { return pl_->CellIndex() == r.lastIndex && pl_->Wait() == 0; }, r.swing, 40));
     Step(kDown | kJump);  // Animate advances to lastIndex + 1 first
-    EXPECT_EQ(pl_->Motion() == 17, r.hops);
+    EXPECT_EQ(pl_->Motion() == PlayerMotion::BackHop, r.hops);
   }
 }
 
@@ -281,7 +281,7 @@ TEST_F(PlayerTest, DiveKickFallsAtItsSpeedInAndOutOfWater) {
     Steps(8, kJump);  // a held jump, high enough for a frame of the kick in the air
     Step();
     Step(kDown | kJump);
-    EXPECT_EQ(pl_->Motion(), 28);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::DiveKick);
     EXPECT_EQ(pl_->AttackType(), 3);
     EXPECT_FLOAT_EQ(pl_->Vx(), 3.5f);
     EXPECT_FLOAT_EQ(pl_->Vy(), -8.0f);
@@ -293,13 +293,13 @@ TEST_F(PlayerTest, DiveKickFallsAtItsSpeedInAndOutOfWater) {
     EXPECT_FLOAT_EQ(pl_->X(), x + r.dx);
     EXPECT_FLOAT_EQ(pl_->Vy(), r.vyAfter);
     ASSERT_TRUE(StepUntil([&] { return pl_->HasFlag(kPlayerGrounded); }));
-    EXPECT_EQ(pl_->Motion(), 29);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::DiveKickLanding);
     EXPECT_TRUE(pl_->HasFlag(kPlayerBusy));
     EXPECT_EQ(pl_->AttackType(), -1);
     EXPECT_FLOAT_EQ(pl_->Y(), 100.0f);
     // The dive-kick landing can be cancelled by the back hop.
     Step(kDown | kJump);
-    EXPECT_EQ(pl_->Motion(), 17);
+    EXPECT_EQ(pl_->Motion(), PlayerMotion::BackHop);
     world2_.floors.pop_back();
   }
 }
@@ -307,14 +307,14 @@ TEST_F(PlayerTest, DiveKickFallsAtItsSpeedInAndOutOfWater) {
 TEST_F(PlayerTest, DiveKickNeedsAirNoBusyNoFlightAnd150Magic) {
   StandAt(0.0f, 0.0f);
   Step(kDown | kJump);
-  EXPECT_EQ(pl_->Motion(), 17) << "on the ground the same input is the back hop";
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::BackHop) << "on the ground the same input is the back hop";
   pl_->Reset(true);
   StandAt(0.0f, 0.0f);
   Step(kJump);
   Step();
   pl_->AddMagic(147 - pl_->Magic());  // 149 once the frame's regeneration is added
   Step(kDown | kJump);
-  EXPECT_NE(pl_->Motion(), 28);
+  EXPECT_NE(pl_->Motion(), PlayerMotion::DiveKick);
   EXPECT_EQ(pl_->Magic(), 149);
   EXPECT_EQ(pl_->AttackType(), -1);
 }
@@ -385,7 +385,7 @@ TEST_F(PlayerTest, WaterEntryAndExitSplash) {
 TEST_F(PlayerTest, KnockBackMovesByItsVelocityAndAcceleration) {
   StandAt(0.0f, 0.0f);
   pl_->Damage(60, -1, 65, -6.8f, 5.2f, 0.18f, -0.24f, true);
-  EXPECT_EQ(pl_->Motion(), 27);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Hurt);
   EXPECT_EQ(pl_->Stun(), 60);
   EXPECT_EQ(pl_->Invincibility(), 65);
   EXPECT_EQ(pl_->Flash(), 15);
@@ -398,13 +398,14 @@ TEST_F(PlayerTest, KnockBackMovesByItsVelocityAndAcceleration) {
   EXPECT_FLOAT_EQ(pl_->X(), -6.8f + (-6.8f + 0.18f));
   EXPECT_FLOAT_EQ(pl_->Y(), 5.2f + (5.2f - 0.24f));
   EXPECT_EQ(pl_->Stun(), 58);
-  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() == 3; }));
+  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() == PlayerMotion::KnockBackLanding; }));
   EXPECT_FLOAT_EQ(pl_->Y(), 0.0f);
   EXPECT_EQ(pl_->Stun(), 0);
   EXPECT_TRUE(pl_->HasFlag(kPlayerGrounded));
   EXPECT_EQ(pl_->Airborne(), 0) << "landing from a knock-back ends the airborne phase";
   ASSERT_TRUE(StepUntil([&] { return !pl_->HasFlag(kPlayerBusy); }));
-  EXPECT_EQ(pl_->Motion(), 9) << "the landing ends crouched, and without down held the player rises";
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::RiseFromCrouch)
+      << "the landing ends crouched, and without down held the player rises";
   Step();
   Step(kJump);
   EXPECT_FLOAT_EQ(pl_->Vy(), kJumpVy - kGravity) << "a normal jump, not a flight, after the landing";
@@ -416,7 +417,7 @@ TEST_F(PlayerTest, NoGraceJumpAfterAKnockBackAndAHitEndsFlight) {
   pl_->Damage(3, -1, 65, -1.0f, 5.2f, 0.0f, -0.24f, false);
   Steps(3);
   EXPECT_EQ(pl_->Stun(), 0);
-  EXPECT_EQ(pl_->Motion(), 12) << "the stun ran out in the air";
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Fall) << "the stun ran out in the air";
   EXPECT_FALSE(pl_->HasFlag(kPlayerBusy));
   EXPECT_GT(pl_->Y(), 0.0f);
   Step(kJump);

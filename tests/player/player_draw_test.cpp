@@ -75,7 +75,7 @@ TEST_F(PlayerDrawTest, HopDrawsFadingAfterImagesOfTheLastSixFrames) {
     Step();
     pl_->Draw();
   }
-  ASSERT_EQ(pl_->Motion(), 17);
+  ASSERT_EQ(pl_->Motion(), PlayerMotion::BackHop);
   const auto b = DrawOnce();
   ASSERT_EQ(b.size(), 7u);
   for (int k = 0; k < 6; ++k) {

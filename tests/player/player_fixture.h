@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 #include "player/player_host.h"
 #include "support/null_world.h"
 #include "support/pad_words.h"
+
+namespace vq {
+// Failed checks show a motion by its number.
+inline void PrintTo(PlayerMotion motion, std::ostream* os) { *os << static_cast<int>(motion); }
+}  // namespace vq
 
 namespace vq::test {
 

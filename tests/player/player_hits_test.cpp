@@ -17,14 +17,14 @@ TEST_F(PlayerTest, ASwingStrikesOncePerAttack) {
   StandAt(0.0f, 0.0f);
   CObject* dummy = SpawnAt(*manager_, "dummy", 0.0f, 0.0f);
   Step(kAttack);
-  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 24; }, 0, 40));
+  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::StandingAttack; }, 0, 40));
   EXPECT_EQ(dummy->HP, 900) << "six active frames, one hit";
   Step(kAttack);
-  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 24; }, 0, 40));
+  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::StandingAttack; }, 0, 40));
   EXPECT_EQ(dummy->HP, 800) << "a new swing strikes again";
   pl_->SetFacing(1);
   Step(kAttack);
-  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 24; }, 0, 40));
+  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::StandingAttack; }, 0, 40));
   EXPECT_EQ(dummy->HP, 800) << "facing away, the box is on the other side";
 }
 
@@ -35,9 +35,9 @@ TEST_F(PlayerTest, DiveKickBouncesOffWhatItStrikes) {
   Step();
   CObject* dummy = SpawnAt(*manager_, "dummy", -40.0f, pl_->Y() - 40.0f);
   Step(kDown | kJump);
-  ASSERT_EQ(pl_->Motion(), 28);
-  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != 28; }, 0, 20));
-  EXPECT_EQ(pl_->Motion(), 30);
+  ASSERT_EQ(pl_->Motion(), PlayerMotion::DiveKick);
+  ASSERT_TRUE(StepUntil([&] { return pl_->Motion() != PlayerMotion::DiveKick; }, 0, 20));
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Bounce);
   EXPECT_EQ(dummy->HP, 970);
   EXPECT_EQ(pl_->AttackType(), -1);
   EXPECT_TRUE(pl_->HasFlag(kPlayerCanFly));
@@ -49,7 +49,7 @@ TEST_F(PlayerTest, AnEnemyAttackKnocksThePlayerBackAndLeavesItInvincible) {
   SpawnAt(*manager_, "spike", 0.0f, 0.0f);
   Step();
   EXPECT_EQ(pl_->Health(), 90);
-  EXPECT_EQ(pl_->Motion(), 27);
+  EXPECT_EQ(pl_->Motion(), PlayerMotion::Hurt);
   EXPECT_EQ(pl_->Stun(), 20);
   EXPECT_EQ(pl_->Invincibility(), 65);
   Steps(30);
