@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/text.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "scenes/title.h"
 
 namespace vq {
@@ -229,6 +229,7 @@ std::unique_ptr<CScene> COption::Run() {
         }
         if (Pressed(gameButton::Decide)) {
           if (row == kRowRestore) {
+            // SE 40 and not config.ini's 60 is on purpose: players know these restored values.
             const int defaults[kValueRows] = {3, 1, 40, 40, 60};
             for (int i = 0; i < kValueRows; ++i) values[i] = defaults[i];
             play(decideSound_);
