@@ -39,7 +39,7 @@ function(vq_add_test name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/leak_check_at_end.cpp)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen" LABELS ${TEST_LABEL})
+                       PROPERTIES LABELS ${TEST_LABEL} ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
 endfunction()
 
 # A benchmark program: prints figures, never asserts on time.
