@@ -10,10 +10,10 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "${VQ_SANITIZE:-0}" = "1" ]; then
   build=build-sanitize
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON -DVQ_WERROR=ON
 else
   build=build
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_WERROR=ON
 fi
 cmake --build "$build" -j"$jobs"
 

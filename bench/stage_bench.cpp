@@ -38,7 +38,7 @@
 #include "platform/random.h"
 #include "platform/renderer3d.h"
 #include "player/player.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "stage/camera.h"
 #include "stage/map.h"
 #include "stage/model.h"

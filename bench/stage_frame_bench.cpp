@@ -29,7 +29,7 @@
 #include "define/sound_lists.h"
 #include "game/game.h"
 #include "player/player.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "object/object_manager.h"
 #include "object/object_preset.h"
 #include "platform/backend.h"

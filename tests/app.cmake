@@ -1,11 +1,11 @@
 # Tests of start-up and the game executable as a whole.
-vq_add_test(game_e2e_test app/game_e2e_test.cpp)
+vq_add_test(game_e2e_test LABEL slow app/game_e2e_test.cpp)
 target_compile_definitions(game_e2e_test PRIVATE VQ_GAME_EXECUTABLE="$<TARGET_FILE:quellvarinostrade>"
                                                  VQ_GAME_DIR="${CMAKE_BINARY_DIR}/game")
 add_dependencies(game_e2e_test quellvarinostrade)
 add_dependencies(game_e2e_test demo_content)
-vq_add_test(app_options_test app/options_test.cpp)
+vq_add_test(app_options_test LABEL fast app/options_test.cpp)
 # Installs the game into a temporary prefix and plays the installed copy.
-vq_add_test(app_install_test app/install_test.cpp)
+vq_add_test(app_install_test LABEL slow app/install_test.cpp)
 target_compile_definitions(app_install_test PRIVATE VQ_CMAKE_COMMAND="${CMAKE_COMMAND}" VQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(app_install_test quellvarinostrade vqarc demo_content)

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "archive/rc4.h"
+#include "core/field_numbers.h"
 #include "core/safe_write.h"
 #include "core/score.h"
-#include "define/define_file.h"
 #include "platform/file.h"
 #include "platform/log.h"
 

@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 #include "player/player.h"
 #include "scenario/scenario.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "scenes/weapon_select.h"
 #include "stage/camera.h"
 #include "stage/map.h"

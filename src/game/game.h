@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "app/scene.h"
+#include "core/scene.h"
 #include "object/object_world.h"
 #include "player/player_host.h"
 #include "scenario/scenario_host.h"

@@ -1,5 +1,4 @@
 list(APPEND VQ_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/content_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pause_menu.cpp

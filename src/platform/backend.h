@@ -11,7 +11,6 @@
 
 namespace vq {
 class CRenderer3D;
-class CAudioDevice;
 }  // namespace vq
 
 namespace vq::platform {
@@ -86,7 +85,8 @@ class CBackend {
   // The window's icon from RGBA pixels, top row first (a backend without a window ignores it).
   virtual void SetWindowIcon(int width, int height, const std::uint8_t* rgba) = 0;
 
-  // 3D drawing and the audio device, when the backend offers them.
+  // 3D drawing, when the backend offers it. Sound is not part of this contract: the audio
+  // device is opened by platform/audio/ itself, beside the SDL backend only.
   virtual CRenderer3D* Renderer3D() { return nullptr; }
 };
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
 
 namespace vq {
 namespace {
@@ -214,11 +213,5 @@ void SetJoypadInputToKeyInput(std::uint32_t padMask, int key) {
 }
 
 void ResetJoypadKeyMapping() { Map() = DefaultKeyMap(); }
-
-void SetHeadlessKeyState(int key, bool down) {
-  if (key >= 0 && key < kKeyCount) platform::HeadlessDevices().keys[key] = down ? 1 : 0;
-}
-
-void SetHeadlessPadBits(std::uint32_t bits) { platform::HeadlessDevices().padBits = bits; }
 
 }  // namespace vq

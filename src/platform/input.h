@@ -83,8 +83,4 @@ void ResetJoypadKeyMapping();
 // Combines raw pad bits with a keyboard picture through the current mapping.
 std::uint32_t CombinePadWithKeyboard(std::uint32_t padBits, const std::uint8_t keys[kKeyCount]);
 
-// Headless backend: what the "devices" report (tests and replays set it).
-void SetHeadlessKeyState(int key, bool down);
-void SetHeadlessPadBits(std::uint32_t bits);
-
 }  // namespace vq

@@ -631,6 +631,8 @@ void CPlayer::SetWater(int value) {
   water_ = value;
 }
 
+// Kept on purpose: while a scenario blocks the right key the box is empty, so nothing can strike
+// the player; scripts use that key's block as the switch.
 void CPlayer::UpdateHitBox() {
   const int x = static_cast<int>(x_), y = static_cast<int>(y_);
   if (buttonBlocked[kPadRight] == 1) {

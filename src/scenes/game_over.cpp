@@ -6,7 +6,7 @@
 #include "define/sound_lists.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "scenes/screen_scenario.h"
 
 namespace vq {

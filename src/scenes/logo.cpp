@@ -5,7 +5,7 @@
 #include "core/input.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 
 namespace vq {
 CLogo::CLogo() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/scene.h"
+#include "core/scene.h"
 
 namespace vq {
 

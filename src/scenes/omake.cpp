@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "scenes/title.h"
 
 namespace vq {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/scene.h"
+#include "core/scene.h"
 #include "scenes/screen_scenario.h"
 
 namespace vq {

@@ -9,7 +9,7 @@
 #include "platform/movie.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 
 namespace vq {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "app/scene.h"
+#include "core/scene.h"
 
 namespace vq {
 

@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/text.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "scenes/title.h"
 
 namespace vq {
@@ -214,6 +214,7 @@ void COption::MenuInput(runState& st) {
   ValueInput(st);
   if (Pressed(gameButton::Decide)) {
     if (st.row == kRowRestore) {
+      // SE 40, not config.ini's default of 60: the restore keeps the original game's values.
       const int defaults[kValueRows] = {3, 1, 40, 40, 60};
       for (int i = 0; i < kValueRows; ++i) st.values[i] = defaults[i];
       Play(decideSound_);

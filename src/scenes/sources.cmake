@@ -3,7 +3,6 @@ list(APPEND VQ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/opening.cpp
   ${CMAKE_CURRENT_LIST_DIR}/title.cpp
   ${CMAKE_CURRENT_LIST_DIR}/option.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scene_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stage_select.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weapon_select.cpp
   ${CMAKE_CURRENT_LIST_DIR}/omake.cpp

@@ -13,7 +13,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 
 namespace vq {
 int LoadMenuSound(const char* path) {
@@ -110,7 +110,8 @@ std::unique_ptr<CScene> CTitle::Run() {
                        : item == 0 ? SceneId::Game
                        : item == 1 ? SceneId::StageSelect
                                    : SceneId::Option;
-  // A screen this build does not have yet brings the title back rather than ending the game.
+  // A screen that is not registered (tests register only those they need) brings the title back rather
+  // than ending the game.
   if (!HasScene(next)) return MakeScene(SceneId::Title);
   return MakeScene(next, 0);
 }

@@ -4,7 +4,7 @@
 // never part of the scene chain.
 #include <array>
 
-#include "app/scene.h"
+#include "core/scene.h"
 #include "scenes/screen_scenario.h"
 
 namespace vq {

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "app/scene_loop.h"
 #include "core/exit.h"
 #include "core/frame.h"
-#include "app/scene.h"
+#include "core/scene.h"
 #include "core/sintable.h"
 #include "platform/platform.h"
 #include "support/test_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene.h"
+#include "core/scene.h"
 #include "core/frame.h"
 #include "core/input.h"
 #include "platform/graphics.h"

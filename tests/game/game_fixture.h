@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scene.h"
+#include "core/scene.h"
 #include "game/game.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "support/marker_scene.h"
 #include "support/pad_words.h"
 #include "support/test_support.h"

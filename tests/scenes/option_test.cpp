@@ -14,7 +14,7 @@
 #include "platform/input.h"
 #include "platform/text.h"
 #include "scenes/option.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "scene_test_support.h"
 #include "support/test_support.h"
 

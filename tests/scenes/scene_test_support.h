@@ -21,7 +21,7 @@
 #include "core/input.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "support/marker_scene.h"
 #include "support/pad_words.h"
 #include "support/test_support.h"

@@ -13,7 +13,7 @@
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
 #include "scenes/opening.h"
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 #include "scenes/title.h"
 #include "scene_test_support.h"
 #include "support/test_support.h"

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "app/scene.h"
-#include "scenes/scene_links.h"
+#include "core/scene.h"
+#include "core/scene_links.h"
 
 namespace vq::test {
 

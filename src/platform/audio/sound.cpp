@@ -116,6 +116,7 @@ void ServiceAudio() {
   SoundSystem& s = System();
   if (!s.deviceTried) {
     s.deviceTried = true;
+    // The device is SDL's and not part of the backend contract: headless runs stay silent.
     if (GetBackendKind() == BackendKind::Sdl) OpenAudioDevice();
   }
   for (const std::string& message : Mixer().TakeMessages()) LogWarning("%s", message.c_str());

@@ -1,4 +1,4 @@
-#include "scenes/scene_links.h"
+#include "core/scene_links.h"
 
 #include <array>
 

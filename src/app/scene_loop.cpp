@@ -1,23 +1,13 @@
-#include "app/scene.h"
+#include "app/scene_loop.h"
 
 #include "core/exit.h"
 #include "core/frame.h"
+#include "core/scene_links.h"
 #include "core/write_notice.h"
 #include "platform/log.h"
 #include "platform/memory_use.h"
-#include "scenes/scene_links.h"
 
 namespace vq {
-
-namespace {
-CScene* currentScreen = nullptr;
-}  // namespace
-
-CScene* CurrentScreen() { return currentScreen; }
-
-screenScope::screenScope(CScene* screen) : previous_(currentScreen) { currentScreen = screen; }
-
-screenScope::~screenScope() { currentScreen = previous_; }
 
 void RunSceneLoop(std::unique_ptr<CScene> first) {
   std::unique_ptr<CScene> current = std::move(first);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/scene.h"
+#include "core/scene.h"
 
 namespace vq {
 

@@ -11,10 +11,6 @@ class CScene {
   virtual std::unique_ptr<CScene> Run() = 0;
 };
 
-// Runs scenes for as long as the process lives. A scene that returns no successor
-// ends the process with exit code 0.
-[[noreturn]] void RunSceneLoop(std::unique_ptr<CScene> first);
-
 // The screen playing now, for development tools that watch the game (the autopilot): the
 // scene the loop runs, or a screen a scene runs inside itself (the weapon select inside
 // stage play) while a screenScope for it lives. Null before the loop starts.

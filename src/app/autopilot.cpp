@@ -1,9 +1,9 @@
-#include "game/autopilot.h"
+#include "app/autopilot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/scene.h"
+#include "core/scene.h"
 #include "core/config.h"
 #include "core/frame.h"
 #include "game/game.h"
