@@ -1,6 +1,8 @@
 """Scenery: map models (glTF), their textures and backgrounds, and the 3D object models."""
+import glob
 import json
 import math
+import os
 import random
 import shutil
 import struct
@@ -64,6 +66,46 @@ for _n, _theme in zip(range(2, 9), ["ruins", "cave", "forest", "castle", "ruins"
     MAPS["mp0%d001" % _n] = (_theme,) + stage_terrain(100 + _n) + (None,)
     MAPS["mp0%d002" % _n] = ("arena", [(-400, 1400, 0)], [(250, 400, 80), (900, 1050, 80)], None)
 MAP_END = {name: max(g[1] for g in v[1]) for name, v in MAPS.items()}
+
+DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+
+# Nothing in the front layer may stand within this many units (along x) of a point where the
+# heroine appears. A front post stands 220 units before the play line, so seen from the camera
+# (520 units back, up to 140 units ahead of her) it can hide her from about 40 to 80 units away.
+CLEAR_OF_ENTRY = 120
+
+
+def entry_points():
+    """x of every point where the heroine appears, by map: the start point (where she also comes
+    back after losing a life), the targets of jump zones and of scripted map jumps, read from the
+    hand-written maps and scenarios."""
+    points = {}
+    for path in sorted(glob.glob(os.path.join(DATA, "map", "*.srm"))):
+        name = os.path.basename(path)[:-4]
+        for line in open(path, encoding="latin-1"):
+            key, _, value = line.partition("=")
+            key, fields = key.strip(), [f.strip() for f in value.split(",")]
+            if key == "default_point":
+                points.setdefault(name, set()).add(float(fields[0]))
+            elif key.startswith("jump_map_point_") and key != "jump_map_point_total":
+                points.setdefault(fields[0], set()).add(float(fields[1]))
+    for path in sorted(glob.glob(os.path.join(DATA, "scenario", "*.sce"))):
+        for line in open(path, encoding="latin-1"):
+            fields = [f.strip() for f in line.split(",")]
+            if fields[0] == "jump_map" and len(fields) > 2:
+                points.setdefault(fields[1], set()).add(float(fields[2]))
+    return points
+
+
+ENTRY_POINTS = entry_points()
+for _n in MAPS:
+    if not ENTRY_POINTS.get(_n):
+        raise SystemExit("%s: no start point or jump target found in %s" % (_n, DATA))
+
+
+def clear_of_entries(name, x0, x1):
+    """Whether the x range x0..x1 of a front-layer box keeps clear of every entry point of the map."""
+    return all(x1 + CLEAR_OF_ENTRY <= p or x0 - CLEAR_OF_ENTRY >= p for p in ENTRY_POINTS.get(name, ()))
 
 
 class Gltf:
@@ -244,11 +286,16 @@ def map_model(name):
         h = ground_height(ground, x)
         lamps.append((x - 14, h + 130, x + 14, h + 158, 60, 1, 1))
     g.node("lamps_d2_l", geom_quads(lamps), mat("tx_lamp"))
-    # front layer: posts close to the camera
+    # front layer: posts close to the camera, none where the heroine appears
     posts = []
     for x in range(x_min + 400, x_max, 640):
         h = ground_height(ground, x)
-        posts.append((x - 10, -400, -230, x + 10, h + 60, -210))
+        if clear_of_entries(name, x - 10, x + 10):
+            posts.append((x - 10, -400, -230, x + 10, h + 60, -210))
+    if water:  # the water's front face covers her only while she wades
+        x0, x1, _y = water
+        if not clear_of_entries(name, x0, x1):
+            raise SystemExit("%s: the water in front of the play line covers an entry point" % name)
     g.node("posts_d", geom_boxes(posts), mat("tx_bark" if theme in ("forest", "village") else "tx_stone"))
     g.save("model\\%s.gltf" % name)
 
