@@ -166,11 +166,13 @@ def gameover_picture():
 
 # ---------------------------------------------------------------- scenario pictures
 
+# Stage k's name is entry k - 1; each names the look of the stage's level (the themes of MAPS in
+# models.py: 1 forest, 2 ruins at sunset, 3 cave, 4 forest, 5 castle, 6 ruins, 7 sky, 8 castle).
 STAGE_NAMES = {
-    "Japanese": ["旅立ちの森", "沈んだ洞窟", "風の遺跡", "迷いの森", "赤い城壁", "崩れた回廊", "雲の上の道", "月影の城", "月の間"],
-    "English": ["The Old Forest", "The Sunken Cave", "Ruins of the Wind", "The Lost Wood", "The Red Rampart",
+    "Japanese": ["旅立ちの森", "風の遺跡", "沈んだ洞窟", "迷いの森", "赤い城壁", "崩れた回廊", "雲の上の道", "月影の城", "月の間"],
+    "English": ["The Old Forest", "Ruins of the Wind", "The Sunken Cave", "The Lost Wood", "The Red Rampart",
                 "The Broken Hall", "Road Above the Clouds", "Castle of the Moonshadow", "The Moon Chamber"],
-    "French": ["La Vieille Forêt", "La Grotte Engloutie", "Ruines du Vent", "Le Bois Perdu", "Le Rempart Rouge",
+    "French": ["La Vieille Forêt", "Ruines du Vent", "La Grotte Engloutie", "Le Bois Perdu", "Le Rempart Rouge",
                "Le Couloir Brisé", "La Route des Nuages", "Château de l'Ombre-Lune", "La Chambre de la Lune"],
 }
 CLEAR_TEXT = {"Japanese": "ステージクリア", "English": "STAGE CLEAR", "French": "ÉTAPE TERMINÉE"}
