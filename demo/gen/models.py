@@ -64,7 +64,8 @@ MAPS = {
 }
 for _n, _theme in zip(range(2, 9), ["ruins", "cave", "forest", "castle", "ruins", "sky", "castle"]):
     MAPS["mp0%d001" % _n] = (_theme,) + stage_terrain(100 + _n) + (None,)
-    MAPS["mp0%d002" % _n] = ("arena", [(-400, 1400, 0)], [(250, 400, 80), (900, 1050, 80)], None)
+    # the boss room keeps its stage's look: the same flat floor and two ledges in each
+    MAPS["mp0%d002" % _n] = (_theme, [(-400, 1400, 0)], [(250, 400, 80), (900, 1050, 80)], None)
 MAP_END = {name: max(g[1] for g in v[1]) for name, v in MAPS.items()}
 
 DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
@@ -251,7 +252,7 @@ def map_model(name):
     g = Gltf()
     mat = lambda t: t
     if (deco == "clouds" or theme == "sky") and not water:
-        g.node("clouds_l", geom_quads([(x_min - 600, 420, x_max + 600, 700, 300, (x_max - x_min + 1200) / 512.0, 1)]),
+        g.node("clouds_l", geom_quads([(x_min - 1000, 420, x_max + 1000, 700, 300, (x_max - x_min + 2000) / 512.0, 1)]),
                mat("tx_cloud"))
     if water:
         x0, x1, y = water
@@ -260,15 +261,18 @@ def map_model(name):
     coll = [(x0, -400, -100, x1, y, 100) for x0, x1, y in ground]
     coll += [(x0, y - 16, -100, x1, y, 100) for x0, x1, y in plats]
     g.node("CA", geom_boxes(coll + walls), mat("tx_stone"))
-    g.node("ground", geom_boxes([(x0, -400, -140, x1, y, 140) for x0, x1, y in ground]), mat(tground))
+    # The land seen goes on past the end walls (the collision does not), so a camera at either end of
+    # the map, or the stage result's, which keeps following the heroine, never looks into the void.
+    seen = [(x_min - 900, x_min, ground[0][2])] + list(ground) + [(x_max, x_max + 900, ground[-1][2])]
+    g.node("ground", geom_boxes([(x0, -400, -140, x1, y, 140) for x0, x1, y in seen]), mat(tground))
     if tground == "tx_dirt":  # a turf cap on earth
-        g.node("turf", geom_boxes([(x0, y - 18, -142, x1, y + 1, 142) for x0, x1, y in ground]), mat("tx_grass"))
+        g.node("turf", geom_boxes([(x0, y - 18, -142, x1, y + 1, 142) for x0, x1, y in seen]), mat("tx_grass"))
     g.node("platforms", geom_boxes([(x0, y - 16, -60, x1, y, 60) for x0, x1, y in plats]), mat(tplat))
     g.node("end_walls", geom_boxes(walls), mat(tback))
     # a low wall far behind the play line; the background picture shows above it (caves and
     # the sky road are closed all the way up)
     top = 900 if theme in ("cave", "sky") else max(g_[2] for g_ in ground) + 230
-    g.node("backdrop", geom_quads([(x_min - 600, -300, x_max + 600, top, 320, (x_max - x_min + 1200) / 256.0,
+    g.node("backdrop", geom_quads([(x_min - 1000, -300, x_max + 1000, top, 320, (x_max - x_min + 2000) / 256.0,
                                     (top + 300) / 256.0)]), mat(tback))
     # middle layer: trees or pillars standing behind the play line
     quads = []

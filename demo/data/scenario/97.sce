@@ -1,10 +1,12 @@
-; Stage result: a banner and a word from Ryn over the tally.
+; Stage result: the labelled panel under the engine's digits, a banner and a word from Ryn.
 player_control_on
-img,0,clear.png,400,420,0,1,0,zoom_in,0
+img,0,result.png,0,0,0,1,0,fade_in,0
+img,1,clear.png,400,420,0,1,0,zoom_in,0
 play_scnvoice,clear.ogg,230
-img,1,sparkle.png,210,400,0,1,0,pulse,0
-img,2,sparkle.png,590,400,0,1,0,pulse,0
+img,2,sparkle.png,210,400,0,1,0,pulse,0
+img,3,sparkle.png,590,400,0,1,0,pulse,0
 wait,420
+mcr,1,fade_out,0
 mcr,0,fade_out,0
 wait,30
 end
