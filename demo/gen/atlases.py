@@ -37,7 +37,8 @@ def fitted(label, width, size, font, narrow=FONT_COND, least=13):
             s_ -= 1
         return s_
     s_ = largest(font)
-    if s_ < least and narrow and narrow != font:
+    # the narrow font has no Japanese glyphs
+    if s_ < least and narrow and narrow != font and not is_ja(label):
         n = largest(narrow)
         if n > s_:
             return narrow, n
