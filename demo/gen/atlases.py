@@ -1,6 +1,6 @@
 """Front-end atlases: menu and select labels, the options screen, digits and the HUD gauge."""
 from .common import (FONT_COND, FONT_JA, FONT_SANS, FONT_SERIF, DIM, GOLD, INK, LANGS, PALE, draw, im,
-                     label_cell, text)
+                     label_cell, run, text)
 from .motifs import night_scene, portrait_mvg
 
 
@@ -23,17 +23,47 @@ def fit_size(label, width, size):
     return max(9, min(size, int(width / (per_char * max(1, len(label))))))
 
 
-def atlas_rows(width, rows, size=18, font=FONT_SANS, cell_w=128, cell_h=32):
-    """Atlas of (y, label) rows: the selected form at x 0, the normal form at x cell_w."""
+def text_width(label, font, size):
+    """Width in pixels of label drawn by ImageMagick in font at size points."""
+    return int(run(["convert", "-font", font, "-pointsize", str(size), "label:" + label, "-format", "%w", "info:"]))
+
+
+def fitted(label, width, size, font, narrow=FONT_COND, least=13):
+    """(font, size) that keeps label within width pixels, measured: the largest size up to size in
+    font, else in the narrow font when that is larger, never below 9 points."""
+    def largest(f):
+        s_ = size
+        while s_ > 9 and text_width(label, f, s_) > width:
+            s_ -= 1
+        return s_
+    s_ = largest(font)
+    # the narrow font has no Japanese glyphs
+    if s_ < least and narrow and narrow != font and not is_ja(label):
+        n = largest(narrow)
+        if n > s_:
+            return narrow, n
+    return font, s_
+
+
+def atlas_rows(width, rows, size=18, font=FONT_SANS, cell_w=128, cell_h=32, backing=False):
+    """Atlas of (y, label) rows: the selected form at x 0, the normal form at x cell_w. With backing,
+    each form stands on a dark plate with gold sides filling its cell, so that rows drawn one under
+    another (the pause menu, the title) read as one panel and a row drawn alone as a card."""
     h = max(y for y, _ in rows) + cell_h
     m = []
+    if backing:
+        for y, _ in rows:
+            for x in (0, cell_w):
+                m += ["fill rgba(8,12,24,0.86)", "rectangle %d,%d %d,%d" % (x, y, x + cell_w - 1, y + cell_h - 1),
+                      "fill %s" % GOLD, "rectangle %d,%d %d,%d" % (x, y, x + 1, y + cell_h - 1),
+                      "rectangle %d,%d %d,%d" % (x + cell_w - 2, y, x + cell_w - 1, y + cell_h - 1)]
     for y, _ in rows:
         m += ["fill rgba(232,176,74,0.28)", "roundrectangle 2,%d %d,%d 6,6" % (y + 3, cell_w - 3, y + cell_h - 4),
               "fill %s" % GOLD, "polygon 6,%d 13,%d 6,%d" % (y + 10, y + 16, y + 22)]
     args = ["-size", "%dx%d" % (width, h), "xc:none"] + draw(m)
     for y, label in rows:
-        f = FONT_JA if is_ja(label) else font
-        sz = fit_size(label, cell_w - 22, size)
+        # the gold marker takes the cell's first 14 pixels; the text stays in the 108 after it
+        f, sz = fitted(label, cell_w - 20, size, FONT_JA if is_ja(label) else font)
         args += label_cell(10, y, cell_w - 10, cell_h, label, sz, "#fff6dc", f, stroke="#5a3a00", sw=3)
         args += label_cell(cell_w + 4, y, cell_w - 4, cell_h, label, sz, "#9aa7c2", f, stroke="#101828", sw=3)
     return args
@@ -46,7 +76,7 @@ MENU_LABELS = {
                 "EPISODE 1", "EPISODE 2", "EPISODE 3", "EPISODE 4", "YES", "NO"],
     "Japanese": ["はじめから", "ポーズ", "つづける", "リトライ", "タイトルへ", "おわる", "オプション", "おまけ",
                  "エピソード１", "エピソード２", "エピソード３", "エピソード４", "はい", "いいえ"],
-    "French": ["NOUVELLE PARTIE", "PAUSE", "CONTINUER", "RECOMMENCER", "TITRE", "QUITTER", "OPTIONS", "BONUS",
+    "French": ["COMMENCER", "PAUSE", "CONTINUER", "RECOMMENCER", "TITRE", "QUITTER", "OPTIONS", "BONUS",
                "ÉPISODE 1", "ÉPISODE 2", "ÉPISODE 3", "ÉPISODE 4", "OUI", "NON"],
 }
 
@@ -54,7 +84,9 @@ MENU_LABELS = {
 def menu_atlas():
     for lang in LANGS:
         rows = [(32 * k, label) for k, label in enumerate(MENU_LABELS[lang])]
-        im(atlas_rows(256, rows), system_path(lang, "menu.png"))
+        # the pause menu and the extras chooser draw these rows on the dimmed game with no
+        # picture of their own behind them
+        im(atlas_rows(256, rows, backing=True), system_path(lang, "menu.png"))
 
 
 def arrow_mvg(x, y, w, h, left, colour):
@@ -66,7 +98,7 @@ def arrow_mvg(x, y, w, h, left, colour):
 SELECT_WORDS = {  # stage label, stage select caption, OK button, weapon select texts 0 and 1
     "English": ("STAGE %d", "SELECT STAGE", "OK", "Choose up to three weapons", "Ready? Press OK"),
     "Japanese": ("ステージ %d", "ステージ選択", "決定", "武器を3つまで選んでください", "準備ができたら決定"),
-    "French": ("ÉTAPE %d", "CHOIX DE L'ÉTAPE", "OK", "Choisissez jusqu'à trois armes", "Prêt ? Appuyez sur OK"),
+    "French": ("ÉTAPE %d", "CHOIX DE L'ÉTAPE", "OK", "Choisissez jusqu'à trois armes", "Prêt ? Validez"),
 }
 
 
@@ -92,11 +124,14 @@ def select_atlases_for(lang):
     # band (0,225) 64x32: a dark strip with a gold edge
     m += ["fill #0b1222", "rectangle 0,225 63,256", "fill %s" % GOLD, "rectangle 0,225 63,226",
           "rectangle 0,255 63,256"]
-    # portrait (0,0) 160x160
-    m += portrait_mvg(0, 0, 160)
-    # panel (320,128) 704x128
-    m += ["fill rgba(12,18,34,0.88)", "roundrectangle 321,129 1022,254 14,14",
-          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 323,131 1020,252 12,12",
+    # portrait (0,0) 160x160, drawn at the top-left corner over the top band: a medallion with its
+    # own border rather than a square cut by the screen's edges
+    m += portrait_mvg(8, 4, 148)[2:]
+    m += ["stroke %s" % GOLD, "stroke-width 3", "fill none", "circle 82,78 82,5", "stroke none"]
+    # panel (320,128) 704x128, drawn at (97,337): the bottom band covers the screen from y 448, so
+    # the panel ends above it (atlas row 236 is screen row 445) and clear of the right edge
+    m += ["fill rgba(12,18,34,0.88)", "roundrectangle 321,129 1020,236 14,14",
+          "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 323,131 1018,234 12,12",
           "stroke none"]
     # OK button (896,64) 128x64
     m += ["fill #2f5d2a", "roundrectangle 900,68 1019,123 12,12",
@@ -115,8 +150,12 @@ def select_atlases_for(lang):
           "polygon 142,200 178,200 178,222 188,222 160,252 132,222 142,222", "stroke none"]
     args = ["-size", "1024x288", "xc:none"] + draw(m)
     args += label_cell(904, 68, 116, 56, ok, 30 if ok == "OK" else 26, PALE, f, stroke="#173015", sw=4)
-    args += label_cell(192, 0, 272, 32, text0, fit_size(text0, 264, 17), PALE, f, INK, 3)
-    args += label_cell(192, 32, 192, 32, text1, fit_size(text1, 186, 17), GOLD, f, INK, 3)
+    # The help texts slide in and stop at x -32 (text 0, 272 wide) and x 640 (text 1, 192 wide): only
+    # atlas columns 224..463 and 192..351 are on screen then, so the words keep inside those.
+    f0, s0 = fitted(text0, 228, 17, f)
+    args += label_cell(228, 0, 232, 32, text0, s0, PALE, f0, INK, 3, "west")
+    f1, s1 = fitted(text1, 148, 17, f)
+    args += label_cell(198, 32, 152, 32, text1, s1, GOLD, f1, INK, 3, "west")
     im(args, system_path(lang, "select01.png"))
 
 
@@ -126,8 +165,11 @@ OPTION_ROWS = ["STOCK", "DIFFICULTY", "BGM", "SE", "VOICE", "DEFAULT", "", "BUTT
 # The options panel, as drawn into option.png: outer edge and gold border (x0, y0, x1, y1). The
 # difficulty labels of k_menu.png are drawn at x 398, 465 and 532 (up to 64 pixels wide each),
 # so the border stands clear of x 596.
-PANEL_OUTER = (224, 84, 608, 408)
-PANEL_BORDER = (228, 88, 604, 404)
+# The panel reaches below the key prompt (k_menu.png rows 0..4, drawn at (202, 384) while keys
+# are assigned, words in their lower half, below the EXIT row that ends at y 400) and the
+# no-controller notice the engine writes at y 418.
+PANEL_OUTER = (224, 84, 608, 444)
+PANEL_BORDER = (228, 88, 604, 440)
 
 OPTION_WORDS = {  # heading, then the labels of option_m.png rows 0..7
     "English": ("OPTIONS", ["STOCK", "LEVEL", "MUSIC", "EFFECTS", "VOICE", "DEFAULTS", "BUTTONS", "EXIT"]),
@@ -276,11 +318,14 @@ def gauge_picture():
           "circle 159,159 159,133", "stroke none"]
     # delayed health bar (0,289,240,15)
     m += ["fill #f0d070", "rectangle 0,290 239,299"]
-    # boss frame (0,305,512,80) drawn at (288,405); its bar at (483,440) = (195,35) inside, icon at (442,5)
-    m += ["fill rgba(20,6,10,0.82)", "polygon 20,305 511,305 511,384 0,384",
-          "stroke #c02838", "stroke-width 2", "fill none", "polygon 21,306 510,306 510,383 2,383", "stroke none",
+    # boss frame (0,305,512,80) drawn at (288,405); its bar at (483,440) = (195,35) inside, icon at (442,5).
+    # No words: the boss's name is shown by its room's scenario, in the player's language.
+    # (the icons start at row 384, so the frame ends two rows above: nothing red above an icon)
+    m += ["fill rgba(20,6,10,0.82)", "polygon 20,305 511,305 511,381 2,381",
+          "stroke #c02838", "stroke-width 2", "fill none", "polygon 21,306 510,306 510,380 4,380", "stroke none",
           "fill #1a0f14", "rectangle 193,338 437,352", "stroke #8a6a30", "stroke-width 1", "fill none",
-          "rectangle 193,338 437,352", "stroke none"]
+          "rectangle 193,338 437,352", "stroke none",
+          "fill #c02838", "polygon 40,332 176,332 184,336 176,340 40,340 48,336"]
     for k in range(16):
         m += icon_mvg(k, 64 * (k % 8), 384 + 64 * (k // 8))
     args = ["-size", "512x512", "xc:none"] + draw(m)
@@ -289,5 +334,4 @@ def gauge_picture():
     args += label_cell(118, 23, 34, 14, "LIFE", 10, "#ff8a90", FONT_COND, gravity="west")
     args += label_cell(124, 37, 30, 14, "MP", 10, "#8ab8ff", FONT_COND, gravity="west")
     args += label_cell(128, 50, 26, 16, "x", 12, GOLD, FONT_COND, gravity="center")
-    args += label_cell(40, 320, 150, 24, "GUARDIAN", 16, "#ffb0b8", FONT_SERIF, gravity="west")
     im(args, "system\\gauge.png")

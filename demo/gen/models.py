@@ -1,6 +1,8 @@
 """Scenery: map models (glTF), their textures and backgrounds, and the 3D object models."""
+import glob
 import json
 import math
+import os
 import random
 import shutil
 import struct
@@ -62,8 +64,49 @@ MAPS = {
 }
 for _n, _theme in zip(range(2, 9), ["ruins", "cave", "forest", "castle", "ruins", "sky", "castle"]):
     MAPS["mp0%d001" % _n] = (_theme,) + stage_terrain(100 + _n) + (None,)
-    MAPS["mp0%d002" % _n] = ("arena", [(-400, 1400, 0)], [(250, 400, 80), (900, 1050, 80)], None)
+    # the boss room keeps its stage's look: the same flat floor and two ledges in each
+    MAPS["mp0%d002" % _n] = (_theme, [(-400, 1400, 0)], [(250, 400, 80), (900, 1050, 80)], None)
 MAP_END = {name: max(g[1] for g in v[1]) for name, v in MAPS.items()}
+
+DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+
+# Nothing in the front layer may stand within this many units (along x) of a point where the
+# heroine appears. A front post stands 220 units before the play line, so seen from the camera
+# (520 units back, up to 140 units ahead of her) it can hide her from about 40 to 80 units away.
+CLEAR_OF_ENTRY = 120
+
+
+def entry_points():
+    """x of every point where the heroine appears, by map: the start point (where she also comes
+    back after losing a life), the targets of jump zones and of scripted map jumps, read from the
+    hand-written maps and scenarios."""
+    points = {}
+    for path in sorted(glob.glob(os.path.join(DATA, "map", "*.srm"))):
+        name = os.path.basename(path)[:-4]
+        for line in open(path, encoding="latin-1"):
+            key, _, value = line.partition("=")
+            key, fields = key.strip(), [f.strip() for f in value.split(",")]
+            if key == "default_point":
+                points.setdefault(name, set()).add(float(fields[0]))
+            elif key.startswith("jump_map_point_") and key != "jump_map_point_total":
+                points.setdefault(fields[0], set()).add(float(fields[1]))
+    for path in sorted(glob.glob(os.path.join(DATA, "scenario", "*.sce"))):
+        for line in open(path, encoding="latin-1"):
+            fields = [f.strip() for f in line.split(",")]
+            if fields[0] == "jump_map" and len(fields) > 2:
+                points.setdefault(fields[1], set()).add(float(fields[2]))
+    return points
+
+
+ENTRY_POINTS = entry_points()
+for _n in MAPS:
+    if not ENTRY_POINTS.get(_n):
+        raise SystemExit("%s: no start point or jump target found in %s" % (_n, DATA))
+
+
+def clear_of_entries(name, x0, x1):
+    """Whether the x range x0..x1 of a front-layer box keeps clear of every entry point of the map."""
+    return all(x1 + CLEAR_OF_ENTRY <= p or x0 - CLEAR_OF_ENTRY >= p for p in ENTRY_POINTS.get(name, ()))
 
 
 class Gltf:
@@ -209,7 +252,7 @@ def map_model(name):
     g = Gltf()
     mat = lambda t: t
     if (deco == "clouds" or theme == "sky") and not water:
-        g.node("clouds_l", geom_quads([(x_min - 600, 420, x_max + 600, 700, 300, (x_max - x_min + 1200) / 512.0, 1)]),
+        g.node("clouds_l", geom_quads([(x_min - 1000, 420, x_max + 1000, 700, 300, (x_max - x_min + 2000) / 512.0, 1)]),
                mat("tx_cloud"))
     if water:
         x0, x1, y = water
@@ -218,15 +261,18 @@ def map_model(name):
     coll = [(x0, -400, -100, x1, y, 100) for x0, x1, y in ground]
     coll += [(x0, y - 16, -100, x1, y, 100) for x0, x1, y in plats]
     g.node("CA", geom_boxes(coll + walls), mat("tx_stone"))
-    g.node("ground", geom_boxes([(x0, -400, -140, x1, y, 140) for x0, x1, y in ground]), mat(tground))
+    # The land seen goes on past the end walls (the collision does not), so a camera at either end of
+    # the map, or the stage result's, which keeps following the heroine, never looks into the void.
+    seen = [(x_min - 900, x_min, ground[0][2])] + list(ground) + [(x_max, x_max + 900, ground[-1][2])]
+    g.node("ground", geom_boxes([(x0, -400, -140, x1, y, 140) for x0, x1, y in seen]), mat(tground))
     if tground == "tx_dirt":  # a turf cap on earth
-        g.node("turf", geom_boxes([(x0, y - 18, -142, x1, y + 1, 142) for x0, x1, y in ground]), mat("tx_grass"))
+        g.node("turf", geom_boxes([(x0, y - 18, -142, x1, y + 1, 142) for x0, x1, y in seen]), mat("tx_grass"))
     g.node("platforms", geom_boxes([(x0, y - 16, -60, x1, y, 60) for x0, x1, y in plats]), mat(tplat))
     g.node("end_walls", geom_boxes(walls), mat(tback))
     # a low wall far behind the play line; the background picture shows above it (caves and
     # the sky road are closed all the way up)
     top = 900 if theme in ("cave", "sky") else max(g_[2] for g_ in ground) + 230
-    g.node("backdrop", geom_quads([(x_min - 600, -300, x_max + 600, top, 320, (x_max - x_min + 1200) / 256.0,
+    g.node("backdrop", geom_quads([(x_min - 1000, -300, x_max + 1000, top, 320, (x_max - x_min + 2000) / 256.0,
                                     (top + 300) / 256.0)]), mat(tback))
     # middle layer: trees or pillars standing behind the play line
     quads = []
@@ -244,11 +290,16 @@ def map_model(name):
         h = ground_height(ground, x)
         lamps.append((x - 14, h + 130, x + 14, h + 158, 60, 1, 1))
     g.node("lamps_d2_l", geom_quads(lamps), mat("tx_lamp"))
-    # front layer: posts close to the camera
+    # front layer: posts close to the camera, none where the heroine appears
     posts = []
     for x in range(x_min + 400, x_max, 640):
         h = ground_height(ground, x)
-        posts.append((x - 10, -400, -230, x + 10, h + 60, -210))
+        if clear_of_entries(name, x - 10, x + 10):
+            posts.append((x - 10, -400, -230, x + 10, h + 60, -210))
+    if water:  # the water's front face covers her only while she wades
+        x0, x1, _y = water
+        if not clear_of_entries(name, x0, x1):
+            raise SystemExit("%s: the water in front of the play line covers an entry point" % name)
     g.node("posts_d", geom_boxes(posts), mat("tx_bark" if theme in ("forest", "village") else "tx_stone"))
     g.save("model\\%s.gltf" % name)
 

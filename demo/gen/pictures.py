@@ -5,6 +5,7 @@ import shutil
 
 from .common import (FONT_COND, FONT_JA, FONT_SANS, FONT_SERIF, DIM, GOLD, INK, LANGS, PALE, draw, im,
                      label_cell, out_path, text)
+from .atlases import fitted
 from .motifs import night_scene, portrait_mvg, star
 
 
@@ -106,20 +107,24 @@ MES001 = {
 def language_sheets():
     for lang in LANGS:
         helps, diffs, font = K_MENU[lang]
+        # The key prompts are drawn at (202, 384) on the options screen, where the EXIT row ends at
+        # y 400 and the panel's border stands at x 228 and 604: each prompt keeps to rows 17..31 and
+        # columns 34..393 of its cell, clear of both.
         m = []
         for k in range(5):
-            m += ["fill rgba(8,12,24,0.85)", "roundrectangle 0,%d 415,%d 8,8" % (32 * k + 1, 32 * k + 30)]
+            m += ["fill rgba(8,12,24,0.9)", "roundrectangle 34,%d 393,%d 6,6" % (32 * k + 17, 32 * k + 31)]
         # The highlight of each difficulty label: 62 pixels wide, the label within it (the options
         # screen draws the three 67 pixels apart, the last at x 532, inside the panel up to 604).
         for d in range(3):
             m += ["fill rgba(232,176,74,0.30)", "roundrectangle %d,195 %d,220 6,6" % (128 * d + 1, 128 * d + 62)]
         args = ["-size", "416x256", "xc:none"] + draw(m)
         for k, h in enumerate(helps):
-            args += label_cell(0, 32 * k, 416, 32, h, 15 if lang == "Japanese" else 16, PALE, font)
+            f, size = fitted(h, 350, 12, font, narrow=None if lang == "Japanese" else FONT_COND, least=11)
+            args += label_cell(34, 32 * k + 17, 360, 15, h, size, PALE, f)
         for d, lab in enumerate(diffs):
             # the three labels stand 67 pixels apart on the options screen: keep each within 62
-            size = 11 if lang == "Japanese" else min(14, int(56 / (0.62 * len(lab))))
-            lf = font if lang == "Japanese" else FONT_COND
+            # measured: NORMAL at 14 points was cut by its cell
+            lf, size = fitted(lab, 52, 11 if lang == "Japanese" else 14, font if lang == "Japanese" else FONT_COND)
             args += label_cell(128 * d + 3, 192, 58, 32, lab, size, "#fff6dc", lf, stroke="#5a3a00", sw=3)
             args += label_cell(128 * d + 3, 224, 58, 32, lab, size, "#9aa7c2", lf, stroke="#101828", sw=3)
         im(args, "language\\%s\\system\\k_menu.png" % lang)
@@ -166,14 +171,73 @@ def gameover_picture():
 
 # ---------------------------------------------------------------- scenario pictures
 
+# Stage k's name is entry k - 1; each names the look of the stage's level (the themes of MAPS in
+# models.py: 1 forest, 2 ruins at sunset, 3 cave, 4 forest, 5 castle, 6 ruins, 7 sky, 8 castle).
 STAGE_NAMES = {
-    "Japanese": ["旅立ちの森", "沈んだ洞窟", "風の遺跡", "迷いの森", "赤い城壁", "崩れた回廊", "雲の上の道", "月影の城", "月の間"],
-    "English": ["The Old Forest", "The Sunken Cave", "Ruins of the Wind", "The Lost Wood", "The Red Rampart",
+    "Japanese": ["旅立ちの森", "風の遺跡", "沈んだ洞窟", "迷いの森", "赤い城壁", "崩れた回廊", "雲の上の道", "月影の城", "月の間"],
+    "English": ["The Old Forest", "Ruins of the Wind", "The Sunken Cave", "The Lost Wood", "The Red Rampart",
                 "The Broken Hall", "Road Above the Clouds", "Castle of the Moonshadow", "The Moon Chamber"],
-    "French": ["La Vieille Forêt", "La Grotte Engloutie", "Ruines du Vent", "Le Bois Perdu", "Le Rempart Rouge",
+    "French": ["La Vieille Forêt", "Ruines du Vent", "La Grotte Engloutie", "Le Bois Perdu", "Le Rempart Rouge",
                "Le Couloir Brisé", "La Route des Nuages", "Château de l'Ombre-Lune", "La Chambre de la Lune"],
 }
 CLEAR_TEXT = {"Japanese": "ステージクリア", "English": "STAGE CLEAR", "French": "ÉTAPE TERMINÉE"}
+# The stage result's panel (scenario 97): the engine draws the stage number at (115, 58), the
+# difficulty label at (190, 60), four bonus rows of 32-pixel digits at x 480..576, y 128, 160,
+# 192 and 224, and the stage score and total at x 416..576, y 288 and 320. The labels stand
+# left of those rows.
+RESULT_WORDS = {
+    "Japanese": ("ステージ", ["タイムボーナス", "カウンターボーナス", "ライフボーナス", "ノーミスボーナス"],
+                 ["ステージスコア", "トータル"]),
+    "English": ("STAGE", ["Time bonus", "Counter bonus", "Life bonus", "No-miss bonus"], ["Stage score", "Total"]),
+    "French": ("ÉTAPE", ["Bonus de temps", "Bonus de compteur", "Bonus de vie", "Bonus sans faute"],
+               ["Score de l'étape", "Total"]),
+}
+RESULT_BONUS_ROWS = (128, 160, 192, 224)
+RESULT_SCORE_ROWS = (288, 320)
+
+
+def result_panel(lang):
+    heading, bonuses, scores = RESULT_WORDS[lang]
+    font = FONT_JA if lang == "Japanese" else FONT_SANS
+    # a veil over the whole screen (the world behind is dimmed only a little by the engine),
+    # then the panel around the heading and the rows
+    m = ["fill rgba(2,4,10,0.45)", "rectangle 0,0 799,479",
+         "fill rgba(6,10,22,0.82)", "roundrectangle 20,44 640,364 16,16",
+         "stroke %s" % GOLD, "stroke-width 2", "fill none", "roundrectangle 25,49 635,359 12,12", "stroke none",
+         # under the heading, and between the bonuses and the scores
+         "fill " + GOLD, "rectangle 40,100 620,101", "fill rgba(232,176,74,0.5)", "rectangle 120,272 620,273"]
+    for y in RESULT_BONUS_ROWS + RESULT_SCORE_ROWS:  # dotted leaders from the label to the digits
+        x_end = 470 if y in RESULT_BONUS_ROWS else 406
+        m += ["fill rgba(159,180,216,0.45)"] + ["circle %d,%d %d,%d" % (x, y + 22, x + 1, y + 22)
+                                                for x in range(330, x_end, 8)]
+    args = ["-size", "800x480", "xc:none"] + draw(m)
+    # the heading ends just left of the stage digit at x 115
+    args += label_cell(30, 56, 82, 36, heading, 18 if lang == "Japanese" else 20, GOLD, font, INK, 3, "east")
+    for y, label in zip(RESULT_BONUS_ROWS, bonuses):
+        args += label_cell(60, y, 270, 32, label, 18, PALE, font, INK, 3, "west")
+    for y, label in zip(RESULT_SCORE_ROWS, scores):
+        args += label_cell(60, y, 270, 32, label, 20, GOLD, font, INK, 3, "west")
+    return args
+
+
+# Each boss's name plate, shown while its room's scenario (N3.sce) wakes it.
+BOSS_NAMES = {
+    "Japanese": ["石の巨人ゴーレム", "遺跡の蝙蝠王", "深淵の魔女ニクス", "苔むすゴーレム", "紅の蝙蝠王", "回廊の魔女",
+                 "雲の巨像", "月影の魔女"],
+    "English": ["Stone Golem", "Bat Lord of the Ruins", "Nyx, Witch of the Deep", "Moss Golem", "Crimson Bat Lord",
+                "Witch of the Broken Hall", "Cloud Colossus", "The Moonshadow Witch"],
+    "French": ["Golem de Pierre", "Seigneur des Ruines", "Nyx, Sorcière des Abîmes", "Golem Moussu",
+               "Seigneur Pourpre", "Sorcière du Couloir", "Colosse des Nuages", "Sorcière de l'Ombre-Lune"],
+}
+
+
+def boss_plate(name, font):
+    m = ["fill rgba(20,6,10,0.85)", "roundrectangle 0,4 479,59 12,12", "stroke #c02838", "stroke-width 2",
+         "fill none", "roundrectangle 4,8 475,55 9,9", "stroke none"]
+    return (["-size", "480x64", "xc:none"] + draw(m)
+            + label_cell(20, 0, 440, 64, name, 24 if font == FONT_JA else 26, "#ffd0d4", font, "#3a0008", 4))
+
+
 THANKS_TEXT = {"Japanese": "遊んでくれてありがとう", "English": "Thank you for playing", "French": "Merci d'avoir joué"}
 
 
@@ -218,6 +282,9 @@ def scn_pictures():
         im(["-size", "420x90", "xc:none"] + draw(["fill rgba(6,10,22,0.8)", "roundrectangle 0,10 419,79 14,14",
                                                  "fill " + GOLD, "rectangle 20,70 400,72"])
            + label_cell(0, 0, 420, 90, CLEAR_TEXT[lang], 40, "#fff6dc", font, "#5a3a00", 4), d + "clear.png")
+        im(result_panel(lang), d + "result.png")
+        for k, name in enumerate(BOSS_NAMES[lang]):
+            im(boss_plate(name, font), d + "boss%d.png" % (k + 1))
         im(["-size", "800x480", "gradient:#24365e-#070b16"] + draw(night_scene(44, moon=(400, 120)))
            + label_cell(0, 220, 800, 80, THANKS_TEXT[lang], 44, PALE, font, INK, 5)
            + label_cell(0, 300, 800, 40, "VELLMORA II  demo  —  Quellvar Works", 18, GOLD, FONT_SANS), d + "credits.png")

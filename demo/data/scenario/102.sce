@@ -1,10 +1,7 @@
 ; Weapon select before stage 2: the stage card while the player chooses.
 player_control_on
 playbgm,12,200
-text_style,0,22
-text_offset,250,170
 img,0,stage2.png,240,60,0,1,0,fade_in,0
 img,1,sparkle.png,770,92,0,1,0,pulse,0
-m,Choose up to three weapons for the road ahead.@Cancel takes back the last one.
 wait,36000
 end

@@ -1,4 +1,4 @@
-; Boss room of stage 8: the guardian wakes (slot 0 is the boss).
+; Boss room of stage 8: the guardian wakes (slot 0 is the boss), its name plate at the top.
 skip_enable,1
 interface_invisible,1
 text_style,0,26
@@ -6,6 +6,7 @@ text_offset,72,362
 playbgm,12,140
 camerafocus,1,0
 img,1,window.png,20,340,0,1,0,fade_in,0
+img,4,boss8.png,160,24,0,1,0,fade_in,0
 img,2,witch.png,-190,40,1,1,0,slide_in_left,0
 m,Witch:@So you are the pilgrim. Come then!
 play_scnvoice,boss_in.ogg,255
