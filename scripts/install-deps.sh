@@ -9,7 +9,7 @@ packages=(
   libassimp-dev libglm-dev libstb-dev libboost-dev libfreetype-dev fonts-vlgothic
   libvorbis-dev libogg-dev
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
   xvfb xauth python3 imagemagick sox ffmpeg espeak-ng
 )
 

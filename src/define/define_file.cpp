@@ -62,7 +62,8 @@ void CDefineFile::Open(const std::string& path) {
       break;
     }
     const headerProblem& p = headerProblems_[k];
-    ReportContentProblemOnce({{path_, p.line, "", HeaderProblemKey(p)}, problemSeverity::Warning, HeaderProblemText(p)});
+    ReportContentProblemOnce(
+        {{path_, p.line, "", HeaderProblemKey(p)}, problemSeverity::Warning, HeaderProblemText(p)});
   }
 }
 

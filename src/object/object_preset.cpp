@@ -89,15 +89,16 @@ class CPresetReader {
   enum class pastLimit { RestIgnored, LimitUsed };
   // Bounds a value to 0..limit, warning when it is past the limit. `field` names the part of
   // the key's value that is meant ("(cell width)"); it may be empty.
-  int Bound(int n, int limit, const std::string& section, const std::string& key,
-            pastLimit past = pastLimit::LimitUsed, const std::string& field = "") {
+  int Bound(int n, int limit, const std::string& section, const std::string& key, pastLimit past = pastLimit::LimitUsed,
+            const std::string& field = "") {
     if (n > limit) {
       const std::string consequence =
           past == pastLimit::RestIgnored ? "the rest is ignored" : std::to_string(limit) + " is used";
       const std::string text =
           std::to_string(n) + " is past the limit of " + std::to_string(limit) + "; " + consequence;
       if (field.empty()) {
-        ReportContentProblem({path_, kLineNotSaid, section, key}, problemSeverity::Warning, text, placeJoin::FileThenSection);
+        ReportContentProblem({path_, kLineNotSaid, section, key}, problemSeverity::Warning, text,
+                             placeJoin::FileThenSection);
       } else {
         ReportContentProblem({path_, kLineNotSaid, section, key}, problemSeverity::Warning, field + ": " + text,
                              placeJoin::FileThenSectionKeyThenText);
@@ -174,8 +175,7 @@ void ReadBox(CPresetReader& r, const std::string& section, const char* key, cons
 void ReadSpawnFields(CPresetReader& r, const std::string& section, const std::string& key,
                      const std::vector<std::string>& f, int first, spawnEntry& e) {
   e.preset = LookupPreset(f[first]);
-  if (e.preset == nullptr)
-    r.Show(section, key, f[first] + "のオブジェクト定義が見つかりません。");
+  if (e.preset == nullptr) r.Show(section, key, f[first] + "のオブジェクト定義が見つかりません。");
   e.motion = r.Int(section, key, f, first + 1);
   e.positionMode = r.Int(section, key, f, first + 2);
   e.offsetX = F(f[first + 3]);
@@ -478,8 +478,10 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
     p.columns = r.Int(set, "tex", tex, 1);
     p.rows = r.Int(set, "tex", tex, 2);
     // A cell is never larger than a picture; bounding it keeps column x width inside int.
-    p.cellWidth = static_cast<float>(r.Bound(I(tex[3]), kMaxCellSide, set, "tex", CPresetReader::pastLimit::LimitUsed, "(cell width)"));
-    p.cellHeight = static_cast<float>(r.Bound(I(tex[4]), kMaxCellSide, set, "tex", CPresetReader::pastLimit::LimitUsed, "(cell height)"));
+    p.cellWidth = static_cast<float>(
+        r.Bound(I(tex[3]), kMaxCellSide, set, "tex", CPresetReader::pastLimit::LimitUsed, "(cell width)"));
+    p.cellHeight = static_cast<float>(
+        r.Bound(I(tex[4]), kMaxCellSide, set, "tex", CPresetReader::pastLimit::LimitUsed, "(cell height)"));
     if (p.cellWidth == 0.0f) p.cellWidth = 64.0f;
     if (p.cellHeight == 0.0f) p.cellHeight = 64.0f;
     p.halfWidth = p.cellWidth * 0.5f;
@@ -504,9 +506,9 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
           }
         }
         if (clipped) {
-          ReportContentProblem({r.Path(), kLineNotSaid, "setting", "tex"}, problemSeverity::Warning, placeJoin::FileThenSection,
-                               "%d x %d cells are past the limit of %d; the rest is ignored", p.columns, p.rows,
-                               kMaxCells);
+          ReportContentProblem(
+              {r.Path(), kLineNotSaid, "setting", "tex"}, problemSeverity::Warning, placeJoin::FileThenSection,
+              "%d x %d cells are past the limit of %d; the rest is ignored", p.columns, p.rows, kMaxCells);
         }
       }
     }
@@ -550,10 +552,10 @@ void ReadObjectPreset(const std::string& name, objectPreset& p) {
   for (std::size_t i = 0; i < problems.size(); ++i) {
     if (i == kMaxKeyProblemsSaid) {
       // A file of junk is not a log of junk: vqlint names every line.
-      ReportContentProblemOnce({{r.Path()},
-                                problemSeverity::Warning,
-                                std::to_string(problems.size() - i) +
-                                    " more lines are not read as written (vqlint names them)"});
+      ReportContentProblemOnce(
+          {{r.Path()},
+           problemSeverity::Warning,
+           std::to_string(problems.size() - i) + " more lines are not read as written (vqlint names them)"});
       break;
     }
     ReportContentProblemOnce(
@@ -607,8 +609,7 @@ void LoadObjectDefinitions(int set) {
     if (FileRead_size(path.c_str()) < 0) {
       // An empty name keeps its place in the line ("obj_1.txt:13: : no object file ..."), as it always has.
       ReportContentProblem({listPath, static_cast<int>(i + 1), "", names[i]}, problemSeverity::Error, placeJoin::Colons,
-                           "%sno object file \"%s\"; the object is empty", names[i].empty() ? ": " : "",
-                           path.c_str());
+                           "%sno object file \"%s\"; the object is empty", names[i].empty() ? ": " : "", path.c_str());
       (*array)[i].name = names[i];
       continue;
     }

@@ -44,8 +44,7 @@ std::string ContentProblemLine(const contentProblem& p) {
     if (!s.empty()) s += joint;
     s += part;
   };
-  const bool fileThenSection =
-      p.join == placeJoin::FileThenSection || p.join == placeJoin::FileThenSectionKeyThenText;
+  const bool fileThenSection = p.join == placeJoin::FileThenSection || p.join == placeJoin::FileThenSectionKeyThenText;
   const bool keyThenText = p.join == placeJoin::KeyThenText || p.join == placeJoin::FileThenSectionKeyThenText;
   if (!p.at.section.empty()) add("[" + p.at.section + "]", fileThenSection ? " " : ": ");
   if (!p.at.key.empty()) add(p.at.key, p.at.section.empty() ? ": " : " ");

@@ -164,8 +164,8 @@ int KeyFromName(const char* name) {
 bool IsBindableKey(int key) {
   if (!KeyName(key)) return false;
   // Escape quits, F5 reloads content under --watch, F12 takes screenshots, arrows move.
-  return key != KEY_INPUT_ESCAPE && key != KEY_INPUT_F5 && key != KEY_INPUT_F12 && key != KEY_INPUT_RIGHT && key != KEY_INPUT_LEFT &&
-         key != KEY_INPUT_DOWN && key != KEY_INPUT_UP;
+  return key != KEY_INPUT_ESCAPE && key != KEY_INPUT_F5 && key != KEY_INPUT_F12 && key != KEY_INPUT_RIGHT &&
+         key != KEY_INPUT_LEFT && key != KEY_INPUT_DOWN && key != KEY_INPUT_UP;
 }
 
 int GetHitKeyStateAll(std::uint8_t keys[kKeyCount]) {

@@ -52,8 +52,8 @@ void ApplyZoneType(int i) {
   if (type != -1 && (type < 0 || type >= kMaxCameraTypes)) {
     if (!globals.zoneTypeWarned[i]) {
       globals.zoneTypeWarned[i] = true;
-      ReportContentProblem({globals.zoneSource, globals.zoneLines[i] > 0 ? globals.zoneLines[i] : kLineNotSaid, "arrangement",
-                            "detection_camera_" + std::to_string(i)},
+      ReportContentProblem({globals.zoneSource, globals.zoneLines[i] > 0 ? globals.zoneLines[i] : kLineNotSaid,
+                            "arrangement", "detection_camera_" + std::to_string(i)},
                            problemSeverity::Warning, placeJoin::Colons,
                            "camera type %d is outside 0..%d; the camera keeps type %d", type, kMaxCameraTypes - 1,
                            globals.state.currentType);
@@ -86,9 +86,8 @@ void LoadCameraTypes(const std::string& path) {
   file.Open(path);
   int total = file.GetInt("cameratype", "cameratype_total");
   if (total > kMaxCameraTypes) {
-    ReportContentProblem(file.Place("cameratype", "cameratype_total"), problemSeverity::Warning,
-                         placeJoin::KeyThenText, "%d; the table holds %d, the rest are ignored", total,
-                         kMaxCameraTypes);
+    ReportContentProblem(file.Place("cameratype", "cameratype_total"), problemSeverity::Warning, placeJoin::KeyThenText,
+                         "%d; the table holds %d, the rest are ignored", total, kMaxCameraTypes);
     total = kMaxCameraTypes;
   }
   for (int n = 0; n < total; ++n) {

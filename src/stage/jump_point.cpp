@@ -21,16 +21,17 @@ bool FacingFromField(int field, int* facing) {
 CJumpPoint::CJumpPoint(const CDefineFile& file) {
   int total = file.GetInt("arrangement", "jump_map_point_total");
   if (total < 0 || total > kMaxJumpPoints) {
-    ReportContentProblem(file.Place("arrangement", "jump_map_point_total"), problemSeverity::Warning, placeJoin::KeyThenText,
-                         "%d is outside 0..%d; clamped", total, kMaxJumpPoints);
+    ReportContentProblem(file.Place("arrangement", "jump_map_point_total"), problemSeverity::Warning,
+                         placeJoin::KeyThenText, "%d is outside 0..%d; clamped", total, kMaxJumpPoints);
     total = std::clamp(total, 0, kMaxJumpPoints);
   }
   for (int i = 0; i < total; ++i) {
     const std::string key = "jump_map_point_" + std::to_string(i);
     const std::string_view value = file.GetValue("arrangement", key);
     if (value.empty()) {
-      ReportContentProblem({file.Path(), file.LineOf("arrangement", "jump_map_point_total"), "arrangement", key}, problemSeverity::Warning,
-                           placeJoin::KeyThenText, "is missing (jump_map_point_total %d); no jump zone", total);
+      ReportContentProblem({file.Path(), file.LineOf("arrangement", "jump_map_point_total"), "arrangement", key},
+                           problemSeverity::Warning, placeJoin::KeyThenText,
+                           "is missing (jump_map_point_total %d); no jump zone", total);
       continue;
     }
     const CFieldList fields(file, "arrangement", key, 14);

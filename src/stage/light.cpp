@@ -24,8 +24,8 @@ std::vector<float> Reals(const CDefineFile& mapFile, const std::string& key, std
 std::vector<std::vector<float>> PointLightFields(const CDefineFile& mapFile) {
   int total = std::max(0, mapFile.GetInt("arrangement", "pointlight_total"));
   if (total > kMaxMapPointLights) {
-    ReportContentProblem(mapFile.Place("arrangement", "pointlight_total"), problemSeverity::Warning, placeJoin::KeyThenText,
-                         "%d; only the first %d lights are made", total, kMaxMapPointLights);
+    ReportContentProblem(mapFile.Place("arrangement", "pointlight_total"), problemSeverity::Warning,
+                         placeJoin::KeyThenText, "%d; only the first %d lights are made", total, kMaxMapPointLights);
     total = kMaxMapPointLights;
   }
   std::vector<std::vector<float>> lights;

@@ -46,8 +46,8 @@ CMap::CMap(CMapHost& host, const std::string& name, const jumpRecord* arrival) :
     // Said once here: what an empty map then lacks (scenery, floor) follows from it.
     const std::string& problem = file.OpenProblem();
     if (problem == "not found" || problem == "could not be read") {
-      ReportContentProblem({path_}, problemSeverity::Error, placeJoin::Colons, "the map file %s; an empty map is loaded",
-                           problem.c_str());
+      ReportContentProblem({path_}, problemSeverity::Error, placeJoin::Colons,
+                           "the map file %s; an empty map is loaded", problem.c_str());
       empty_ = true;
     } else if (!problem.empty()) {
       empty_ = true;  // refused for its size, and said so by the reader
@@ -231,9 +231,10 @@ void CMap::SpawnAppearing(float px, float py) {
   while (appear_->FindAppearingEntry(px, py, &e)) {
     const objectPreset* preset = LookupPreset(e.name);
     if (preset == nullptr) {
-      ReportContentProblem({path_, e.line, CAppearPoint::SectionFor(host_.Difficulty()), "object_" + std::to_string(e.slot)},
-                           problemSeverity::Warning, placeJoin::Colons, "no object definition \"%s\" is loaded; nothing spawns",
-                           e.name.c_str());
+      ReportContentProblem(
+          {path_, e.line, CAppearPoint::SectionFor(host_.Difficulty()), "object_" + std::to_string(e.slot)},
+          problemSeverity::Warning, placeJoin::Colons, "no object definition \"%s\" is loaded; nothing spawns",
+          e.name.c_str());
       continue;
     }
     spawnRecord r;

@@ -34,8 +34,7 @@ CModel::CModel(const std::string& modelFile, const std::string& presetName, int 
   model_ = MV1LoadModel(path.c_str());
   preset_ = FindTxaPresetShared(presetName);
   // Messages name the map line that asked for the model when there is one.
-  const contentPlace where =
-      CurrentContentRequester().file.empty() ? contentPlace{path} : CurrentContentRequester();
+  const contentPlace where = CurrentContentRequester().file.empty() ? contentPlace{path} : CurrentContentRequester();
   if (preset_) {
     if (animation < 0 || animation >= kMaxTxaAnimations) {
       ReportContentProblem(where, problemSeverity::Warning, placeJoin::Colons,

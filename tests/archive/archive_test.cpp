@@ -330,7 +330,7 @@ TEST(ArchiveDamageTest, DamagedArchivesAreRefusedWhole) {
   // it are simply not found.
   {
     plainArchive folder = OneFileArchive(content);
-    Put32(folder.bytes, folder.fileTable() + 44 + 4, 0x10);        // x.bin becomes a folder ...
+    Put32(folder.bytes, folder.fileTable() + 44 + 4, 0x10);         // x.bin becomes a folder ...
     Put32(folder.bytes, folder.fileTable() + 44 + 32, 0xFFFFFFFF);  // ... with no record
     std::string error;
     auto archive = CArchive::OpenMemory(folder.Encoded(), folder.key, &error);

@@ -300,8 +300,7 @@ class ContentChecker {
     const std::string collision = f.GetString("setting", "collision");
     if (!collision.empty()) Need("data\\model\\object\\" + collision, who);
     const int motions = f.GetInt("setting", "motion_total");
-    if (motions < 1 || motions > kMaxMotions)
-      problems_.push_back(who + ": motion_total out of 1.." + Str(kMaxMotions));
+    if (motions < 1 || motions > kMaxMotions) problems_.push_back(who + ": motion_total out of 1.." + Str(kMaxMotions));
     for (int m = 0; m < motions; ++m) {
       const std::string section = "motion_" + std::to_string(m);
       if (!f.HasSection(section)) problems_.push_back(who + ": no section " + section);

@@ -38,7 +38,6 @@ picture Load(const fs::path& path) {
 // The panel border is drawn in gold (232, 176, 74) over a dark fill.
 bool Gold(const std::uint8_t* px) { return px[0] > 150 && px[1] > 100 && px[2] < 130 && px[0] - px[2] > 80; }
 
-
 // Opaque extent (left, top, right, bottom) of the atlas cell (x, y, w, h); right < 0 when empty.
 struct extent {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;

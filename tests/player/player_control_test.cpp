@@ -66,7 +66,8 @@ TEST_F(PlayerTest, JumpHeightDependsOnHoldingTheButtonSevenFrames) {
     const int apex = static_cast<int>(std::max_element(heights.begin(), heights.end()) - heights.begin());
     EXPECT_EQ(apex, r.apexFrame);
     EXPECT_NEAR(heights[apex], r.apexHeight, 1e-3f);
-    EXPECT_EQ(FirstFrameOf(motions, PlayerMotion::JumpApex), r.apexMotionFrame) << "the apex motion starts once vy is below 2.8";
+    EXPECT_EQ(FirstFrameOf(motions, PlayerMotion::JumpApex), r.apexMotionFrame)
+        << "the apex motion starts once vy is below 2.8";
     EXPECT_EQ(FirstFrameOf(motions, PlayerMotion::Fall), r.apexFrame) << "the fall motion starts once vy is below 0";
     EXPECT_EQ(static_cast<int>(heights.size()) - 1, r.landingFrame);
     EXPECT_TRUE(pl_->HasFlag(kPlayerGrounded));

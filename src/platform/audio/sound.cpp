@@ -260,7 +260,8 @@ int PlaySoundMem(int handle, int playType, bool topPositionFlag) {
       std::string error;
       if (bytes) voice.decoder = audio::OpenDecoder(audio::MakeMemorySource(bytes), error);
       if (!voice.decoder) {
-        LogContentProblem(data.path, "sound \"%s\" cannot be played: %s", data.path.c_str(), bytes ? error.c_str() : "not found");
+        LogContentProblem(data.path, "sound \"%s\" cannot be played: %s", data.path.c_str(),
+                          bytes ? error.c_str() : "not found");
         return -1;
       }
     }

@@ -144,7 +144,8 @@ int LoadTextureImage(const aiScene* scene, const std::string& modelDir, const st
     }
     if (texture->mWidth > static_cast<unsigned>(kMaxPictureSide) ||
         texture->mHeight > static_cast<unsigned>(kMaxPictureSide)) {
-      LogContentProblem(modelPath, "model \"%s\": embedded texture \"%s\" of %u x %u pixels is past the limit of %d on a side",
+      LogContentProblem(modelPath,
+                        "model \"%s\": embedded texture \"%s\" of %u x %u pixels is past the limit of %d on a side",
                         modelPath.c_str(), source.c_str(), texture->mWidth, texture->mHeight, kMaxPictureSide);
       return -1;
     }
