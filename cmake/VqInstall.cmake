@@ -1,8 +1,9 @@
 # Installing the game on Linux (cmake --install, and a .deb with CPack):
 #   lib/quellvarinostrade/   the game, its data.dat, vqarc, vqlint and the marker "installed-game.txt"
-#   bin/                     links to the game and, under prefixed names that cannot clash with other
-#                            programs, the tools (the game finds data.dat beside the file the link
-#                            points to)
+#   games/                   links to the game, and to the tools under prefixed names that cannot
+#                            clash with other programs (the game finds data.dat beside the file
+#                            the link points to)
+#   share/man/               manual pages of the game and the tools
 #   share/applications/      quellvarinostrade.desktop
 #   share/icons/hicolor/     the menu icon at 16 to 256 pixels and as SVG
 #   share/doc/quellvarinostrade/  copyright and changelog
@@ -28,14 +29,15 @@ set(VQ_LINKED_PROGRAMS quellvarinostrade vqarc)
 if(TARGET vqlint)
   list(APPEND VQ_LINKED_PROGRAMS vqlint)
 endif()
-file(MAKE_DIRECTORY ${VQ_INSTALL_STAGING}/bin)
+# The links are in games/, where Debian puts a game's programs (it is on the usual PATH).
+file(MAKE_DIRECTORY ${VQ_INSTALL_STAGING}/games)
 foreach(program ${VQ_LINKED_PROGRAMS})
   set(link ${program})
   if(NOT program STREQUAL "quellvarinostrade")
     set(link quellvarinostrade-${program})
   endif()
-  file(CREATE_LINK ../${VQ_INSTALL_GAME_DIR}/${program} ${VQ_INSTALL_STAGING}/bin/${link} SYMBOLIC)
-  install(FILES ${VQ_INSTALL_STAGING}/bin/${link} DESTINATION bin)
+  file(CREATE_LINK ../${VQ_INSTALL_GAME_DIR}/${program} ${VQ_INSTALL_STAGING}/games/${link} SYMBOLIC)
+  install(FILES ${VQ_INSTALL_STAGING}/games/${link} DESTINATION games)
 endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/quellvarinostrade.desktop DESTINATION share/applications)
@@ -69,7 +71,21 @@ add_custom_command(
   COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${CMAKE_SOURCE_DIR}/cmake/package/changelog ${VQ_CHANGELOG_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/package/changelog
   VERBATIM)
-add_custom_target(package_doc ALL DEPENDS ${VQ_CHANGELOG_GZ})
+set(VQ_MANUAL_PAGES quellvarinostrade.6 quellvarinostrade-vqarc.1 quellvarinostrade-vqlint.1)
+set(VQ_PACKAGE_DOCS ${VQ_CHANGELOG_GZ})
+foreach(page ${VQ_MANUAL_PAGES})
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/package-doc/${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package-doc
+    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${CMAKE_SOURCE_DIR}/cmake/package/${page}
+            ${CMAKE_BINARY_DIR}/package-doc/${page}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/package/${page}
+    VERBATIM)
+  list(APPEND VQ_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/package-doc/${page}.gz)
+  string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
+  install(FILES ${CMAKE_BINARY_DIR}/package-doc/${page}.gz DESTINATION share/man/man${section})
+endforeach()
+add_custom_target(package_doc ALL DEPENDS ${VQ_PACKAGE_DOCS})
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/copyright ${VQ_CHANGELOG_GZ} DESTINATION share/doc/quellvarinostrade)
 
 set(CPACK_GENERATOR DEB)
@@ -77,9 +93,10 @@ set(CPACK_PACKAGE_NAME quellvarinostrade)
 set(CPACK_PACKAGE_VERSION 1.0.1)
 set(CPACK_PACKAGE_VENDOR "Quellvarinostrade developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "2.5D side-scrolling action game with its demo content")
-set(CPACK_PACKAGE_DESCRIPTION "VellmoraII Quellvarinostrade is a 2.5D side-scrolling action game in
-which a heroine fights her way through nine stages and their bosses. This package holds
-the engine, its complete demo game, the content checker and the archive tool.")
+set(CPACK_PACKAGE_DESCRIPTION "VellmoraII Quellvarinostrade is a 2.5D side-scrolling action
+game in which a heroine fights her way through nine stages and their bosses.
+This package holds the engine, its complete demo game, the content checker
+and the archive tool.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The maintainer: set VQ_PACKAGE_MAINTAINER, else the author of the checked-out commit.
 execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} log -1 --format=%an\ <%ae>

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build (build-release/, as ./run.sh makes it) and
-# checks it with lintian, installing lintian when it is missing. Prints lintian's findings;
-# exits non-zero when it reports an error.
+# Builds the Debian package from a build folder (default build-release/, as ./run.sh makes it;
+# any other build of this tree will do: the package's programs are stripped) and checks it
+# with lintian, installing lintian when it is missing. Prints lintian's findings; exits
+# non-zero when it reports an error.
+#   scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,7 +12,7 @@ if ! command -v lintian >/dev/null; then
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends lintian
 fi
-build=build-release
+build=${1:-build-release}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 [ -f "$build/CMakeCache.txt" ] ||

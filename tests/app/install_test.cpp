@@ -71,7 +71,7 @@ class InstallTest : public ::testing::Test {
   int Game(const std::string& environment, const std::string& arguments, std::string& log) {
     const fs::path logFile = work_.path() / "game.log";
     const int status = RunCommand("cd \"" + work_.path().string() + "\" && env " + environment + " \"" +
-                                  (prefix_.path() / "bin" / "quellvarinostrade").string() + "\" " + arguments +
+                                  (prefix_.path() / "games" / "quellvarinostrade").string() + "\" " + arguments +
                                   " > /dev/null 2> \"" + logFile.string() + "\"");
     log = ReadText(logFile);
     return status;
@@ -97,15 +97,16 @@ TEST_F(InstallTest, FilesLandInTheUsualPlaces) {
     EXPECT_EQ(byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23), size) << folder;
   }
   // The game under its own name, the tools under names that carry it.
-  const std::pair<const char*, const char*> links[] = {{"quellvarinostrade", "quellvarinostrade"},
-                                                       {"quellvarinostrade-vqarc", "vqarc"}};
+  const std::pair<const char*, const char*> links[] = {{"games/quellvarinostrade", "quellvarinostrade"},
+                                                       {"games/quellvarinostrade-vqarc", "vqarc"}};
   for (const auto& [name, program] : links) {
-    const fs::path link = p / "bin" / name;
+    const fs::path link = p / name;
     ASSERT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_TRUE(fs::equivalent(link, p / "lib/quellvarinostrade" / program)) << link;
   }
-  EXPECT_FALSE(fs::exists(fs::symlink_status(p / "bin/vqarc")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(p / "bin/vqlint")));
+  EXPECT_TRUE(fs::is_regular_file(p / "share/man/man6/quellvarinostrade.6.gz"));
+  EXPECT_TRUE(fs::is_regular_file(p / "share/man/man1/quellvarinostrade-vqarc.1.gz"));
+  EXPECT_FALSE(fs::exists(p / "bin")) << "nothing under a name that could clash in bin/";
   const std::string desktop = ReadText(p / "share/applications/quellvarinostrade.desktop");
   EXPECT_NE(desktop.find("Name=VellmoraII Quellvarinostrade\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("Exec=quellvarinostrade\n"), std::string::npos) << desktop;
