@@ -8,4 +8,4 @@ vq_add_test(app_options_test LABEL fast app/options_test.cpp)
 # Installs the game into a temporary prefix and plays the installed copy.
 vq_add_test(app_install_test LABEL slow app/install_test.cpp)
 target_compile_definitions(app_install_test PRIVATE VQ_CMAKE_COMMAND="${CMAKE_COMMAND}" VQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(app_install_test quellvarinostrade vqarc demo_content)
+add_dependencies(app_install_test quellvarinostrade vqarc vqlint demo_content package_icons package_doc)
