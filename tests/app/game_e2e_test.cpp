@@ -317,6 +317,19 @@ TEST(GameEndToEnd, TraceIntoAFifoSaysItWaitsAndIsRead) {
   EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << trace;
 }
 
+// The sound library's own error lines (ALSA's "ALSA lib ..." on a machine without a sound
+// card) go to the debug log, not to the terminal; the game says itself when it has no device.
+TEST(GameEndToEnd, TheSoundLibrarysOwnErrorLinesStayOffTheTerminal) {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = driver ? driver : "";
+  unsetenv("SDL_AUDIODRIVER");  // the system's own audio, as a player starts the game
+  std::string log;
+  const int status = RunGame("--frames 30", &log);
+  if (driver) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
+}
+
 TEST(GameEndToEnd, RealWindowShowsTheLogo) {
   test::TempDir dir;
   const std::filesystem::path shot = dir.path() / "logo.png";
