@@ -1,6 +1,8 @@
 # Tests of the platform area.
 vq_add_test(sdl_backend_test LABEL fast ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl_backend_test.cpp)
 target_link_libraries(sdl_backend_test PRIVATE SDL2::SDL2 PkgConfig::EPOXY)
+vq_add_test(render_scale_test LABEL fast ${CMAKE_CURRENT_SOURCE_DIR}/platform/render_scale_test.cpp)
+target_link_libraries(render_scale_test PRIVATE SDL2::SDL2 PkgConfig::EPOXY)
 vq_add_test(model3d_test LABEL fast ${CMAKE_CURRENT_SOURCE_DIR}/platform/model3d_test.cpp)
 target_compile_definitions(model3d_test PRIVATE VQ_FUZZ_REGRESSIONS_DIR="${PROJECT_SOURCE_DIR}/fuzz/regressions")
 vq_add_test(text_test LABEL fast platform/text_test.cpp)

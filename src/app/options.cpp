@@ -7,6 +7,8 @@
 namespace vq {
 namespace {
 
+constexpr int kMaxScreenshotSide = 16384;  // pixels; a larger PNG is no test's business
+
 template <typename T>
 bool ParseNumber(const char* text, T& value) {
   const char* end = text + std::strlen(text);
@@ -40,6 +42,8 @@ const char* LaunchOptionsHelp() {
          "  --replay FILE           play back a recorded pad word per frame (a regular file)\n"
          "  --seed N                seed the random-number generator\n"
          "  --screenshot-at N FILE  write frame N (counted from 0) as a PNG picture; may be repeated\n"
+         "  --screenshot-size WxH   resample screenshots (--screenshot-at, F12) to W x H pixels\n"
+         "                          (default: the picture's own size, 800 x 480 times the render scale)\n"
          "  --data-dir DIR          folder holding data/ or data.dat (default: the executable's)\n"
          "  --stage N               start stage N (0..9) at once, skipping the front end\n"
          "  --trace FILE            write one CSV line per frame of stage play (player, score, objects)\n"
@@ -121,6 +125,18 @@ std::optional<launchOptions> ParseLaunchOptions(int argc, const char* const* arg
       if (!TakePath("--screenshot-at", argv[i + 1], shot.path, error)) return std::nullopt;
       ++i;
       options.screenshots.push_back(std::move(shot));
+    } else if (arg == "--screenshot-size") {
+      if (!needs(1)) return std::nullopt;
+      const std::string size = argv[++i];
+      const std::size_t x = size.find('x');
+      if (x == std::string::npos || !ParseNumber(size.substr(0, x).c_str(), options.screenshotWidth) ||
+          !ParseNumber(size.substr(x + 1).c_str(), options.screenshotHeight) || options.screenshotWidth < 1 ||
+          options.screenshotHeight < 1 || options.screenshotWidth > kMaxScreenshotSide ||
+          options.screenshotHeight > kMaxScreenshotSide) {
+        error = "--screenshot-size needs a size WxH of 1 to " + std::to_string(kMaxScreenshotSide) +
+                " pixels a side (for example 800x480), not \"" + size + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;

@@ -22,9 +22,10 @@ struct launchOptions {
   std::string replayPath;  // read the pad word of every frame
   std::optional<std::uint32_t> seed;
   std::vector<screenshotRequest> screenshots;
-  std::string dataDir;    // folder holding config.ini and data/ (default: the executable's)
-  int stage = -1;         // start this stage (0..9) directly, skipping the front end
-  std::string tracePath;  // one CSV line per frame of stage play
+  int screenshotWidth = 0, screenshotHeight = 0;  // screenshots resampled to this size; 0: the picture's
+  std::string dataDir;                            // folder holding config.ini and data/ (default: the executable's)
+  int stage = -1;                                 // start this stage (0..9) directly, skipping the front end
+  std::string tracePath;                          // one CSV line per frame of stage play
   // The autopilot plays from the logo; the run ends on the title after the ending or a
   // game over. careless: it walks into enemies without fighting (the game-over path).
   bool autoplay = false;

@@ -152,6 +152,7 @@ int SetupPlatform() {
     SetGraphMode(800, 480, 32, 60);
   }
   SetWaitVSyncFlag(settings.vsync == 1);
+  SetRenderScale(settings.renderScale);
   SetAlwaysRunFlag(true);
   if (PlatformInit() == -1) return -1;
   SetUseZBuffer3D(true);
@@ -197,6 +198,7 @@ int RunGame(int argc, char** argv) {
   SetBackendKind(options.headless ? BackendKind::Headless : BackendKind::Sdl);
   FrameHooks().exitAfterFrames = options.frames;
   for (const screenshotRequest& shot : options.screenshots) FrameHooks().screenshots.push_back({shot.frame, shot.path});
+  SetScreenshotSize(options.screenshotWidth, options.screenshotHeight);
 
   SetExitHandler(OnExit);
   // Paths of the options are absolute already, taken from the folder the game was started in.

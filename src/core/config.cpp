@@ -155,6 +155,7 @@ void ReadConfig(const std::string& path, int group) {
     s.sePercent = Read(tree, "Game_Config.SE", 60);
     s.voicePercent = Read(tree, "Game_Config.Voice", 60);
     s.vsync = Read(tree, "Graphic_Config.vsync", 1);
+    s.renderScale = Read(tree, "Graphic_Config.RenderScale", 0);
     s.difficulty = Read(tree, "Game_Config.Difficulty", 1);
     // Without a Language key the system's locale chooses (the options screen never writes one).
     const bool hasLanguage = tree.get_child_optional(pt::ptree::path_type("Game_Config.Language", '.')).has_value();
@@ -175,6 +176,7 @@ void ReadConfig(const std::string& path, int group) {
     s.seVolume = s.sePercent * 0.01;
     s.voiceVolume = s.voicePercent * 0.01;
     s.vsync = Clamp(fsPath, "Graphic_Config.vsync", s.vsync, 0, 1);
+    s.renderScale = Clamp(fsPath, "Graphic_Config.RenderScale", s.renderScale, 0, kMaxRenderScale);
     s.difficulty = Clamp(fsPath, "Game_Config.Difficulty", s.difficulty, 0, kMaxDifficulty);
     s.language = Clamp(fsPath, "Game_Config.Language", s.language, 0, kMaxLanguage);
   } else if (group == 1) {

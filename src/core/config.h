@@ -13,6 +13,7 @@
 namespace vq {
 
 constexpr int kMaxStock = 20;
+constexpr int kMaxRenderScale = 4;  // Graphic_Config.RenderScale: 0 follows the window, 1..4 fixed
 constexpr int kMaxDifficulty = 2;
 constexpr int kMaxLanguage = 2;
 constexpr int kFirstButtonBit = kPadDirectionBits;  // pad bits 0..3 are the directions

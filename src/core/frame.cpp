@@ -22,6 +22,13 @@ struct FrameTiming {
 FrameTiming timing;
 frameHooks hooks;
 
+// A frame to be written keeps its picture past its flip (see KeepFrameForCapture).
+void KeepPictureOfNextFrame() {
+  for (const frameScreenshot& shot : hooks.screenshots) {
+    if (shot.frame == timing.frames) KeepFrameForCapture();
+  }
+}
+
 void RunFrameHooks() {
   for (const frameScreenshot& shot : hooks.screenshots) {
     // The frame just flipped is still in the back buffer of both backends.
@@ -41,6 +48,7 @@ void FinishFrame() {
   timing.frameOpen = false;
   ++timing.frames;
   RunFrameHooks();
+  KeepPictureOfNextFrame();
 }
 
 }  // namespace
@@ -67,6 +75,7 @@ void WaitFrame() {
 
 void BeginFrame() {
   if (timing.frameOpen) FinishFrame();
+  if (timing.frames == 0) KeepPictureOfNextFrame();
   timing.frameOpen = true;
 }
 

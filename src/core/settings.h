@@ -17,6 +17,7 @@ struct gameSettings {
   double seVolume = 0.6;
   double voiceVolume = 0.6;
   int vsync = 1;                                   // 0 or 1
+  int renderScale = 0;                             // 0 follows the window, 1..4 fixed (pixels per game unit)
   int difficulty = 1;                              // 0..2
   int language = 0;                                // 0 Japanese, 1 English, 2 French
   int keyConfig[kButtonCount] = {4, 5, 6, 7, 12};  // pad bit of each game button, 4..31

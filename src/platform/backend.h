@@ -22,7 +22,12 @@ struct WindowSettings {
   int height = 480;
   int displayX1 = 0, displayY1 = 0, displayX2 = 800, displayY2 = 480;  // part of the back buffer shown
   bool vsync = true;
+  // Pixels of the picture per game unit: 0 follows the window, 1..kMaxRenderScale fixed.
+  // The game passes its setting (which follows the window by default).
+  int renderScale = 1;
 };
+
+constexpr int kMaxRenderScale = 4;
 
 // Which drawing operation produced a quad; the headless backend records it.
 enum class DrawOp { Graph, TurnGraph, RotaGraph, ModiGraph, Box };
@@ -78,8 +83,14 @@ class CBackend {
   virtual void DrawQuad(const Quad2D& quad) = 0;
   virtual void SetClipRect(int x1, int y1, int x2, int y2) = 0;
   virtual void Flip() = 0;
-  // Reads back the current 800 x 480 picture.
+  // Reads back the current picture at its size in pixels (see RenderScale).
   virtual bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+  // Pixels of the picture per game unit (quads stay in 800 x 480 game units); 1 when the
+  // picture is 800 x 480.
+  virtual float RenderScale() const { return 1.0f; }
+  // Asks for the picture of the frame being drawn to stay readable by Capture after its
+  // Flip (until the next Clear). A backend that keeps every picture ignores it.
+  virtual void KeepFrameForCapture() {}
 
   virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
   // The window's icon from RGBA pixels, top row first (a backend without a window ignores it).

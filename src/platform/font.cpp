@@ -3,11 +3,16 @@
 // A new glyph changes only its own rectangle of the atlas; the texture is sent the union of
 // the rectangles changed since its last update, once before text that needs them is drawn
 // (PrepareText does it ahead, while the screen is black).
+// Layout is in game units at the size asked for, whatever the render scale; on a picture of
+// more pixels per game unit the glyphs are rasterised at the scaled size and each is placed
+// on whole pixels, so letters are as sharp as the font makes them. The atlas page grows
+// with the scale.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <iconv.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -24,7 +29,8 @@ namespace {
 
 constexpr int kDefaultFontSize = 16;
 constexpr int kMaxFontSize = 256;
-constexpr int kAtlasSize = 1024;                     // texels on a side of the atlas page (RGBA: 4 MiB)
+constexpr int kAtlasSize = 1024;                     // texels on a side of the atlas page at scale 1 (RGBA: 4 MiB)
+constexpr int kMaxAtlasSize = 2048;                  // the page at render scale 2 and more (RGBA: 16 MiB)
 constexpr std::size_t kKeptUploadBytes = 64 * 1024;  // upload buffer kept between uploads
 const char* const kFontPaths[] = {
     "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
@@ -50,9 +56,12 @@ struct FontState {
   // would hold 4 MiB for the life of the program).
   std::vector<std::uint8_t> coverage;
   std::vector<std::uint8_t> upload;  // RGBA of the rectangle being uploaded; emptied after
+  int atlasSize = kAtlasSize;        // texels on a side of the page
   platform::CGlyphShelves shelves{kAtlasSize};
   int generation = -1;                              // backend the atlas image belongs to
-  std::unordered_map<std::uint64_t, Glyph> glyphs;  // key: size << 32 | code point
+  std::unordered_map<std::uint64_t, Glyph> glyphs;  // key: pixel size << 32 | code point
+  // Advances in game units for the layout of scaled text (whose glyphs have another size).
+  std::unordered_map<std::uint64_t, int> advances;  // key: size << 32 | code point
   glyphAtlasStats stats;
   bool warnedFull = false;     // the page ran full once (logged as a warning once a run)
   bool warnedTooMuch = false;  // one text held more glyphs than the page
@@ -69,17 +78,38 @@ FontState& Font() {
 
 int NormalFontSize(int size) { return size <= 0 ? kDefaultFontSize : std::min(size, kMaxFontSize); }
 
-// The atlas image for the current backend (a new backend starts with no images).
+// Pixels per game unit of the picture drawn now.
+float RenderScale() { return platform::Backend().RenderScale(); }
+
+// The side of the atlas page for a render scale: glyphs take scale^2 times the texels.
+int AtlasSizeFor(float scale) { return scale > 1.0f ? kMaxAtlasSize : kAtlasSize; }
+
+// The pixel size glyphs of font size `size` are rasterised at on the picture drawn now.
+int PixelSize(int size) {
+  const float scale = RenderScale();
+  if (scale == 1.0f) return size;
+  return std::max(1, static_cast<int>(std::lround(size * static_cast<double>(scale))));
+}
+
+// The atlas image for the current backend (a new backend starts with no images) and the
+// current render scale (a page of another size starts afresh).
 void EnsureAtlas() {
   FontState& font = Font();
-  if (font.generation == platform::BackendGeneration() && IsValidGraph(font.atlas)) return;
+  const int size = AtlasSizeFor(RenderScale());
+  if (font.generation == platform::BackendGeneration() && IsValidGraph(font.atlas) && font.atlasSize == size) return;
+  if (font.generation == platform::BackendGeneration() && IsValidGraph(font.atlas)) {
+    for (auto& [key, glyph] : font.glyphs) DeleteGraph(glyph.image);
+    DeleteGraph(font.atlas);
+    LogDebug("the glyph atlas page becomes %d x %d for render scale %.2f", size, size, RenderScale());
+  }
   font.glyphs.clear();
-  font.coverage.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-  font.shelves = platform::CGlyphShelves(kAtlasSize);
+  font.atlasSize = size;
+  font.coverage.assign(static_cast<std::size_t>(size) * size, 0);
+  font.shelves = platform::CGlyphShelves(size);
   {
-    std::vector<std::uint8_t> page(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+    std::vector<std::uint8_t> page(static_cast<std::size_t>(size) * size * 4, 0);
     for (std::size_t i = 0; i < page.size(); i += 4) page[i] = page[i + 1] = page[i + 2] = 255;
-    font.atlas = MakeGraphFromRgba(kAtlasSize, kAtlasSize, page.data());
+    font.atlas = MakeGraphFromRgba(size, size, page.data());
   }
   font.generation = platform::BackendGeneration();
 }
@@ -117,7 +147,7 @@ void StartAtlasAfresh() {
   FontState& font = Font();
   if (!font.warnedFull) {
     LogWarning("the glyph atlas (%d x %d) is full; it starts afresh and glyphs are rasterised again as text needs them",
-               kAtlasSize, kAtlasSize);
+               font.atlasSize, font.atlasSize);
     font.warnedFull = true;
   } else {
     LogDebug("the glyph atlas is full again (%zu glyphs); it starts afresh", font.glyphs.size());
@@ -127,7 +157,7 @@ void StartAtlasAfresh() {
   const platform::atlasRect used = font.shelves.Used();
   for (int row = used.y; row < used.y + used.height; ++row) {
     for (int column = used.x; column < used.x + used.width; ++column)
-      font.coverage[static_cast<std::size_t>(row) * kAtlasSize + column] = 0;
+      font.coverage[static_cast<std::size_t>(row) * font.atlasSize + column] = 0;
   }
   font.shelves.Reset();
   ++font.stats.restarts;
@@ -139,14 +169,16 @@ enum class whenFull {
   Skip,         // give the glyph no picture and keep nothing, so that a later lookup tries again
 };
 
-// The glyph of `code` at the current size, rasterised into the atlas the first time it is
-// asked for. `placed` becomes false only when the glyph was skipped for want of room.
-Glyph LookUpGlyph(char32_t code, whenFull full, bool* placed = nullptr) {
+// The glyph of `code` at `pixelSize` (the current size when 0), rasterised into the atlas the
+// first time it is asked for. `placed` becomes false only when the glyph was skipped for
+// want of room.
+Glyph LookUpGlyph(char32_t code, whenFull full, bool* placed = nullptr, int pixelSize = 0) {
   FontState& font = Font();
-  const std::uint64_t key = (static_cast<std::uint64_t>(font.size) << 32) | code;
+  if (pixelSize <= 0) pixelSize = font.size;
+  const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | code;
   if (auto found = font.glyphs.find(key); found != font.glyphs.end()) return found->second;
   Glyph glyph;
-  FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(font.size));
+  FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(pixelSize));
   if (FT_Load_Char(font.face, code, FT_LOAD_RENDER) == 0) {
     const FT_GlyphSlot slot = font.face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -155,7 +187,7 @@ Glyph LookUpGlyph(char32_t code, whenFull full, bool* placed = nullptr) {
     const int ascender = static_cast<int>(font.face->size->metrics.ascender >> 6);
     glyph.left = slot->bitmap_left;
     glyph.top = ascender - slot->bitmap_top;
-    if (width > 0 && height > 0 && width < kAtlasSize && height < kAtlasSize) {
+    if (width > 0 && height > 0 && width < font.atlasSize && height < font.atlasSize) {
       int x = 0, y = 0;
       if (!font.shelves.Place(width, height, x, y)) {
         if (full == whenFull::Skip) {
@@ -169,7 +201,7 @@ Glyph LookUpGlyph(char32_t code, whenFull full, bool* placed = nullptr) {
       for (int row = 0; row < height; ++row) {
         const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
         for (int column = 0; column < width; ++column) {
-          font.coverage[static_cast<std::size_t>(y + row) * kAtlasSize + x + column] = source[column];
+          font.coverage[static_cast<std::size_t>(y + row) * font.atlasSize + x + column] = source[column];
         }
       }
       glyph.image = DerivationGraph(x, y, width, height, font.atlas);
@@ -189,7 +221,7 @@ void UploadAtlas() {
   rgba.resize(static_cast<std::size_t>(rect.width) * rect.height * 4);
   std::uint8_t* out = rgba.data();
   for (int row = rect.y; row < rect.y + rect.height; ++row) {
-    const std::uint8_t* in = &font.coverage[static_cast<std::size_t>(row) * kAtlasSize + rect.x];
+    const std::uint8_t* in = &font.coverage[static_cast<std::size_t>(row) * font.atlasSize + rect.x];
     for (int column = 0; column < rect.width; ++column, out += 4) {
       out[0] = out[1] = out[2] = 255;
       out[3] = in[column];
@@ -203,15 +235,29 @@ void UploadAtlas() {
   font.stats.uploadedTexels += static_cast<long long>(rect.width) * rect.height;
 }
 
-// Looks up the glyphs of font.codes[0..count) into font.line (copies: a page that starts
-// afresh drops the glyphs looked up before). False when one was skipped for want of room.
-bool LookUpLine(int count, whenFull full) {
+// The advance of `code` at the current size in game units, from the font's metrics at that
+// size, without rasterising it (the layout of text drawn at another pixel size).
+int LookUpAdvance(char32_t code) {
+  FontState& font = Font();
+  const std::uint64_t key = (static_cast<std::uint64_t>(font.size) << 32) | code;
+  if (auto found = font.advances.find(key); found != font.advances.end()) return found->second;
+  FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(font.size));
+  const int advance =
+      FT_Load_Char(font.face, code, FT_LOAD_DEFAULT) == 0 ? static_cast<int>(font.face->glyph->advance.x >> 6) : 0;
+  font.advances.emplace(key, advance);
+  return advance;
+}
+
+// Looks up the glyphs of font.codes[0..count) at `pixelSize` into font.line (copies: a page
+// that starts afresh drops the glyphs looked up before). False when one was skipped for want
+// of room.
+bool LookUpLine(int count, whenFull full, int pixelSize) {
   FontState& font = Font();
   font.line.clear();
   bool all = true;
   for (int i = 0; i < count; ++i) {
     bool placed = true;
-    font.line.push_back(LookUpGlyph(font.codes[i], full, &placed));
+    font.line.push_back(LookUpGlyph(font.codes[i], full, &placed, pixelSize));
     all = all && placed;
   }
   return all;
@@ -288,7 +334,10 @@ int GetDrawStringWidth(const char* text, int length, textEncoding encoding) {
   int count = 0;
   DecodeText(text, length, encoding, codes.data(), count);
   int width = 0;
-  for (int i = 0; i < count; ++i) width += LookUpGlyph(codes[i], whenFull::StartAfresh).advance + Font().space;
+  const bool scaled = PixelSize(Font().size) != Font().size;
+  for (int i = 0; i < count; ++i) {
+    width += (scaled ? LookUpAdvance(codes[i]) : LookUpGlyph(codes[i], whenFull::StartAfresh).advance) + Font().space;
+  }
   return width;
 }
 
@@ -305,7 +354,7 @@ int PrepareText(std::string_view text, int fontSize, textEncoding encoding) {
   std::vector<char32_t> own;  // distinct characters of the text looked up so far
   for (int i = 0; i < count; ++i) {
     bool placed = true;
-    LookUpGlyph(codes[i], whenFull::Skip, &placed);
+    LookUpGlyph(codes[i], whenFull::Skip, &placed, PixelSize(font.size));
     if (placed) {
       if (std::find(own.begin(), own.end(), codes[i]) == own.end()) own.push_back(codes[i]);
       continue;
@@ -345,13 +394,14 @@ int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeCol
   if (DrawStringObserver()) DrawStringObserver()(std::u32string_view(codes.data(), static_cast<std::size_t>(count)));
   if (!EnsureFace()) return -1;
   const int restarts = font.stats.restarts;
-  LookUpLine(count, whenFull::StartAfresh);
+  const int pixelSize = PixelSize(font.size);
+  LookUpLine(count, whenFull::StartAfresh, pixelSize);
   // The page started afresh part way: the glyphs of this line looked up before are stale
   // and are looked up again. When the line alone needs more than a page, the page starts
   // afresh once more and holds as much of the line as fits, from its start.
-  if (font.stats.restarts != restarts && !LookUpLine(count, whenFull::Skip)) {
+  if (font.stats.restarts != restarts && !LookUpLine(count, whenFull::Skip, pixelSize)) {
     StartAtlasAfresh();
-    LookUpLine(count, whenFull::Skip);
+    LookUpLine(count, whenFull::Skip, pixelSize);
     if (!font.warnedTooMuch) {
       LogWarning("a text of %d characters at size %d needs more room than the glyph atlas has; its end is not drawn",
                  count, font.size);
@@ -362,16 +412,29 @@ int DrawString(int x, int y, const char* text, unsigned colour, unsigned edgeCol
   const std::vector<Glyph>& glyphs = font.line;
   int brightR = 255, brightG = 255, brightB = 255;
   GetDrawBright(&brightR, &brightG, &brightB);
+  const float scale = RenderScale();
+  const bool scaled = pixelSize != font.size;
   auto drawPass = [&](unsigned passColour, int offsetX, int offsetY) {
     SetDrawBright(static_cast<int>((passColour >> 16) & 255), static_cast<int>((passColour >> 8) & 255),
                   static_cast<int>(passColour & 255));
     int penX = x;
-    for (const Glyph& glyph : glyphs) {
-      if (glyph.image >= 0) {
+    for (int i = 0; i < count && i < static_cast<int>(glyphs.size()); ++i) {
+      const Glyph& glyph = glyphs[static_cast<std::size_t>(i)];
+      if (glyph.image >= 0 && !scaled) {
         DrawGraphF(static_cast<float>(penX + glyph.left + offsetX), static_cast<float>(y + glyph.top + offsetY),
                    glyph.image, true);
+      } else if (glyph.image >= 0) {
+        // The pen in game units, the glyph's own offsets in pixels of the picture, the
+        // corners on whole pixels: one texel of the glyph is one pixel of the picture.
+        int width = 0, height = 0;
+        GetGraphSize(glyph.image, &width, &height);
+        const double left = std::lround((penX + offsetX) * static_cast<double>(scale)) + glyph.left;
+        const double top = std::lround((y + offsetY) * static_cast<double>(scale)) + glyph.top;
+        const float x1 = static_cast<float>(left / scale), y1 = static_cast<float>(top / scale);
+        const float x2 = static_cast<float>((left + width) / scale), y2 = static_cast<float>((top + height) / scale);
+        DrawModiGraphF(x1, y1, x2, y1, x2, y2, x1, y2, glyph.image, true);
       }
-      penX += glyph.advance + font.space;
+      penX += (scaled ? LookUpAdvance(font.codes[static_cast<std::size_t>(i)]) : glyph.advance) + font.space;
     }
   };
   if (edgeColour != 0) {

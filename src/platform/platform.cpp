@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/file.h"
 #include "platform/image_table.h"
+#include "platform/picture_resample.h"
 #include "platform/render3d_state.h"
 #include "platform/sound.h"
 #include "platform/log.h"
@@ -29,6 +30,7 @@ struct PlatformState {
   bool quitRequested = false;
   int generation = 0;
   std::uint8_t clearR = 0, clearG = 0, clearB = 0;
+  int screenshotWidth = 0, screenshotHeight = 0;  // 0: the picture's size
 };
 
 volatile std::sig_atomic_t terminationSignal = 0;
@@ -80,6 +82,12 @@ void SetGraphDisplayArea(int x1, int y1, int x2, int y2) {
 }
 
 void SetWaitVSyncFlag(bool wait) { State().window.vsync = wait; }
+
+void SetRenderScale(int scale) {
+  State().window.renderScale = scale >= 0 && scale <= platform::kMaxRenderScale ? scale : 0;
+}
+
+float GetRenderScale() { return platform::Backend().RenderScale(); }
 // The game always keeps running while its window is inactive (input then reads as idle).
 void SetAlwaysRunFlag(bool) {}
 
@@ -194,12 +202,26 @@ bool CaptureScreen(std::vector<std::uint8_t>& rgba, int& width, int& height) {
   return platform::Backend().Capture(rgba, width, height);
 }
 
+void KeepFrameForCapture() { platform::Backend().KeepFrameForCapture(); }
+
+void SetScreenshotSize(int width, int height) {
+  const bool valid = width > 0 && height > 0;
+  State().screenshotWidth = valid ? width : 0;
+  State().screenshotHeight = valid ? height : 0;
+}
+
 int SaveScreenPng(const std::string& path) {
   std::vector<std::uint8_t> rgba;
   int width = 0, height = 0;
   if (!CaptureScreen(rgba, width, height)) {
     LogError("could not write the screenshot \"%s\": the picture could not be read back", path.c_str());
     return -1;
+  }
+  const PlatformState& state = State();
+  if (state.screenshotWidth > 0 && (state.screenshotWidth != width || state.screenshotHeight != height)) {
+    rgba = platform::ResamplePicture(rgba, width, height, state.screenshotWidth, state.screenshotHeight);
+    width = state.screenshotWidth;
+    height = state.screenshotHeight;
   }
   std::vector<std::uint8_t> png;
   const auto append = [](void* context, void* data, int size) {

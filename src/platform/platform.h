@@ -21,6 +21,12 @@ void SetGraphMode(int width, int height, int colourBits, int refreshRate);
 // letterboxes the 800 x 480 picture, (0, 0)-(800, 480) stretches it.
 void SetGraphDisplayArea(int x1, int y1, int x2, int y2);
 void SetWaitVSyncFlag(bool wait);
+// Pixels of the picture per game unit: 0 follows the window (the picture takes the size it
+// is shown at), 1 draws 800 x 480 pixels (the default), 2..4 that many times more on each
+// side. Game coordinates stay 800 x 480 at every scale. Values outside 0..4 count as 0.
+void SetRenderScale(int scale);
+// Pixels per game unit of the picture drawn now (1 headless).
+float GetRenderScale();
 // Kept for the start-up sequence: the game always runs while its window is inactive.
 void SetAlwaysRunFlag(bool alwaysRun);
 
@@ -66,8 +72,15 @@ void AdvanceVirtualClock(int milliseconds);
 // A modal message for the player (also written to the log).
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
-// Reads the current back-buffer picture as 800 x 480 RGBA rows, top row first.
+// Reads the current back-buffer picture as RGBA rows, top row first, at the picture's size
+// (800 x 480 times the render scale).
 bool CaptureScreen(std::vector<std::uint8_t>& rgba, int& width, int& height);
+// The picture of the frame being drawn stays readable after its ScreenFlip (a picture drawn
+// straight into the window is otherwise gone once shown); for screenshots of a frame.
+void KeepFrameForCapture();
+// Screenshots (SaveScreenPng, F12) are resampled to width x height pixels; 0 x 0 keeps the
+// picture's size.
+void SetScreenshotSize(int width, int height);
 // Writes the current picture as PNG; 0 on success.
 int SaveScreenPng(const std::string& path);
 

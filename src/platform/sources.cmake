@@ -4,6 +4,7 @@ list(APPEND VQ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/images.cpp ${CMAKE_CURRENT_LIST_DIR}/memory_use.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_resample.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graphics2d.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp ${CMAKE_CURRENT_LIST_DIR}/glyph_atlas.cpp

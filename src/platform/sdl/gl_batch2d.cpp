@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -90,8 +91,41 @@ bool IsKnownBlendMode(int blendMode) {
   }
 }
 
-bool CQuadBatch::Init(unsigned framebuffer) {
+namespace {
+
+// Whether v is a whole number (within what float corners of a quad carry).
+bool Whole(double v) { return std::abs(v - std::round(v)) < 1e-3; }
+
+}  // namespace
+
+bool NearestSamplingFits(const Quad2D& quad, int textureWidth, int textureHeight, float scale, bool pixelArt) {
+  if (textureWidth <= 0 || textureHeight <= 0 || scale <= 0.0f) return false;
+  // Corners run top left, top right, bottom right, bottom left: the edges follow the axes
+  // and the texture coordinates change along one axis each.
+  if (quad.x[0] != quad.x[3] || quad.x[1] != quad.x[2] || quad.y[0] != quad.y[1] || quad.y[2] != quad.y[3]) {
+    return false;
+  }
+  if (quad.u[0] != quad.u[3] || quad.u[1] != quad.u[2] || quad.v[0] != quad.v[1] || quad.v[2] != quad.v[3]) {
+    return false;
+  }
+  const double x0 = quad.x[0] * static_cast<double>(scale), x1 = quad.x[1] * static_cast<double>(scale);
+  const double y0 = quad.y[0] * static_cast<double>(scale), y1 = quad.y[2] * static_cast<double>(scale);
+  if (!Whole(x0) || !Whole(x1) || !Whole(y0) || !Whole(y1)) return false;
+  const double u0 = quad.u[0] * static_cast<double>(textureWidth), u1 = quad.u[1] * static_cast<double>(textureWidth);
+  const double v0 = quad.v[0] * static_cast<double>(textureHeight), v1 = quad.v[2] * static_cast<double>(textureHeight);
+  if (!Whole(u0) || !Whole(u1) || !Whole(v0) || !Whole(v1)) return false;
+  const double texelsX = std::abs(u1 - u0), texelsY = std::abs(v1 - v0);
+  if (texelsX < 0.5 || texelsY < 0.5) return false;
+  const double pixelsX = std::abs(x1 - x0), pixelsY = std::abs(y1 - y0);
+  const double ratioX = pixelsX / texelsX, ratioY = pixelsY / texelsY;
+  if (!Whole(ratioX) || std::abs(ratioX - ratioY) > 1e-3 || ratioX < 0.5) return false;
+  return std::round(ratioX) == 1.0 || pixelArt;
+}
+
+bool CQuadBatch::Init(unsigned framebuffer, int width, int height) {
   framebuffer_ = framebuffer;
+  width_ = width;
+  height_ = height;
   program_ = LinkGlProgram("2D shader", kVertexShader, kFragmentShader);
   if (!program_) {
     Shutdown();
@@ -136,6 +170,12 @@ bool CQuadBatch::Init(unsigned framebuffer) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Quads sampled nearest bind this over their texture's own (linear) filtering.
+  glGenSamplers(1, &nearestSampler_);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   vertices_.reserve(static_cast<std::size_t>(kMaxQuadsPerDraw) * 4);
   clipX1_ = clipY1_ = 0;
@@ -171,7 +211,8 @@ void CQuadBatch::WarmUp() {
   for (const std::uint32_t texture :
        {static_cast<std::uint32_t>(pictures[0]), static_cast<std::uint32_t>(pictures[1]), 0u}) {
     for (const int mode : modes) {
-      for (const bool transparent : {true, false}) {
+      for (const int variant : {0, 1, 2}) {
+        const bool transparent = variant != 1, nearest = variant == 2;
         Quad2D quad;
         quad.texture = texture;
         quad.blendMode = mode;
@@ -181,7 +222,7 @@ void CQuadBatch::WarmUp() {
         std::copy(ys, ys + 4, quad.y);
         std::copy(us, us + 4, quad.u);
         std::copy(vs, vs + 4, quad.v);
-        Add(quad);
+        Add(quad, nearest);
         Flush();
       }
     }
@@ -194,6 +235,8 @@ void CQuadBatch::WarmUp() {
 void CQuadBatch::Shutdown() {
   vertices_.clear();
   if (white_) glDeleteTextures(1, &white_);
+  if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
+  nearestSampler_ = 0;
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -201,7 +244,15 @@ void CQuadBatch::Shutdown() {
   program_ = vao_ = vbo_ = ibo_ = white_ = 0;
 }
 
-void CQuadBatch::Add(const Quad2D& quad) {
+void CQuadBatch::SetTarget(unsigned framebuffer, int width, int height) {
+  Flush();
+  framebuffer_ = framebuffer;
+  width_ = width;
+  height_ = height;
+  stateValid_ = false;
+}
+
+void CQuadBatch::Add(const Quad2D& quad, bool nearest) {
   if (!program_) return;
   const std::uint32_t texture = quad.texture ? quad.texture : white_;
   int mode = quad.blendMode;
@@ -214,10 +265,13 @@ void CQuadBatch::Add(const Quad2D& quad) {
   }
   const bool usesValue = BlendSetupFor(mode).usesValue;
   if (mode == DX_BLENDMODE_NOBLEND && !quad.transparent) mode = kOpaqueBatch;
-  if (!vertices_.empty() && (texture != batchTexture_ || mode != batchMode_)) Flush();
+  // A plain box reads one white texel: nearest is the same and cheaper.
+  if (!quad.texture) nearest = true;
+  if (!vertices_.empty() && (texture != batchTexture_ || mode != batchMode_ || nearest != batchNearest_)) Flush();
   if (vertices_.size() >= static_cast<std::size_t>(kMaxQuadsPerDraw) * 4) Flush();
   batchTexture_ = texture;
   batchMode_ = mode;
+  batchNearest_ = nearest;
 
   const std::uint8_t alpha = usesValue ? static_cast<std::uint8_t>(std::clamp(quad.blendValue, 0, 255)) : 255;
   const std::uint8_t opaque = quad.transparent ? 0 : 255;
@@ -243,7 +297,7 @@ void CQuadBatch::Flush() {
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, kPictureWidth, kPictureHeight);
+    glViewport(0, 0, width_, height_);
     ApplyScissor();
     stateValid_ = true;
     stateMode_ = -1;
@@ -283,8 +337,10 @@ void CQuadBatch::Flush() {
   const GLint baseVertex = static_cast<GLint>(ringOffset_ / sizeof(vertex));
   ringOffset_ += bytes;
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  if (batchNearest_) glBindSampler(0, nearestSampler_);
   const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
   glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, baseVertex);
+  if (batchNearest_) glBindSampler(0, 0);
   if (batchMode_ == kOpaqueBatch) {
     // Leave the state gl_context.h documents: blending on.
     glEnable(GL_BLEND);
@@ -314,8 +370,15 @@ void CQuadBatch::SetClip(int x1, int y1, int x2, int y2) {
 
 void CQuadBatch::ApplyScissor() const {
   glEnable(GL_SCISSOR_TEST);
-  // GL counts rows from the bottom of the picture.
-  glScissor(clipX1_, kPictureHeight - clipY2_, clipX2_ - clipX1_, clipY2_ - clipY1_);
+  // Game units to picture pixels; GL counts rows from the bottom of the picture.
+  const auto toX = [this](int x) {
+    return static_cast<int>(std::lround(static_cast<double>(x) * width_ / kPictureWidth));
+  };
+  const auto toY = [this](int y) {
+    return static_cast<int>(std::lround(static_cast<double>(y) * height_ / kPictureHeight));
+  };
+  const int x1 = toX(clipX1_), x2 = toX(clipX2_), y1 = toY(clipY1_), y2 = toY(clipY2_);
+  glScissor(x1, height_ - y2, x2 - x1, y2 - y1);
 }
 
 }  // namespace vq::platform

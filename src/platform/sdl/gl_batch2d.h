@@ -21,15 +21,27 @@ struct blendSetup {
 blendSetup BlendSetupFor(int blendMode);
 bool IsKnownBlendMode(int blendMode);
 
+// Whether nearest sampling draws a quad as well as linear: an axis-aligned quad, its
+// corners on whole pixels of a picture of `scale` pixels per game unit, showing whole
+// texels of a texture of textureWidth x textureHeight texels with each texel covering
+// exactly one pixel (then both samplings give the texel itself), or, for pixel art, the
+// same whole number of pixels on both axes (its texels stay square blocks).
+bool NearestSamplingFits(const Quad2D& quad, int textureWidth, int textureHeight, float scale, bool pixelArt);
+
 class CQuadBatch {
  public:
   static constexpr int kMaxQuadsPerDraw = 16384;
 
-  // `framebuffer` is the picture every flush draws into.
-  bool Init(unsigned framebuffer);
+  // `framebuffer` is the picture every flush draws into, width x height pixels for the
+  // 800 x 480 game units of the quads.
+  bool Init(unsigned framebuffer, int width, int height);
   void Shutdown();
+  // The picture changed (its size, or the window's back buffer taking its place).
+  void SetTarget(unsigned framebuffer, int width, int height);
 
-  void Add(const Quad2D& quad);
+  // `nearest`: the quad's texels are sampled nearest instead of linear (see
+  // NearestSamplingFits).
+  void Add(const Quad2D& quad, bool nearest = false);
   // Draws the queued quads (state left as gl_context.h documents).
   void Flush();
   // Other code may have changed GL state: the next flush sets all of its state again
@@ -38,7 +50,7 @@ class CQuadBatch {
   void InvalidateState() { stateValid_ = false; }
   // Flushes first when queued quads use this texture (before it changes or goes).
   void TouchTexture(std::uint32_t texture);
-  // Clip rectangle in picture pixels (x2, y2 exclusive); flushes on change.
+  // Clip rectangle in game units (x2, y2 exclusive); flushes on change.
   void SetClip(int x1, int y1, int x2, int y2);
   void ApplyScissor() const;
 
@@ -60,7 +72,10 @@ class CQuadBatch {
   static constexpr std::size_t kRingBytes = sizeof(vertex) * 4 * kMaxQuadsPerDraw;
 
   unsigned framebuffer_ = 0;
+  int width_ = 0, height_ = 0;  // picture pixels
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  unsigned nearestSampler_ = 0;
+  bool batchNearest_ = false;  // the queued run samples nearest
   int modeLocation_ = -1;
   std::vector<vertex> vertices_;
   std::uint32_t batchTexture_ = 0;  // GL texture of the queued run

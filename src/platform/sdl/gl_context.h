@@ -2,11 +2,13 @@
 // What the SDL backend's OpenGL side shares with the 3D renderer that draws into the
 // same picture. Only code in src/platform/sdl/ includes this header.
 //
-// The picture: every frame is drawn into an offscreen framebuffer of
-// kPictureWidth x kPictureHeight pixels (RGBA8 colour, 24-bit depth + 8-bit stencil),
-// which ScreenFlip scales into the window. Between Clear and Flip that framebuffer
-// is bound to GL_FRAMEBUFFER and the viewport covers it. Its alpha channel is kept
-// at 1 by the 2D drawing; the capture forces it to 255 anyway.
+// The picture: every frame is drawn in kPictureWidth x kPictureHeight game units into a
+// picture of that size times the render scale in pixels (RGBA8 colour, 24-bit depth +
+// 8-bit stencil): an offscreen framebuffer that ScreenFlip scales into the window, or the
+// window's own back buffer when it has the picture's size. Between Clear and Flip the
+// picture is bound to GL_FRAMEBUFFER and the viewport covers it; code that draws into
+// other targets returns with ApplyPictureTarget. Its alpha channel is kept at 1 by the 2D
+// drawing; the capture forces it to 255 anyway.
 //
 // Textures: the ids that CBackend::CreateTexture returns are GL texture names
 // (GL_TEXTURE_2D, GL_RGBA8, top row of the picture at v = 0, GL_LINEAR filtering,
@@ -21,12 +23,12 @@
 // flushes the 2D runs only change blend and texture.) A flush leaves this state:
 //   - program: the 2D program; VAO: the 2D VAO; GL_ARRAY_BUFFER: the 2D vertex buffer
 //   - active texture unit 0, with the last batch's texture bound to GL_TEXTURE_2D and
-//     no sampler object bound to unit 0
+//     no sampler object bound to unit 0 (a run sampled nearest binds one for its draw)
 //   - GL_BLEND on, with the batch's glBlendEquationSeparate / glBlendFuncSeparate
 //     (the alpha channel uses GL_FUNC_ADD with GL_ZERO, GL_ONE)
 //   - GL_DEPTH_TEST, GL_CULL_FACE and GL_STENCIL_TEST off; colour mask all on
 //   - GL_SCISSOR_TEST on, scissor = the current draw area (SetDrawArea)
-//   - framebuffer: the picture; viewport (0, 0, kPictureWidth, kPictureHeight)
+//   - framebuffer: the picture; viewport: the whole picture
 #include <cstdint>
 #include <memory>
 
@@ -48,6 +50,14 @@ void FlushQuadBatch();
 // Binds the picture framebuffer, sets the viewport to it and the scissor to the
 // current draw area (GL_SCISSOR_TEST on). For code that drew into another target.
 void ApplyPictureTarget();
+
+// Pixels of the picture per game unit (1 when no SDL backend runs).
+float SdlPictureScale();
+
+// Mipmaps of textures made by CBackend::CreateTexture: whether the texture has them, and
+// noting that it has (the backend forgets it when the texture's texels change or it goes).
+bool SdlTextureHasMipmaps(std::uint32_t texture);
+void SdlNoteMipmaps(std::uint32_t texture);
 
 // Whether every texel of a texture made by CBackend::CreateTexture has alpha 255.
 // False for unknown textures and for textures updated since (their pixels change).

@@ -403,14 +403,16 @@ class CGlRenderer3D final : public CRenderer3D {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, billboardEbo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    for (int u = 0; u < 3; ++u) {
-      for (int v = 0; v < 3; ++v) {
-        GLuint& sampler = samplers_[u][v];
-        glGenSamplers(1, &sampler);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, WrapFor(u + 1));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, WrapFor(v + 1));
+    for (int mip = 0; mip < 2; ++mip) {
+      for (int u = 0; u < 3; ++u) {
+        for (int v = 0; v < 3; ++v) {
+          GLuint& sampler = samplers_[mip][u][v];
+          glGenSamplers(1, &sampler);
+          glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+          glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+          glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, WrapFor(u + 1));
+          glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, WrapFor(v + 1));
+        }
       }
     }
     // A white texel for untextured meshes keeps the shader's texture path uniform.
@@ -498,7 +500,9 @@ class CGlRenderer3D final : public CRenderer3D {
     if (billboardVao_) glDeleteVertexArrays(1, &billboardVao_);
     if (billboardVbo_) glDeleteBuffers(1, &billboardVbo_);
     if (billboardEbo_) glDeleteBuffers(1, &billboardEbo_);
-    for (auto& row : samplers_) glDeleteSamplers(3, row);
+    for (auto& level : samplers_) {
+      for (auto& row : level) glDeleteSamplers(3, row);
+    }
     if (white_) glDeleteTextures(1, &white_);
     for (Program& program : programs_) {
       if (program.id) glDeleteProgram(program.id);
@@ -589,7 +593,12 @@ class CGlRenderer3D final : public CRenderer3D {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, draw.texture ? draw.texture : white_);
     const int u = std::clamp(draw.addressU, 1, 3) - 1, v = std::clamp(draw.addressV, 1, 3) - 1;
-    glBindSampler(0, samplers_[u][v]);
+    // On a picture of more pixels than 800 x 480, a texture drawn smaller than its texels is
+    // filtered from its mipmaps (made on its first such draw; an update of its texels drops
+    // them): the finer picture would otherwise show its texels shimmer. At 800 x 480 the
+    // picture stays as it always was.
+    const bool mip = draw.texture != 0 && SdlPictureScale() > 1.0f && EnsureMipmaps(draw.texture);
+    glBindSampler(0, samplers_[mip ? 1 : 0][u][v]);
     glBindVertexArray(found->second.vao);
     glDrawElements(GL_TRIANGLES, found->second.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -695,6 +704,14 @@ class CGlRenderer3D final : public CRenderer3D {
     glDeleteBuffers(1, &mesh.ebo);
   }
 
+  // Whether the texture bound to unit 0 has mipmaps, making them when it has none yet.
+  static bool EnsureMipmaps(std::uint32_t texture) {
+    if (SdlTextureHasMipmaps(texture)) return true;
+    glGenerateMipmap(GL_TEXTURE_2D);
+    SdlNoteMipmaps(texture);
+    return true;
+  }
+
   // The program of a variant, linked on first use; nullptr when it does not link.
   Program* ProgramFor(const shaderKey& key) {
     Program& program = programs_[VariantIndex(key)];
@@ -717,7 +734,7 @@ class CGlRenderer3D final : public CRenderer3D {
   GLsizeiptr billboardCapacity_ = 0;
   GLsizeiptr billboardOffset_ = 0;  // bytes of the ring written since it was orphaned
   static constexpr GLsizeiptr kBillboardRingBytes = 1024 * 1024;
-  GLuint samplers_[3][3] = {};
+  GLuint samplers_[2][3][3] = {};  // [with mipmaps][wrap u][wrap v]
   GLuint white_ = 0;
   std::vector<BillboardVertex> pending_;
   std::uint32_t pendingTexture_ = 0;

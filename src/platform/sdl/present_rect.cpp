@@ -46,4 +46,23 @@ presentRect ComputePresentRect(int drawableWidth, int drawableHeight, const Wind
   return rect;
 }
 
+pictureSize ComputePictureSize(const presentRect& rect, int renderScale, int maxSide) {
+  double scale = 1.0;
+  if (renderScale >= 1) {
+    scale = std::min(renderScale, kMaxRenderScale);
+  } else if (rect.width > 0 && rect.height > 0) {
+    scale =
+        std::min(static_cast<double>(rect.width) / kPictureWidth, static_cast<double>(rect.height) / kPictureHeight);
+  }
+  scale = std::max(scale, 1.0);
+  if (maxSide > 0) {
+    scale =
+        std::min({scale, static_cast<double>(maxSide) / kPictureWidth, static_cast<double>(maxSide) / kPictureHeight});
+  }
+  pictureSize size;
+  size.width = std::max(1, static_cast<int>(std::lround(kPictureWidth * scale)));
+  size.height = std::max(1, static_cast<int>(std::lround(kPictureHeight * scale)));
+  return size;
+}
+
 }  // namespace vq::platform

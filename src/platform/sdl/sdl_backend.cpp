@@ -81,10 +81,13 @@ class CSdlBackend final : public CBackend {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window's own buffers can then take the picture's place (see UpdatePicture).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     fullScreen_ = !settings.windowed;
-    const int width = fullScreen_ ? settings.width : kPictureWidth;
-    const int height = fullScreen_ ? settings.height : kPictureHeight;
+    int width = settings.width, height = settings.height;
+    if (!fullScreen_) WindowedSize(width, height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ =
@@ -111,7 +114,13 @@ class CSdlBackend final : public CBackend {
     }
     LogInfo("OpenGL %s on %s (video driver %s)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
-    if (!picture_.Init() || !batch_.Init(picture_.Framebuffer())) {
+    windowHasDepth_ = WindowHasDepthAndStencil();
+    GLint maxTexture = 0, maxRenderbuffer = 0, maxViewport[2] = {};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    maxPictureSide_ = std::min({maxTexture, maxRenderbuffer, maxViewport[0], maxViewport[1]});
+    if (!UpdatePicture(true) || !batch_.Init(picture_.Framebuffer(), picture_.Width(), picture_.Height())) {
       Shutdown();
       return false;
     }
@@ -169,7 +178,11 @@ class CSdlBackend final : public CBackend {
       return;
     }
     fullScreen_ = goFull;
-    if (!goFull) SDL_SetWindowSize(window_, kPictureWidth, kPictureHeight);
+    if (!goFull) {
+      int width = 0, height = 0;
+      WindowedSize(width, height);
+      SDL_SetWindowSize(window_, width, height);
+    }
   }
 
   void GetKeys(std::uint8_t keys[256]) override {
@@ -202,6 +215,7 @@ class CSdlBackend final : public CBackend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     KeepCoverage(texture, width, height, rgba);
+    textures_[texture] = textureInfo{width, height, rgba != nullptr && IsPixelArt(width, height, rgba)};
     return texture;
   }
 
@@ -218,6 +232,10 @@ class CSdlBackend final : public CBackend {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (const auto found = textures_.find(texture); found != textures_.end()) {
+      found->second.pixelArt = false;
+      found->second.mipmaps = false;
+    }
     // Textures that change (the glyph atlas, movie pictures) change often and are not
     // sprite sheets: they are drawn whole instead of paying a texel scan per update.
     ForgetTexels(texture);
@@ -227,6 +245,7 @@ class CSdlBackend final : public CBackend {
     if (!context_ || !texture) return;
     batch_.TouchTexture(texture);
     ForgetTexels(texture);
+    textures_.erase(texture);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
   }
@@ -240,6 +259,8 @@ class CSdlBackend final : public CBackend {
   void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
     if (!context_) return;
     batch_.Flush();
+    // A window of another size gets a picture of its own size from this frame on.
+    UpdatePicture(false);
     picture_.Bind();
     picture_.Clear(r, g, b);
     batch_.InvalidateState();
@@ -247,7 +268,14 @@ class CSdlBackend final : public CBackend {
 
   void DrawQuad(const Quad2D& quad) override {
     if (renderer3d_) renderer3d_->Flush();  // batched billboards land before later 2D quads
-    if (context_) batch_.Add(quad);
+    if (!context_) return;
+    bool nearest = false;
+    if (quad.texture) {
+      const auto found = textures_.find(quad.texture);
+      nearest = found != textures_.end() && NearestSamplingFits(quad, found->second.width, found->second.height,
+                                                                RenderScale(), found->second.pixelArt);
+    }
+    batch_.Add(quad, nearest);
   }
 
   void SetClipRect(int x1, int y1, int x2, int y2) override {
@@ -260,14 +288,22 @@ class CSdlBackend final : public CBackend {
     batch_.Flush();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    const bool keep = keepNextFrame_;
+    keepNextFrame_ = false;
     picture_.Present(drawableWidth, drawableHeight,
-                     ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_));
+                     ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_), keep);
     SDL_GL_SwapWindow(window_);
     ThrottleFrames();
     batch_.InvalidateState();
-    // The picture keeps the frame just shown until the next Clear (F12 reads it).
+    // The picture keeps the frame just shown until the next Clear (F12 reads it), which
+    // also gives it the size of a window resized since.
     ApplyPictureTarget();
   }
+
+  float RenderScale() const override {
+    return picture_.Width() > 0 ? static_cast<float>(picture_.Width()) / kPictureWidth : 1.0f;
+  }
+  void KeepFrameForCapture() override { keepNextFrame_ = true; }
 
   bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) override {
     if (!context_) return false;
@@ -276,8 +312,8 @@ class CSdlBackend final : public CBackend {
     picture_.Read(rgba);
     batch_.InvalidateState();
     ApplyPictureTarget();
-    width = kPictureWidth;
-    height = kPictureHeight;
+    width = picture_.Width();
+    height = picture_.Height();
     return true;
   }
 
@@ -325,7 +361,28 @@ class CSdlBackend final : public CBackend {
     batch_.InvalidateState();
   }
   std::uint64_t DrawCalls() const { return batch_.DrawCalls(); }
+  bool DrawsIntoWindow() const { return picture_.Direct(); }
+  void AllowDirectDrawing(bool allowed) {
+    directAllowed_ = allowed;
+    FlushBatch();
+    UpdatePicture(false);
+    ApplyPictureTarget();
+  }
+  int PictureRebuilds() const { return pictureRebuilds_; }
+  void SetRenderScale(int scale) {
+    settings_.renderScale = std::clamp(scale, 0, kMaxRenderScale);
+    FlushBatch();
+    UpdatePicture(false);
+    ApplyPictureTarget();
+  }
   bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
+  bool TextureHasMipmaps(std::uint32_t texture) const {
+    const auto found = textures_.find(texture);
+    return found != textures_.end() && found->second.mipmaps;
+  }
+  void NoteMipmaps(std::uint32_t texture) {
+    if (const auto found = textures_.find(texture); found != textures_.end()) found->second.mipmaps = true;
+  }
   void BeginPixelCount() {
     FlushBatch();
     if (!pixelQuery_) glGenQueries(1, &pixelQuery_);
@@ -341,6 +398,81 @@ class CSdlBackend final : public CBackend {
   }
 
  private:
+  // The size of the window out of full screen: the picture's at a fixed render scale (so
+  // that it is drawn into the window 1:1), 800 x 480 when the scale follows the window,
+  // kept within the first display's usable area at the game's aspect.
+  void WindowedSize(int& width, int& height) const {
+    const int scale = std::clamp(settings_.renderScale, 1, kMaxRenderScale);
+    width = kPictureWidth * scale;
+    height = kPictureHeight * scale;
+    SDL_Rect usable{};
+    if (scale > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (usable.w < width || usable.h < height)) {
+      // Whole steps of 5 x 3 pixels keep the aspect exact, so the picture follows it 1:1.
+      const int steps = std::min(usable.w / 5, usable.h / 3);
+      width = std::max(kPictureWidth, steps * 5);
+      height = std::max(kPictureHeight, steps * 3);
+    }
+  }
+
+  // Sizes the picture for the window as it is now: the render scale's size, drawn straight
+  // into the window's back buffer when that has the same size (and depth and stencil).
+  // Does nothing when the picture has that size already, unless `first`. False when no
+  // picture could be made.
+  bool UpdatePicture(bool first) {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    const presentRect rect = ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_);
+    const pictureSize size = ComputePictureSize(rect, settings_.renderScale, maxPictureSide_);
+    const bool direct = directAllowed_ && windowHasDepth_ && rect.x == 0 && rect.y == 0 &&
+                        size.width == drawableWidth && size.height == drawableHeight && rect.width == size.width &&
+                        rect.height == size.height;
+    if (!first && size.width == picture_.Width() && size.height == picture_.Height() && direct == picture_.Direct()) {
+      return true;
+    }
+    batch_.Flush();
+    if (!picture_.Init(size.width, size.height, direct)) {
+      // A picture of the game's own size is the last resort (an 800 x 480 target is made at
+      // any start-up that gets this far).
+      if (!picture_.Init(kPictureWidth, kPictureHeight, false)) return false;
+    }
+    if (!first) {
+      batch_.SetTarget(picture_.Framebuffer(), picture_.Width(), picture_.Height());
+      ++pictureRebuilds_;
+    }
+    LogInfo("render scale %.2f: picture %d x %d, %s (window %d x %d, RenderScale %d)", RenderScale(), picture_.Width(),
+            picture_.Height(), picture_.Direct() ? "drawn straight into the window" : "scaled into it", drawableWidth,
+            drawableHeight, settings_.renderScale);
+    return true;
+  }
+
+  // Whether the window's default framebuffer has a depth buffer of 24 bits and a stencil of 8.
+  static bool WindowHasDepthAndStencil() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth = 0, stencil = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    if (glGetError() != GL_NO_ERROR) return false;
+    return depth >= 24 && stencil >= 8;
+  }
+
+  // Pixel art: every texel fully transparent or fully opaque, in few colours. Such pictures
+  // are magnified by whole numbers with nearest sampling, so their texels stay sharp
+  // blocks; anti-aliased drawings and photos (many colours, soft edges) stay linear.
+  static bool IsPixelArt(int width, int height, const std::uint8_t* rgba) {
+    constexpr std::size_t kMaxColours = 64;
+    std::unordered_set<std::uint32_t> colours;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t* texel = rgba + i * 4;
+      if (texel[3] == 0) continue;
+      if (texel[3] != 255) return false;
+      colours.insert(static_cast<std::uint32_t>(texel[0]) << 16 | static_cast<std::uint32_t>(texel[1]) << 8 | texel[2]);
+      if (colours.size() > kMaxColours) return false;
+    }
+    return !colours.empty();
+  }
+
   // A new texture with transparent texels keeps which of its texels show (one bit each),
   // from which the 3D renderer learns the visible part of a sprite cell; an opaque one
   // is noted as such (the 3D renderer draws it without blending).
@@ -458,6 +590,17 @@ class CSdlBackend final : public CBackend {
   int iconWidth_ = 0, iconHeight_ = 0;
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
+  bool windowHasDepth_ = false;  // the window's buffers can hold the picture
+  bool directAllowed_ = true;    // tests and benchmarks may switch drawing into the window off
+  int maxPictureSide_ = 0;       // pixels, the GL limit
+  int pictureRebuilds_ = 0;      // pictures made after the first (window size changes)
+  bool keepNextFrame_ = false;   // the next flip keeps its picture for Capture
+  struct textureInfo {
+    int width = 0, height = 0;
+    bool pixelArt = false;  // see IsPixelArt; false once updated
+    bool mipmaps = false;   // its mipmaps are made (for the 3D renderer); false once updated
+  };
+  std::unordered_map<std::uint32_t, textureInfo> textures_;
   GLsync frameFences_[kFramesInFlight] = {};  // one per frame still being drawn, oldest at fenceSlot_
   int fenceSlot_ = 0;
   GLuint pixelQuery_ = 0;  // benchmarks' count of pixels written (SdlBeginPixelCount)
@@ -490,6 +633,14 @@ bool SdlVisibleTexelBox(const BillboardDraw& draw, texelBox& visible, int& width
 
 bool SdlTextureOpaque(std::uint32_t texture) { return activeBackend && activeBackend->TextureOpaque(texture); }
 
+float SdlPictureScale() { return activeBackend ? activeBackend->RenderScale() : 1.0f; }
+
+bool SdlTextureHasMipmaps(std::uint32_t texture) { return activeBackend && activeBackend->TextureHasMipmaps(texture); }
+
+void SdlNoteMipmaps(std::uint32_t texture) {
+  if (activeBackend) activeBackend->NoteMipmaps(texture);
+}
+
 std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
 
 bool SdlWindowIcon(int& width, int& height, std::vector<std::uint8_t>& rgba) {
@@ -507,6 +658,18 @@ void SdlBeginPixelCount() {
 }
 
 std::uint64_t SdlEndPixelCount() { return activeBackend ? activeBackend->EndPixelCount() : 0; }
+
+bool SdlDrawsIntoWindow() { return activeBackend && activeBackend->DrawsIntoWindow(); }
+
+void SdlSetRenderScale(int scale) {
+  if (activeBackend) activeBackend->SetRenderScale(scale);
+}
+
+void SdlAllowDirectDrawing(bool allowed) {
+  if (activeBackend) activeBackend->AllowDirectDrawing(allowed);
+}
+
+int SdlPictureRebuilds() { return activeBackend ? activeBackend->PictureRebuilds() : 0; }
 
 std::unique_ptr<CBackend> CreateSdlBackend() { return std::make_unique<CSdlBackend>(); }
 

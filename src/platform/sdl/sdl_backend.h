@@ -1,7 +1,10 @@
 #pragma once
 // The real backend: an SDL2 window with an OpenGL 3.3 core context (through libepoxy).
-// The game draws into an 800 x 480 offscreen picture that ScreenFlip scales into the
-// window (aspect kept, black bars), so captures do not depend on the window size.
+// The game draws in 800 x 480 game units into a picture of the render scale's size
+// (WindowSettings::renderScale: fixed, or following the window). A picture of the size
+// of the window's drawable is drawn straight into the window; any other is drawn off
+// screen and ScreenFlip scales it into the window (aspect kept, black bars). Captures
+// have the picture's size.
 // Keyboard and pad 1 come from SDL; F12 writes "screenshot-NNNN.png" into the working
 // directory; Alt+Enter toggles full screen.
 #include <cstdint>
@@ -26,5 +29,17 @@ void SdlFinishGpuWork();
 // SDL backend runs.
 void SdlBeginPixelCount();
 std::uint64_t SdlEndPixelCount();
+
+// Whether the running SDL backend draws the picture straight into the window (false when
+// none runs).
+bool SdlDrawsIntoWindow();
+// Tests and benchmarks: with false, the picture is drawn off screen and copied into the
+// window even when it has the window's size (the way to compare both). Takes effect at once.
+void SdlAllowDirectDrawing(bool allowed);
+// Changes the running SDL backend's render scale (as WindowSettings::renderScale; the
+// window keeps its size). Takes effect at once.
+void SdlSetRenderScale(int scale);
+// Pictures the running SDL backend made after its first one (one per window size change).
+int SdlPictureRebuilds();
 
 }  // namespace vq::platform
