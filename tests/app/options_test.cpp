@@ -78,12 +78,28 @@ TEST_F(OptionsTest, RefusedOptionsNameTheProblem) {
       {{"--screenshot-at", "4"}, "needs two values"},
       {{"--record", ""}, "needs a path"},
       {{"--replay"}, "needs a value"},
+      {{"--screenshot-size", "800"}, "needs a size WxH"},
+      {{"--screenshot-size", "0x480"}, "needs a size WxH"},
+      {{"--screenshot-size", "800x-1"}, "needs a size WxH"},
+      {{"--screenshot-size", "20000x480"}, "needs a size WxH"},
+      {{"--screenshot-size"}, "needs a value"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(Parse(c.args, error)) << c.errorPart;
     EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
   }
+}
+
+TEST_F(OptionsTest, ScreenshotSizeIsWidthByHeight) {
+  std::string error;
+  const auto options = Parse({"--screenshot-size", "1600x960"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->screenshotWidth, 1600);
+  EXPECT_EQ(options->screenshotHeight, 960);
+  const auto none = Parse({}, error);
+  ASSERT_TRUE(none) << error;
+  EXPECT_EQ(none->screenshotWidth, 0) << "the picture's own size by default";
 }
 
 TEST_F(OptionsTest, ScreenshotWithoutFrameLimitIsAccepted) {

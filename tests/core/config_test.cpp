@@ -61,9 +61,16 @@ TEST_F(ConfigTest, Group0Table) {
          EXPECT_EQ(s.voicePercent, 60);
          EXPECT_DOUBLE_EQ(s.bgmVolume, 0.4);
          EXPECT_EQ(s.vsync, 1);
+         EXPECT_EQ(s.renderScale, 0);  // follows the window
          EXPECT_EQ(s.difficulty, 1);
          EXPECT_EQ(s.language, 0);
        }},
+      {"RenderScale 3 is kept", "[Graphic_Config]\nRenderScale=3\n",
+       [](const gameSettings& s) { EXPECT_EQ(s.renderScale, 3); }},
+      {"RenderScale 9 reads as 4", "[Graphic_Config]\nRenderScale=9\n",
+       [](const gameSettings& s) { EXPECT_EQ(s.renderScale, 4); }},
+      {"RenderScale -1 reads as 0", "[Graphic_Config]\nRenderScale=-1\n",
+       [](const gameSettings& s) { EXPECT_EQ(s.renderScale, 0); }},
       {"BGM 150 reads as 100 with factor 1", "[Game_Config]\nBGM=150\n",
        [](const gameSettings& s) {
          EXPECT_EQ(s.bgmPercent, 100);
@@ -251,6 +258,8 @@ TEST_F(ConfigTest, CorrectionsAreWarnedAboutNamingTheKey) {
       {"[Game_Config]\nLanguage=9\n", "Game_Config.Language"},
       {"[Graphic_Config]\nvsync=-1\n", "Graphic_Config.vsync"},
       {"[Graphic_Config]\nvsync=2\n", "Graphic_Config.vsync"},
+      {"[Graphic_Config]\nRenderScale=5\n", "Graphic_Config.RenderScale"},
+      {"[Graphic_Config]\nRenderScale=2\n", nullptr},
       {"[Game_Config]\nStock=-4\n", "Game_Config.Stock"},
       {"[Game_Config]\nDifficulty=0\nLanguage=2\n[Graphic_Config]\nvsync=1\n", nullptr},
   };

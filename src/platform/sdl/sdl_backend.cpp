@@ -462,12 +462,17 @@ class CSdlBackend final : public CBackend {
   static bool IsPixelArt(int width, int height, const std::uint8_t* rgba) {
     constexpr std::size_t kMaxColours = 64;
     std::unordered_set<std::uint32_t> colours;
+    std::uint32_t previous = ~0u;  // runs of one colour are looked up once
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t* texel = rgba + i * 4;
       if (texel[3] == 0) continue;
       if (texel[3] != 255) return false;
-      colours.insert(static_cast<std::uint32_t>(texel[0]) << 16 | static_cast<std::uint32_t>(texel[1]) << 8 | texel[2]);
+      const std::uint32_t colour =
+          static_cast<std::uint32_t>(texel[0]) << 16 | static_cast<std::uint32_t>(texel[1]) << 8 | texel[2];
+      if (colour == previous) continue;
+      previous = colour;
+      colours.insert(colour);
       if (colours.size() > kMaxColours) return false;
     }
     return !colours.empty();
