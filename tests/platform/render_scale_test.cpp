@@ -469,6 +469,37 @@ TEST_F(RenderScaleTest, Scale2ReducedTo800x480MatchesScale1) {
   EXPECT_LT(far, 800 * 480 / 200) << "more than 0.5% of the pixels differ by more than 64";
 }
 
+// A texture drawn far smaller than its texels: on a picture of more pixels than 800 x 480
+// it is filtered from its mipmaps, so a fine checker becomes its average grey instead of a
+// shimmer of black and white texels picked here and there.
+TEST_F(RenderScaleTest, AMinifiedTextureIsFilteredFromItsMipmapsAboveScale1) {
+  Start(2);
+  const std::filesystem::path modelDir = dir_.path() / "data" / "model";
+  std::filesystem::create_directories(modelDir);
+  const std::uint8_t checker[16] = {0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255};
+  ASSERT_NE(stbi_write_png((modelDir / "fine.png").string().c_str(), 2, 2, 4, checker, 8), 0);
+  test::GltfNode wall = test::MakeNode("wall_d");
+  test::AddFacingQuad(wall, -300, 300, 0, 300, 300);
+  for (glm::vec2& uv : wall.uvs) uv *= glm::vec2(1600.0f, 800.0f);  // 3200 x 1600 texels across the wall
+  wall.material = 0;
+  test::WriteGltf(modelDir, "fine", {wall}, {test::MakeMaterial({1, 1, 1, 1}, "fine.png")});
+  const int model = MV1LoadModel("data\\model\\fine.gltf");
+  ASSERT_GE(model, 0);
+  ClearDrawScreen();
+  DrawWall(model);
+  const Picture picture = Capture();
+  // The wall covers about 550 x 275 pixels of the middle: 5 or 6 texels a pixel.
+  int extreme = 0, total = 0;
+  for (int y = 320; y < 540; ++y) {
+    for (int x = 700; x < 900; ++x) {
+      const int v = picture.At(x, y)[0];
+      ++total;
+      if (v < 64 || v > 192) ++extreme;
+    }
+  }
+  EXPECT_LT(extreme, total / 20) << extreme << " of " << total << " pixels are nearly black or white";
+}
+
 // Drawn straight into the window or off screen and copied, the 2D picture is the same to the
 // bit. Triangles of 3D models may differ on a few edge pixels: the window's rows are stored
 // the other way up, and the rasteriser breaks ties at an edge in the order it stores them.
