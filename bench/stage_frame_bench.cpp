@@ -96,7 +96,7 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits, std::uint64_
   };
   vq::ClearDrawScreen();
   vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
-  vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
+  vq::DrawGraphBehind3D(0, 0, map.BackgroundImage());
   mark(kBackground);
   vq::CModel& scenery = map.Scenery();
   scenery.DrawLayer(vq::CModel::kBackLayer);

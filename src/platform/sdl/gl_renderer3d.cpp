@@ -2,7 +2,8 @@
 // point lights with range and three attenuation factors per pixel, each part of a mesh
 // lit only by the lights that reach it) with linear fog, and camera-facing billboards
 // batched into one draw per run of equal texture, blend mode and state. It draws into
-// the SDL backend's picture framebuffer.
+// the SDL backend's picture framebuffer; opaque surfaces that write depth go in front
+// of a held-back backdrop (see LandBackdrop in gl_context.h).
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -652,6 +653,7 @@ class CGlRenderer3D final : public CRenderer3D {
       return;
     }
     Program& billboard = *program;
+    LandBackdrop();
     glUseProgram(billboard.id);
     billboard.ApplyScene(state);
     ApplyDepth(state);
@@ -713,6 +715,10 @@ class CGlRenderer3D final : public CRenderer3D {
     const int blendClass = BlendClassFor(draw.blendMode, knownOpaque);
     Program* found = ProgramFor({false, lighting, blendClass});
     if (found == nullptr) return;
+    // Opaque surfaces that write depth go in front of a held-back backdrop; anything
+    // else may show what lies behind it, so the backdrop is drawn first.
+    const bool hidesBackdrop = (blendClass == kBlendCutout || blendClass == kBlendOpaque) && state.zUse && state.zWrite;
+    if (!hidesBackdrop) LandBackdrop();
     Program& program = *found;
     glUseProgram(program.id);
     program.ApplyScene(state);
