@@ -183,6 +183,11 @@ void CQuadBatch::WarmUp() {
         std::copy(vs, vs + 4, quad.v);
         Add(quad);
         Flush();
+        // A map's background lands behind the scenery (FlushBehindDepth): opaque pictures.
+        if (mode == DX_BLENDMODE_NOBLEND && !transparent && texture != 0) {
+          Add(quad);
+          FlushBehindDepth();
+        }
       }
     }
   }

@@ -275,6 +275,11 @@ class CSdlBackend final : public CBackend {
     backdropPending_ = false;
     batch_.Flush();
     batch_.Add(backdrop_);
+    // Nothing 3D drawn since the clear: the depth test would pass everywhere.
+    if (renderer3d_->DrawCallCount() == drawCallsAtClear_) {
+      batch_.Flush();
+      return;
+    }
     batch_.FlushBehindDepth();
     batch_.InvalidateState();
   }
