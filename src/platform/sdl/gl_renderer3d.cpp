@@ -34,13 +34,12 @@ namespace {
 // screen. Fog is linear in the depth, so its interpolated factor equals the per-pixel
 // one; it is clamped per pixel. The directional light is the same on flat faces, and
 // close to it on curved ones. Point lights fall off within a scenery face, so a draw
-// with point lights switched on lights every pixel; scenery faces are hundreds of
-// units wide, about a light's range, so per-vertex point light would move the pools of
-// light. Instead each run of a mesh's triangles gets only the lights whose range
+// with point lights switched on lights every pixel (scenery faces are wider than a
+// light's range, so the light stays per pixel). Each run of a mesh's triangles gets only the lights whose range
 // reaches its bounds, and runs that none reaches take the sunlit program: on the
-// first map of the night village that changed 136 of 384,000 pixels by one level (the
-// sun per vertex on the few curved faces) and cut the frame's CPU time by about a
-// fifth. Both sides of a surface are lit (the back with the normal turned over) and
+// point-lit demo maps that changed at most 170 of 384,000 pixels, by one level (the
+// sun per vertex on curved faces), and cut the CPU time of a stage frame by 7 to 35%.
+// Both sides of a surface are lit (the back with the normal turned over) and
 // the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
