@@ -35,12 +35,12 @@ namespace {
 // one; it is clamped per pixel. The directional light is the same on flat faces, and
 // close to it on curved ones. Point lights fall off within a scenery face, so a draw
 // with point lights switched on lights every pixel (scenery faces are wider than a
-// light's range, so the light stays per pixel). Each run of a mesh's triangles gets only the lights whose range
-// reaches its bounds, and runs that none reaches take the sunlit program: on the
-// point-lit demo maps that changed at most 170 of 384,000 pixels, by one level (the
-// sun per vertex on curved faces), and cut the CPU time of a stage frame by 7 to 35%.
-// Both sides of a surface are lit (the back with the normal turned over) and
-// the pixel takes the side it shows.
+// light's range, so the light stays per pixel). Each run of a mesh's triangles gets
+// only the lights whose range reaches its bounds, and runs that none reaches take the
+// sunlit program: on the point-lit demo maps that changed at most 170 of 384,000
+// pixels, by one level (the sun per vertex on curved faces), and cut the CPU time of a
+// stage frame by 7 to 35%. Both sides of a surface are lit (the back with the normal
+// turned over) and the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
 // fixed by defines, so a variant does no per-pixel work for what the draw switches off.
