@@ -37,9 +37,9 @@ namespace {
 // with point lights switched on lights every pixel (scenery faces are wider than a
 // light's range, so the light stays per pixel). Each run of a mesh's triangles gets
 // only the lights whose range reaches its bounds, and runs that none reaches take the
-// sunlit program: on the point-lit demo maps that changed at most 170 of 384,000
-// pixels, by one level (the sun per vertex on curved faces), and cut the CPU time of a
-// stage frame by 7 to 35%. Both sides of a surface are lit (the back with the normal
+// sunlit program: in the demo's tour that changed at most 406 of 384,000 pixels of a
+// screenshot, by one level (the sun per vertex on curved faces), and cut the CPU time
+// of a stage frame of the point-lit maps by 7 to 35%. Both sides of a surface are lit (the back with the normal
 // turned over) and the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
