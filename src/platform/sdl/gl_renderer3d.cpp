@@ -39,8 +39,8 @@ namespace {
 // only the lights whose range reaches its bounds, and runs that none reaches take the
 // sunlit program: in the demo's tour that changed at most 406 of 384,000 pixels of a
 // screenshot, by one level (the sun per vertex on curved faces), and cut the CPU time
-// of a stage frame of the point-lit maps by 8 to 31%. Both sides of a surface are lit (the back with the normal
-// turned over) and the pixel takes the side it shows.
+// of a stage frame of the point-lit maps by 8 to 31%. Both sides of a surface are
+// lit (the back with the normal turned over) and the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
 // fixed by defines, so a variant does no per-pixel work for what the draw switches off.
