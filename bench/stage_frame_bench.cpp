@@ -42,6 +42,7 @@
 #include "platform/random.h"
 #include "platform/sdl/sdl_backend.h"
 #include "stage/camera.h"
+#include "stage/light.h"
 #include "stage/map.h"
 #include "stage/map_host.h"
 #include "support/null_world.h"
@@ -95,7 +96,7 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits, std::uint64_
   };
   vq::ClearDrawScreen();
   vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
-  vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
+  vq::DrawGraphBehind3D(0, 0, map.BackgroundImage());
   mark(kBackground);
   vq::CModel& scenery = map.Scenery();
   scenery.DrawLayer(vq::CModel::kBackLayer);
@@ -257,6 +258,8 @@ int main(int argc, char** argv) {
     BenchHost host;
     vq::CMap map(host, getenv("VQ_MAP") ? getenv("VQ_MAP") : "mp01001", nullptr);
     for (int i = 0; i < 120; ++i) vq::UpdateCamera(host.player.x, host.player.y, host.player.z);
+    // The point lights near the player are on, as the map's update switches them in play.
+    vq::SelectLights(host.player.x, host.player.y, map.Lights());
     SpawnCrowd(host.manager, host.player.x, host.player.y);
     host.manager.SortObjectsByDepth();
 

@@ -181,7 +181,8 @@ void CGame::PlayMap() {
 }
 
 void CGame::DrawWorld() {
-  DrawGraphF(0, 0, map_->BackgroundImage(), false);
+  // Behind the scenery: the opaque parts of the back layer hide it without filling it first.
+  DrawGraphBehind3D(0, 0, map_->BackgroundImage());
   CModel& scenery = map_->Scenery();
   scenery.DrawLayer(CModel::kBackLayer);
   objects_->SortObjectsByDepth();

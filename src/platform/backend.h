@@ -81,6 +81,10 @@ class CBackend {
   // Drawing. Quads are drawn in submission order; a backend may batch them.
   virtual void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;
   virtual void DrawQuad(const Quad2D& quad) = 0;
+  // A quad behind the 3D drawing that follows (see DrawGraphBehind3D): a backend may
+  // hold it back and fill only the pixels that opaque 3D surfaces leave uncovered, as
+  // long as the picture ends up as if the quad had been drawn now.
+  virtual void DrawBackdrop(const Quad2D& quad) { DrawQuad(quad); }
   virtual void SetClipRect(int x1, int y1, int x2, int y2) = 0;
   virtual void Flip() = 0;
   // Reads back the current picture at its size in pixels (see RenderScale).

@@ -39,6 +39,12 @@ int SetDrawBright(int r, int g, int b);
 int GetDrawBright(int* r, int* g, int* b);
 
 int DrawGraphF(float x, float y, int handle, bool transparent);
+// The picture drawn as DrawGraphF(x, y, handle, false) does, as the backdrop of the 3D
+// drawing that follows it in the frame: opaque 3D surfaces drawn next with depth writes
+// hide it without its pixels being filled under them first. The picture lands at the
+// far plane behind them before the first draw that could show what lies behind
+// (blended 3D, billboards, 2D), so the frame looks as if it had been drawn first.
+int DrawGraphBehind3D(float x, float y, int handle);
 // Mirrored left to right.
 int DrawTurnGraphF(float x, float y, int handle, bool transparent);
 // Drawn centred on (x, y), scaled and rotated (radians, clockwise on screen).

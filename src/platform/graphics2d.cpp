@@ -99,6 +99,15 @@ int DrawGraphF(float x, float y, int handle, bool transparent) {
   return DrawPlain(platform::DrawOp::Graph, x, y, handle, transparent, false);
 }
 
+int DrawGraphBehind3D(float x, float y, int handle) {
+  platform::Quad2D quad;
+  if (!PrepareQuad(quad, platform::DrawOp::Graph, handle, false, false)) return -1;
+  const platform::ImageEntry* image = platform::FindImage(handle);
+  SetRect(quad, x, y, static_cast<float>(image->width), static_cast<float>(image->height));
+  platform::Backend().DrawBackdrop(quad);
+  return 0;
+}
+
 int DrawTurnGraphF(float x, float y, int handle, bool transparent) {
   return DrawPlain(platform::DrawOp::TurnGraph, x, y, handle, transparent, true);
 }

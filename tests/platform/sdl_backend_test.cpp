@@ -28,6 +28,7 @@
 #include "platform/image_table.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/renderer3d.h"
 #include "platform/sdl/gl_context.h"
 #include "platform/sdl/present_rect.h"
 #include "platform/sdl/sdl_pad.h"
@@ -356,6 +357,195 @@ TEST_F(SdlBackendTest, BatchesKeepSubmissionOrder) {
   const Picture picture = Capture();
   EXPECT_TRUE(Near(picture.At(20, 20), kRed)) << "the last picture drawn is on top";
   EXPECT_TRUE(Near(picture.At(60, 20), kBlue));
+}
+
+// A rectangle of clip space x0..x1 (the whole height) at depth 0.75 for the 3D
+// renderer, drawn with an identity camera: x -1..0 covers the picture's left 400
+// columns exactly. uv runs 0..1 from left to right.
+std::uint32_t MakeClipRect(CRenderer3D& renderer, float x0, float x1) {
+  MeshUpload upload;
+  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {-1, -1, 1, 1}, us[4] = {0, 1, 1, 0};
+  for (int i = 0; i < 4; ++i) {
+    Vertex3D v;
+    v.position = {xs[i], ys[i], 0.5f};
+    v.normal = {0, 0, -1};  // towards the camera side (lower z)
+    v.uv = {us[i], 0.5f};
+    upload.vertices.push_back(v);
+  }
+  upload.indices = {0, 1, 2, 0, 2, 3};
+  return renderer.CreateMesh(upload);
+}
+
+// The backdrop (DrawGraphBehind3D) is held back while opaque scenery with depth writes
+// is drawn, and then fills only the pixels that scenery left uncovered; every other
+// draw makes it land first. Each case must look as if the backdrop had been drawn at
+// the point of its call.
+TEST_F(SdlBackendTest, BackdropShowsOnlyWhereNoSceneryCoversItAndLooksDrawnFirst) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  const int blue = Keep(MakeSolidImage(800, 480, kBlue));
+  // Left texel transparent, right texel opaque white: cut-out scenery shows the
+  // backdrop through its left part.
+  const std::uint8_t halfTexels[8] = {255, 255, 255, 0, 255, 255, 255, 255};
+  const int half = Keep(MakeGraphFromRgba(2, 1, halfTexels));
+  const std::uint32_t left = MakeClipRect(*renderer, -1.0f, 0.0f);
+  ASSERT_NE(left, 0u);
+
+  enum class step { Backdrop, Mesh, Box };
+  struct backdropCase {
+    const char* what;
+    std::vector<step> steps;
+    int blendMode = DX_BLENDMODE_ALPHA;
+    float alpha = 1.0f;
+    bool zWrite = true;
+    bool cutOut = false;
+    Rgb atLeftQuarter, atSecondQuarter, atRight;
+  };
+  const Rgb mixed{128, 0, 128};
+  const backdropCase cases[] = {
+      {"opaque scenery hides it",
+       {step::Backdrop, step::Mesh},
+       DX_BLENDMODE_ALPHA,
+       1.0f,
+       true,
+       false,
+       kRed,
+       kRed,
+       kBlue},
+      {"blended scenery shows it through",
+       {step::Backdrop, step::Mesh},
+       DX_BLENDMODE_ALPHA,
+       0.5f,
+       true,
+       false,
+       mixed,
+       mixed,
+       kBlue},
+      {"scenery without depth writes lies over it",
+       {step::Backdrop, step::Mesh},
+       DX_BLENDMODE_ALPHA,
+       1.0f,
+       false,
+       false,
+       kRed,
+       kRed,
+       kBlue},
+      {"cut-out scenery shows it where its texels are transparent",
+       {step::Backdrop, step::Mesh},
+       DX_BLENDMODE_NOBLEND,
+       1.0f,
+       true,
+       true,
+       kBlue,
+       kRed,
+       kBlue},
+      {"scenery drawn before it is covered",
+       {step::Mesh, step::Backdrop},
+       DX_BLENDMODE_ALPHA,
+       1.0f,
+       true,
+       false,
+       kBlue,
+       kBlue,
+       kBlue},
+      {"a 2D box drawn after it lies over it",
+       {step::Backdrop, step::Box, step::Mesh},
+       DX_BLENDMODE_ALPHA,
+       1.0f,
+       true,
+       false,
+       kRed,
+       kRed,
+       kGreen},
+  };
+  for (const backdropCase& c : cases) {
+    ClearDrawScreen();
+    Scene3DState state;
+    state.lighting = false;  // the diffuse colour as it is
+    state.zWrite = c.zWrite;
+    state.version = 1;
+    MeshDraw draw;
+    draw.mesh = left;
+    draw.culling = DX_CULLING_NONE;
+    draw.blendMode = c.blendMode;
+    draw.diffuse = {1.0f, 0.0f, 0.0f, c.alpha};
+    if (c.cutOut) draw.texture = platform::FindImage(half)->texture;
+    for (const step s : c.steps) {
+      switch (s) {
+        case step::Backdrop:
+          DrawGraphBehind3D(0, 0, blue);
+          break;
+        case step::Mesh:
+          renderer->DrawMesh(state, draw);
+          break;
+        case step::Box:
+          DrawBox(400, 0, 800, 480, GetColor(0, 255, 0), true);
+          break;
+      }
+    }
+    const Picture picture = Capture();
+    EXPECT_TRUE(Near(picture.At(100, 240), c.atLeftQuarter)) << c.what;
+    EXPECT_TRUE(Near(picture.At(300, 240), c.atSecondQuarter)) << c.what;
+    EXPECT_TRUE(Near(picture.At(600, 240), c.atRight)) << c.what;
+  }
+
+  // What it saves: under opaque scenery the backdrop writes no pixel. The left half
+  // is written once by the scenery and the right half once by the backdrop.
+  ClearDrawScreen();
+  Scene3DState state;
+  state.lighting = false;
+  MeshDraw draw;
+  draw.mesh = left;
+  draw.culling = DX_CULLING_NONE;
+  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+  platform::SdlBeginPixelCount();
+  DrawGraphBehind3D(0, 0, blue);
+  renderer->DrawMesh(state, draw);
+  ScreenFlip();
+  EXPECT_EQ(platform::SdlEndPixelCount(), 800u * 480u);
+  renderer->DeleteMesh(left);
+}
+
+// Each part of a mesh is lit only by the point lights whose range reaches it; a light
+// that does must light it whatever comes before it in the list.
+TEST_F(SdlBackendTest, APointLightThatReachesTheMeshLightsItBesideLightsThatMiss) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  const std::uint32_t screen = MakeClipRect(*renderer, -1.0f, 1.0f);
+  ASSERT_NE(screen, 0u);
+  Scene3DState state;
+  state.version = 1;
+  state.lighting = true;
+  state.lightDiffuse = glm::vec3(0.0f);  // no sunlight
+  state.ambient = glm::vec3(0.2f);
+  state.pointLightCount = 3;
+  // Green light far away (misses), red light in front of the middle (reaches every
+  // point: range 10), blue light just out of reach (1.5 in front, range 1).
+  state.pointLights[0].position = {100, 0, 0};
+  state.pointLights[0].diffuse = {0, 1, 0};
+  state.pointLights[0].range = 50;
+  state.pointLights[1].position = {0, 0, 0};
+  state.pointLights[1].diffuse = {0.5f, 0, 0};
+  state.pointLights[1].range = 10;
+  state.pointLights[2].position = {0, 0, -1.0f};
+  state.pointLights[2].diffuse = {0, 0, 1};
+  state.pointLights[2].range = 1.5f;
+  MeshDraw draw;
+  draw.mesh = screen;
+  draw.culling = DX_CULLING_NONE;
+  draw.blendMode = DX_BLENDMODE_NOBLEND;
+  renderer->DrawMesh(state, draw);
+  const Picture picture = Capture();
+  // At the middle the red light is straight in front (0.5 away): 0.2 + 0.5 of red.
+  EXPECT_TRUE(Near(picture.At(400, 240), Rgb{179, 51, 51}));
+
+  // The same with only the missing lights: the ambient alone.
+  state.pointLights[1].range = 0.25f;
+  ++state.version;
+  ClearDrawScreen();
+  renderer->DrawMesh(state, draw);
+  EXPECT_TRUE(Near(Capture().At(400, 240), Rgb{51, 51, 51}));
+  renderer->DeleteMesh(screen);
 }
 
 TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn) {

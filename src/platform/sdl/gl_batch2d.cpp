@@ -224,6 +224,11 @@ void CQuadBatch::WarmUp() {
         std::copy(vs, vs + 4, quad.v);
         Add(quad, nearest);
         Flush();
+        // A map's background lands behind the scenery (FlushBehindDepth): opaque pictures.
+        if (mode == DX_BLENDMODE_NOBLEND && !transparent && texture != 0) {
+          Add(quad, nearest);
+          FlushBehindDepth();
+        }
       }
     }
   }
@@ -339,8 +344,20 @@ void CQuadBatch::Flush() {
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   if (batchNearest_) glBindSampler(0, nearestSampler_);
   const GLsizei indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
+  if (behindDepth_) {
+    // Every fragment at depth 1, which passes only where the clear value is left.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDepthRange(1.0, 1.0);
+  }
   glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, baseVertex);
   if (batchNearest_) glBindSampler(0, 0);
+  if (behindDepth_) {
+    glDepthRange(0.0, 1.0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+  }
   if (batchMode_ == kOpaqueBatch) {
     // Leave the state gl_context.h documents: blending on.
     glEnable(GL_BLEND);
@@ -348,6 +365,12 @@ void CQuadBatch::Flush() {
   }
   ++drawCalls_;
   vertices_.clear();
+}
+
+void CQuadBatch::FlushBehindDepth() {
+  behindDepth_ = true;
+  Flush();
+  behindDepth_ = false;
 }
 
 void CQuadBatch::TouchTexture(std::uint32_t texture) {

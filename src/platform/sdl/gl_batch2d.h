@@ -44,6 +44,9 @@ class CQuadBatch {
   void Add(const Quad2D& quad, bool nearest = false);
   // Draws the queued quads (state left as gl_context.h documents).
   void Flush();
+  // Draws the queued quads at the far plane under the depth test, without writing depth:
+  // they fill only the pixels that no 3D surface has covered since the depth was cleared.
+  void FlushBehindDepth();
   // Other code may have changed GL state: the next flush sets all of its state again
   // instead of only what differs between runs (re-binding the framebuffer on every
   // run costs the software rasteriser about as much as the draw itself).
@@ -82,6 +85,7 @@ class CQuadBatch {
   int batchMode_ = 0;
   int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
   std::uint64_t drawCalls_ = 0;
+  bool behindDepth_ = false;    // the flush in progress draws at the far plane
   bool stateValid_ = false;     // GL state is as the last flush left it
   int stateMode_ = -1;          // batch mode the GL state is set up for (-1 unknown)
   std::size_t ringOffset_ = 0;  // bytes of the vertex ring written since it was orphaned

@@ -47,6 +47,11 @@ constexpr int kPictureHeight = 480;
 // Draws the queued 2D quads now. Does nothing when no SDL backend is running.
 void FlushQuadBatch();
 
+// Draws the backdrop held back by DrawBackdrop, if any, behind what 3D drawing has
+// covered since. The 3D renderer calls it before every draw that is not opaque with
+// depth writes (such draws may show what lies behind them).
+void LandBackdrop();
+
 // Binds the picture framebuffer, sets the viewport to it and the scissor to the
 // current draw area (GL_SCISSOR_TEST on). For code that drew into another target.
 void ApplyPictureTarget();

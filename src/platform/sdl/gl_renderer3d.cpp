@@ -1,11 +1,14 @@
 // The OpenGL 3.3 3D renderer: lit meshes (the default directional light per vertex,
-// point lights with range and three attenuation factors per pixel) with linear fog,
-// and camera-facing billboards batched into one draw per run of equal texture, blend
-// mode and state. It draws into the SDL backend's picture framebuffer.
+// point lights with range and three attenuation factors per pixel, each part of a mesh
+// lit only by the lights that reach it) with linear fog, and camera-facing billboards
+// batched into one draw per run of equal texture, blend mode and state. It draws into
+// the SDL backend's picture framebuffer; opaque surfaces that write depth go in front
+// of a held-back backdrop (see LandBackdrop in gl_context.h).
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/billboard_fit.h"
+#include "platform/light_reach.h"
 #include "platform/log.h"
 #include "platform/renderer3d.h"
 #include "platform/sdl/gl_batch2d.h"
@@ -30,8 +34,13 @@ namespace {
 // screen. Fog is linear in the depth, so its interpolated factor equals the per-pixel
 // one; it is clamped per pixel. The directional light is the same on flat faces, and
 // close to it on curved ones. Point lights fall off within a scenery face, so a draw
-// with point lights switched on lights every pixel. Both sides of a surface are lit
-// (the back with the normal turned over) and the pixel takes the side it shows.
+// with point lights switched on lights every pixel (scenery faces are wider than a
+// light's range, so the light stays per pixel). Each run of a mesh's triangles gets
+// only the lights whose range reaches its bounds, and runs that none reaches take the
+// sunlit program: in the demo's tour that changed at most 406 of 384,000 pixels of a
+// screenshot, by one level (the sun per vertex on curved faces), and cut the CPU time
+// of a stage frame of the point-lit maps by 8 to 31%. Both sides of a surface are
+// lit (the back with the normal turned over) and the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
 // fixed by defines, so a variant does no per-pixel work for what the draw switches off.
@@ -224,6 +233,8 @@ struct Program {
   GLint fogColour = -1, fogRange = -1, cameraPosition = -1, cameraForward = -1;
   GLint blendValue = -1, texture = -1;
   std::uint64_t stateVersion = ~0ull;
+  std::uint64_t lightsVersion = ~0ull;  // scene state and light bits of the last ApplyPointLights
+  std::uint32_t lightsMask = 0;
   bool failed = false;  // linking failed once; not tried again
 
   bool Init(const shaderKey& key) {
@@ -274,21 +285,6 @@ struct Program {
     glUniform3fv(lightDirection, 1, glm::value_ptr(state.lightDirection));
     glUniform3fv(lightDiffuse, 1, glm::value_ptr(state.lighting ? state.lightDiffuse : glm::vec3(0.0f)));
     glUniform3fv(ambient, 1, glm::value_ptr(state.lighting ? state.ambient : glm::vec3(1.0f)));
-    const int count = std::clamp(state.pointLightCount, 0, kMaxActivePointLights);
-    glUniform1i(pointCount, count);
-    glm::vec3 positions[kMaxActivePointLights], colours[kMaxActivePointLights];
-    glm::vec4 params[kMaxActivePointLights];
-    for (int i = 0; i < count; ++i) {
-      const PointLight3D& light = state.pointLights[i];
-      positions[i] = light.position;
-      colours[i] = light.diffuse;
-      params[i] = glm::vec4(light.range, light.atten0, light.atten1, light.atten2);
-    }
-    if (count > 0) {
-      glUniform3fv(pointPosition, count, glm::value_ptr(positions[0]));
-      glUniform3fv(pointDiffuse, count, glm::value_ptr(colours[0]));
-      glUniform4fv(pointParams, count, glm::value_ptr(params[0]));
-    }
     // With fog off the fog starts beyond any depth, so its factor is 1 everywhere.
     if (state.fog) {
       glUniform2f(fogRange, state.fogStart, state.fogEnd);
@@ -298,6 +294,31 @@ struct Program {
     glUniform3fv(cameraPosition, 1, glm::value_ptr(state.cameraPosition));
     glUniform3fv(cameraForward, 1, glm::value_ptr(state.cameraForward));
   }
+
+  // Uploads the point lights of `state` whose bits are set in `lights`, in their order
+  // (the shader sums them in that order), when they differ from the last upload.
+  void ApplyPointLights(const Scene3DState& state, std::uint32_t lights) {
+    if (lightsVersion == state.version && lightsMask == lights) return;
+    lightsVersion = state.version;
+    lightsMask = lights;
+    glm::vec3 positions[kMaxActivePointLights], colours[kMaxActivePointLights];
+    glm::vec4 params[kMaxActivePointLights];
+    int count = 0;
+    for (int i = 0; i < kMaxActivePointLights; ++i) {
+      if ((lights & (1u << i)) == 0) continue;
+      const PointLight3D& light = state.pointLights[i];
+      positions[count] = light.position;
+      colours[count] = light.diffuse;
+      params[count] = glm::vec4(light.range, light.atten0, light.atten1, light.atten2);
+      ++count;
+    }
+    glUniform1i(pointCount, count);
+    if (count > 0) {
+      glUniform3fv(pointPosition, count, glm::value_ptr(positions[0]));
+      glUniform3fv(pointDiffuse, count, glm::value_ptr(colours[0]));
+      glUniform4fv(pointParams, count, glm::value_ptr(params[0]));
+    }
+  }
 };
 
 struct GlMesh {
@@ -305,7 +326,13 @@ struct GlMesh {
   GLsizei indexCount = 0;
   bool opaqueColours = true;        // every vertex colour has alpha 1
   glm::vec3 low{0.0f}, high{0.0f};  // bounds of the vertices in model space
+  std::vector<triangleRun> runs;    // for choosing point lights per part of the mesh
 };
+
+// Widest run of triangles, in model units, that point lights are chosen for together.
+// Scenery lights reach a few hundred units; a ground a few thousand units long is
+// split into runs a light reaches only a few of. Narrower runs add draw calls.
+constexpr float kLightRunExtent = 256.0f;
 
 struct BillboardVertex {
   glm::vec3 position;
@@ -459,6 +486,7 @@ class CGlRenderer3D final : public CRenderer3D {
       for (int lighting = 0; lighting < kLightingModels; ++lighting) {
         state.lighting = lighting > 0;
         state.pointLightCount = lighting == 2 ? 1 : 0;
+        state.pointLights[0].range = 1.0e6f;  // reaches the triangle
         ++state.version;
         for (const int mode : modes) {
           MeshDraw draw;
@@ -540,6 +568,7 @@ class CGlRenderer3D final : public CRenderer3D {
       mesh.low = glm::min(mesh.low, v.position);
       mesh.high = glm::max(mesh.high, v.position);
     }
+    mesh.runs = SplitTriangleRuns(upload.vertices, upload.indices, kLightRunExtent);
     mesh.opaqueColours = std::all_of(upload.vertices.begin(), upload.vertices.end(),
                                      [](const Vertex3D& v) { return v.colour.a == 1.0f; });
     const std::uint32_t id = nextMesh_++;
@@ -557,54 +586,31 @@ class CGlRenderer3D final : public CRenderer3D {
   void DrawMesh(const Scene3DState& state, const MeshDraw& draw) override {
     const auto found = meshes_.find(draw.mesh);
     if (found == meshes_.end()) return;
+    const GlMesh& mesh = found->second;
     // A mesh wholly outside the view draws no pixel.
-    if (BoxOffScreen(state.projection * state.view * draw.world, found->second.low, found->second.high)) return;
+    if (BoxOffScreen(state.projection * state.view * draw.world, mesh.low, mesh.high)) return;
     Flush();
     FlushQuadBatch();
-    const int lighting = state.lighting && state.pointLightCount > 0 ? 2 : 1;
-    // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
-    // point lights, the opaque program cost llvmpipe more than the blended one (about
-    // 35% on a village map), so those draws keep blending.
-    const bool knownOpaque = lighting < 2 && found->second.opaqueColours && draw.diffuse.a == 1.0f &&
-                             draw.blendValue >= 255 && (draw.texture == 0 || SdlTextureOpaque(draw.texture));
-    const int blendClass = BlendClassFor(draw.blendMode, knownOpaque);
-    Program* program = ProgramFor({false, lighting, blendClass});
-    if (program == nullptr) return;
-    Program& mesh = *program;
-    glUseProgram(mesh.id);
-    mesh.ApplyScene(state);
-    ApplyDepth(state);
-    ApplyBlend(mesh, draw.blendMode, blendClass, draw.blendValue, true);
-    ApplyFogColour(mesh, state, draw.blendMode);
-    if (draw.culling == DX_CULLING_NONE) {
-      glDisable(GL_CULL_FACE);
-    } else {
-      glEnable(GL_CULL_FACE);
-      glFrontFace(GL_CCW);
-      glCullFace(draw.culling == DX_CULLING_RIGHT ? GL_FRONT : GL_BACK);
+    if (!state.lighting || state.pointLightCount <= 0) {
+      DrawTriangles(state, draw, mesh, 0, static_cast<std::uint32_t>(mesh.indexCount / 3), 0);
+      return;
     }
-    glUniformMatrix4fv(mesh.world, 1, GL_FALSE, glm::value_ptr(draw.world));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.world)));
-    glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniformMatrix3fv(mesh.uvTransform, 1, GL_FALSE, glm::value_ptr(draw.uvTransform));
-    glUniform1i(mesh.opaque, 0);
-    glUniform4fv(mesh.diffuse, 1, glm::value_ptr(draw.diffuse));
-    glUniform3fv(mesh.emissive, 1, glm::value_ptr(state.lighting ? draw.emissive : glm::vec3(0.0f)));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, draw.texture ? draw.texture : white_);
-    const int u = std::clamp(draw.addressU, 1, 3) - 1, v = std::clamp(draw.addressV, 1, 3) - 1;
-    // On a picture of more pixels than 800 x 480, a texture drawn smaller than its texels is
-    // filtered from its mipmaps (made on its first such draw; an update of its texels drops
-    // them): the finer picture would otherwise show its texels shimmer. At 800 x 480 the
-    // picture stays as it always was.
-    const bool mip = draw.texture != 0 && SdlPictureScale() > 1.0f && EnsureMipmaps(draw.texture);
-    glBindSampler(0, samplers_[mip ? 1 : 0][u][v]);
-    glBindVertexArray(found->second.vao);
-    glDrawElements(GL_TRIANGLES, found->second.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls_;
-    glBindVertexArray(0);
-    glBindSampler(0, 0);
-    Restore();
+    // Each run gets the lights that reach it; consecutive runs with the same lights
+    // are drawn together, in the mesh's triangle order.
+    std::uint32_t first = 0, count = 0, lights = 0;
+    for (const triangleRun& run : mesh.runs) {
+      glm::vec3 low, high;
+      TransformBox(draw.world, run.low, run.high, low, high);
+      const std::uint32_t reaching = LightsReachingBox(state, low, high);
+      if (count > 0 && reaching != lights) {
+        DrawTriangles(state, draw, mesh, first, count, lights);
+        first += count;
+        count = 0;
+      }
+      lights = reaching;
+      count += run.triangleCount;
+    }
+    if (count > 0) DrawTriangles(state, draw, mesh, first, count, lights);
   }
 
   void DrawBillboard(const Scene3DState& state, const BillboardDraw& submitted) override {
@@ -650,6 +656,7 @@ class CGlRenderer3D final : public CRenderer3D {
       return;
     }
     Program& billboard = *program;
+    LandBackdrop();
     glUseProgram(billboard.id);
     billboard.ApplyScene(state);
     ApplyDepth(state);
@@ -697,6 +704,62 @@ class CGlRenderer3D final : public CRenderer3D {
 
  private:
   static constexpr std::uint32_t kMaxBillboardsPerDraw = 8192;
+
+  // Draws `count` triangles of a mesh from `first` on, lit by the point lights whose
+  // bits are set in `lights` (none: the sunlit program).
+  void DrawTriangles(const Scene3DState& state, const MeshDraw& draw, const GlMesh& mesh, std::uint32_t first,
+                     std::uint32_t count, std::uint32_t lights) {
+    const int lighting = lights != 0 ? 2 : 1;
+    // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
+    // point lights, the opaque program cost llvmpipe more than the blended one (about
+    // 35% on a village map), so those draws keep blending.
+    const bool knownOpaque = lighting < 2 && mesh.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
+                             (draw.texture == 0 || SdlTextureOpaque(draw.texture));
+    const int blendClass = BlendClassFor(draw.blendMode, knownOpaque);
+    Program* found = ProgramFor({false, lighting, blendClass});
+    if (found == nullptr) return;
+    // Opaque surfaces that write depth go in front of a held-back backdrop; anything
+    // else may show what lies behind it, so the backdrop is drawn first.
+    const bool hidesBackdrop = (blendClass == kBlendCutout || blendClass == kBlendOpaque) && state.zUse && state.zWrite;
+    if (!hidesBackdrop) LandBackdrop();
+    Program& program = *found;
+    glUseProgram(program.id);
+    program.ApplyScene(state);
+    if (lighting == 2) program.ApplyPointLights(state, lights);
+    ApplyDepth(state);
+    ApplyBlend(program, draw.blendMode, blendClass, draw.blendValue, true);
+    ApplyFogColour(program, state, draw.blendMode);
+    if (draw.culling == DX_CULLING_NONE) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      glCullFace(draw.culling == DX_CULLING_RIGHT ? GL_FRONT : GL_BACK);
+    }
+    glUniformMatrix4fv(program.world, 1, GL_FALSE, glm::value_ptr(draw.world));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.world)));
+    glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(program.uvTransform, 1, GL_FALSE, glm::value_ptr(draw.uvTransform));
+    glUniform1i(program.opaque, 0);
+    glUniform4fv(program.diffuse, 1, glm::value_ptr(draw.diffuse));
+    glUniform3fv(program.emissive, 1, glm::value_ptr(state.lighting ? draw.emissive : glm::vec3(0.0f)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, draw.texture ? draw.texture : white_);
+    const int u = std::clamp(draw.addressU, 1, 3) - 1, v = std::clamp(draw.addressV, 1, 3) - 1;
+    // On a picture of more pixels than 800 x 480, a texture drawn smaller than its texels is
+    // filtered from its mipmaps (made on its first such draw; an update of its texels drops
+    // them): the finer picture would otherwise show its texels shimmer. At 800 x 480 the
+    // picture stays as it always was.
+    const bool mip = draw.texture != 0 && SdlPictureScale() > 1.0f && EnsureMipmaps(draw.texture);
+    glBindSampler(0, samplers_[mip ? 1 : 0][u][v]);
+    glBindVertexArray(mesh.vao);
+    const std::uintptr_t offset = static_cast<std::uintptr_t>(first) * 3 * sizeof(std::uint32_t);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 3), GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    Restore();
+  }
 
   static void Release(GlMesh& mesh) {
     glDeleteVertexArrays(1, &mesh.vao);

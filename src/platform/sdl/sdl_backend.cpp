@@ -139,6 +139,7 @@ class CSdlBackend final : public CBackend {
     if (context_) {
       SDL_GL_MakeCurrent(window_, context_);
       renderer3d_.reset();
+      backdropPending_ = false;
       for (GLsync& fence : frameFences_) {
         if (fence) glDeleteSync(fence);
         fence = nullptr;
@@ -226,6 +227,7 @@ class CSdlBackend final : public CBackend {
   void UpdateTextureRect(std::uint32_t texture, int x, int y, int width, int height, const std::uint8_t* rgba,
                          int rowPixels) override {
     if (!context_ || !texture || !rgba || width <= 0 || height <= 0) return;
+    if (backdropPending_ && backdrop_.texture == texture) LandBackdrop();
     batch_.TouchTexture(texture);  // quads queued before the update show the old pixels
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -243,6 +245,7 @@ class CSdlBackend final : public CBackend {
 
   void DeleteTexture(std::uint32_t texture) override {
     if (!context_ || !texture) return;
+    if (backdropPending_ && backdrop_.texture == texture) LandBackdrop();
     batch_.TouchTexture(texture);
     ForgetTexels(texture);
     textures_.erase(texture);
@@ -261,30 +264,65 @@ class CSdlBackend final : public CBackend {
     batch_.Flush();
     // A window of another size gets a picture of its own size from this frame on.
     UpdatePicture(false);
+    backdropPending_ = false;  // it would be cleared away
     picture_.Bind();
     picture_.Clear(r, g, b);
     batch_.InvalidateState();
+    drawCallsAtClear_ = renderer3d_ ? renderer3d_->DrawCallCount() : 0;
   }
 
   void DrawQuad(const Quad2D& quad) override {
     if (renderer3d_) renderer3d_->Flush();  // batched billboards land before later 2D quads
+    LandBackdrop();
+    if (context_) batch_.Add(quad, NearestFits(quad));
+  }
+
+  // Whether the quad's texels land on whole pixels or the picture is pixel art enlarged by
+  // a whole number, where nearest sampling gives the same or a sharper picture for less.
+  bool NearestFits(const Quad2D& quad) const {
+    if (!quad.texture) return false;
+    const auto found = textures_.find(quad.texture);
+    return found != textures_.end() &&
+           NearestSamplingFits(quad, found->second.width, found->second.height, RenderScale(), found->second.pixelArt);
+  }
+
+  // Held back only while no 3D drawing has touched the depth buffer since the clear:
+  // the surfaces drawn before it would hide it, where the quad should cover them.
+  void DrawBackdrop(const Quad2D& quad) override {
     if (!context_) return;
-    bool nearest = false;
-    if (quad.texture) {
-      const auto found = textures_.find(quad.texture);
-      nearest = found != textures_.end() && NearestSamplingFits(quad, found->second.width, found->second.height,
-                                                                RenderScale(), found->second.pixelArt);
+    if (renderer3d_) renderer3d_->Flush();
+    LandBackdrop();
+    if (!renderer3d_ || renderer3d_->DrawCallCount() != drawCallsAtClear_) {
+      batch_.Add(quad, NearestFits(quad));
+      return;
     }
-    batch_.Add(quad, nearest);
+    backdrop_ = quad;
+    backdropPending_ = true;
+  }
+
+  void LandBackdrop() {
+    if (!backdropPending_) return;
+    backdropPending_ = false;
+    batch_.Flush();
+    batch_.Add(backdrop_, NearestFits(backdrop_));
+    // Nothing 3D drawn since the clear: the depth test would pass everywhere.
+    if (renderer3d_->DrawCallCount() == drawCallsAtClear_) {
+      batch_.Flush();
+      return;
+    }
+    batch_.FlushBehindDepth();
+    batch_.InvalidateState();
   }
 
   void SetClipRect(int x1, int y1, int x2, int y2) override {
+    LandBackdrop();  // drawn inside the clip rectangle it was given in
     if (context_) batch_.SetClip(x1, y1, x2, y2);
   }
 
   void Flip() override {
     if (!context_) return;
     if (renderer3d_) renderer3d_->Flush();
+    LandBackdrop();
     batch_.Flush();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
@@ -308,6 +346,7 @@ class CSdlBackend final : public CBackend {
   bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) override {
     if (!context_) return false;
     if (renderer3d_) renderer3d_->Flush();
+    LandBackdrop();
     batch_.Flush();
     picture_.Read(rgba);
     batch_.InvalidateState();
@@ -616,6 +655,9 @@ class CSdlBackend final : public CBackend {
   std::unordered_map<std::uint32_t, coverage> textureCoverage_;  // textures with transparent texels
   std::unordered_set<std::uint32_t> opaqueTextures_;             // textures whose texels all have alpha 255
   CQuadBatch batch_;
+  Quad2D backdrop_;                     // held back by DrawBackdrop until something may show behind 3D
+  bool backdropPending_ = false;        // backdrop_ is still to be drawn
+  std::uint64_t drawCallsAtClear_ = 0;  // the 3D renderer's draw calls at the last Clear
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
   // The 3D renderer (see CreateGlRenderer3D in gl_context.h); made once GL is up.
@@ -626,6 +668,10 @@ class CSdlBackend final : public CBackend {
 
 void FlushQuadBatch() {
   if (activeBackend) activeBackend->FlushBatch();
+}
+
+void LandBackdrop() {
+  if (activeBackend) activeBackend->LandBackdrop();
 }
 
 void ApplyPictureTarget() {
