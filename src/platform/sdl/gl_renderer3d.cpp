@@ -2,7 +2,7 @@
 // point lights with range and three attenuation factors per pixel) with linear fog,
 // and camera-facing billboards batched into one draw per run of equal texture, blend
 // mode and state. It draws into the SDL backend's picture framebuffer.
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 
 #include <algorithm>
 #include <cstddef>
