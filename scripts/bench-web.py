@@ -8,6 +8,7 @@ the browser) of the longer run minus the shorter, over B - A, is the cost of a s
 start-up and loading taken out. Rounds are interleaved and the medians printed, with the ratio.
 Prints figures; asserts nothing."""
 import os
+import shutil
 import resource
 import statistics
 import subprocess
@@ -48,7 +49,7 @@ def main():
     web_dir, game, data = sys.argv[1:4]
     workdir = tempfile.mkdtemp(prefix="vq-bench-web-")
     for f in (game, data):
-        os.symlink(f, os.path.join(workdir, os.path.basename(f)))
+        shutil.copy(f, workdir)  # a copy: the game's folder is its executable's
     browser = web_driver.Browser(web_dir)
     native, web = [], []
     try:

@@ -27,11 +27,14 @@ mkdir -p "$prefix/stamps" "$srcdir" "$work"
 
 # Emscripten's own ports fetch from outside; nothing here may use them.
 export EMCC_SKIP_SANITY_CHECK=1
+# Emscripten's JavaScript tools need Debian's node-acorn, which a node from elsewhere does not
+# look for.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 nice_run() { nice -n 19 "$@"; }
 
 # The version of a Debian source package as apt would fetch it.
 source_version() {
-  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ && !v {v = $2} END {print v}'
 }
 
 # Unpacks the Debian source package $1 (with Debian's patches applied) into $work/$1-<version>
@@ -105,9 +108,16 @@ build_sdl2() {
 }
 
 # Only the glTF importer (the demo's models), no exporters, tools or tests. Debian's source
-# leaves out the bundled stb and utf8cpp; their header packages stand in.
+# leaves out the bundled stb, utf8cpp and minizip: the header packages stand in for the first
+# two, and minizip comes from Debian's zlib source (where Debian builds its libminizip from).
+# Debian's patch asks for its libdraco unconditionally; with Draco switched off it is not used.
 build_assimp() {
-  mkdir -p "$prefix/include/third-party"
+  local zlib_src
+  zlib_src=$(unpack zlib)
+  mkdir -p "$1/contrib/unzip"
+  cp "$zlib_src"/contrib/minizip/{crypt.h,ioapi.c,ioapi.h,unzip.c,unzip.h} "$1/contrib/unzip/"
+  sed -i '/find_package(draco CONFIG REQUIRED)/d; /target_link_libraries(assimp ${DRACO_LIBRARIES})/d' \
+    "$1/code/CMakeLists.txt"
   cmake_build "$1" -DASSIMP_BUILD_ALL_IMPORTERS_BY_DEFAULT=OFF -DASSIMP_BUILD_GLTF_IMPORTER=ON \
     -DASSIMP_BUILD_ALL_EXPORTERS_BY_DEFAULT=OFF -DASSIMP_NO_EXPORT=ON -DASSIMP_BUILD_TESTS=OFF \
     -DASSIMP_BUILD_ASSIMP_TOOLS=OFF -DASSIMP_BUILD_SAMPLES=OFF -DASSIMP_BUILD_ZLIB=OFF -DASSIMP_BUILD_DRACO=OFF \

@@ -12,6 +12,7 @@
 
 Exits non-zero on the first failure, saying what differed."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -36,7 +37,7 @@ def native_run(game, data, args, workdir):
     for f in (game, data):
         dst = os.path.join(workdir, os.path.basename(f))
         if not os.path.exists(dst):
-            os.symlink(f, dst)
+            shutil.copy(f, dst)  # a copy: the game's folder is its executable's
     env = dict(os.environ, LANG="C", LC_ALL="C", SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     run = subprocess.run([os.path.join(workdir, "quellvarinostrade"), "--headless"] + args, cwd=workdir, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=900)

@@ -30,10 +30,14 @@ target_link_options(quellvarinostrade PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
   -fexceptions -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  --pre-js ${VQ_WEB_PAGE_SOURCE}/quellvarinostrade-pre.js
-  --preload-file ${VQ_WEB_DATA}@/game/data.dat
-  --preload-file ${CMAKE_BINARY_DIR}/installed-game.txt@/game/installed-game.txt
-  --preload-file ${VQ_WEB_FONT}@${VQ_WEB_FONT})
+  # SDL's Web Audio code calls these from JavaScript (resuming sound on the first click, and
+  # the audio callback).
+  # (listed in a file: a dollar sign does not pass through the build tool and the shell intact)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl-library-functions.json
+  "SHELL:--pre-js ${VQ_WEB_PAGE_SOURCE}/quellvarinostrade-pre.js"
+  "SHELL:--preload-file ${VQ_WEB_DATA}@/game/data.dat"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/installed-game.txt@/game/installed-game.txt"
+  "SHELL:--preload-file ${VQ_WEB_FONT}@${VQ_WEB_FONT}")
 set_property(TARGET quellvarinostrade APPEND PROPERTY LINK_DEPENDS ${VQ_WEB_PAGE_SOURCE}/quellvarinostrade-pre.js
                                                                    ${VQ_WEB_DATA})
 add_custom_command(
