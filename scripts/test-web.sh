@@ -8,6 +8,10 @@ native=${VQ_NATIVE_BUILD:-$root/build}
 web=${VQ_WEB_BUILD:-$root/build-web}
 start=$(date +%s)
 
+# The native game first: the browser build packs its data.dat.
+if [ -f "$native/build.ninja" ]; then
+  nice -n 19 ninja -C "$native" -j"${VQ_WEB_JOBS:-2}" quellvarinostrade demo_content
+fi
 "$root/scripts/build-web.sh"
 nice -n 19 ninja -C "$native" -j"${VQ_WEB_JOBS:-2}" quellvarinostrade demo_content
 
