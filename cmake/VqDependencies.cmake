@@ -1,3 +1,7 @@
+if(EMSCRIPTEN)
+  include(web/VqWebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 find_package(SDL2 REQUIRED)

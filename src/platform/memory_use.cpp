@@ -6,6 +6,9 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#include <malloc.h>
 #endif
 
 #include "platform/backend.h"
@@ -47,6 +50,12 @@ memoryUse ReadMemoryUse() {
 #if defined(__GLIBC__)
   const struct mallinfo2 info = mallinfo2();
   use.heapUsedKiB = static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+  use.heapFreeKiB = static_cast<long>(info.fordblks / 1024);
+#elif defined(__EMSCRIPTEN__)
+  // The browser build has no /proc: its WebAssembly memory is all it holds, all its own.
+  use.residentKiB = use.ownKiB = static_cast<long>(emscripten_get_heap_size() / 1024);
+  const struct mallinfo info = mallinfo();
+  use.heapUsedKiB = static_cast<long>(info.uordblks / 1024);
   use.heapFreeKiB = static_cast<long>(info.fordblks / 1024);
 #endif
   return use;

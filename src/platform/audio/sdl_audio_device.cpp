@@ -18,6 +18,7 @@ bool subsystemStarted = false;
 
 void Callback(void*, Uint8* stream, int length) { Mixer().MixS16(reinterpret_cast<std::int16_t*>(stream), length / 4); }
 
+#if !defined(__EMSCRIPTEN__)
 // ALSA prints its own errors straight to the terminal ("ALSA lib pcm.c: ... Unknown PCM"),
 // several lines on a machine without a sound card before the game says one line about it.
 // Its messages go to the log's debug level instead (shown with --verbose). SDL loads the
@@ -44,6 +45,10 @@ void QuietAlsa() {
   using setHandler = int (*)(handler);
   if (auto set = reinterpret_cast<setHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(AlsaMessage);
 }
+#else
+// The browser build plays through Web Audio: no ALSA to quiet (and no dlopen).
+void QuietAlsa() {}
+#endif
 
 }  // namespace
 

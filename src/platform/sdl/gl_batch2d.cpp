@@ -1,6 +1,6 @@
 #include "platform/sdl/gl_batch2d.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

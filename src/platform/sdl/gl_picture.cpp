@@ -1,6 +1,6 @@
 #include "platform/sdl/gl_picture.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 
 #include <cstring>
 

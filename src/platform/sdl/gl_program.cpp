@@ -1,13 +1,27 @@
 #include "platform/sdl/gl_program.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
+
+#include <cstring>
+#include <string>
 
 #include "platform/log.h"
 
 namespace vq::platform {
 namespace {
 
-GLuint Compile(const char* what, GLenum type, const char* source) {
+// Shaders are written in GLSL 3.30 and start with its version line; the build's own
+// dialect (VQ_GLSL_HEADER: the same line, or GLSL ES 3.00 with precisions) takes its place.
+std::string ForThisGl(const char* source) {
+  constexpr const char* kWritten = "#version 330 core\n";
+  const std::size_t length = std::strlen(kWritten);
+  if (std::strncmp(source, kWritten, length) != 0) return source;
+  return std::string(VQ_GLSL_HEADER) + (source + length);
+}
+
+GLuint Compile(const char* what, GLenum type, const char* written) {
+  const std::string text = ForThisGl(written);
+  const char* source = text.c_str();
   const GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);

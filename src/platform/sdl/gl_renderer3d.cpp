@@ -4,7 +4,7 @@
 // batched into one draw per run of equal texture, blend mode and state. It draws into
 // the SDL backend's picture framebuffer; opaque surfaces that write depth go in front
 // of a held-back backdrop (see LandBackdrop in gl_context.h).
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +21,10 @@
 #include "platform/sdl/gl_picture.h"
 #include "platform/sdl/present_rect.h"
 #include "platform/sdl/sdl_pad.h"
+
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser.h"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -77,9 +81,16 @@ class CSdlBackend final : public CBackend {
     } else {
       controllersUp_ = true;
     }
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2, which is OpenGL ES 3.0 (see gl_api.h).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The window's own buffers can then take the picture's place (see UpdatePicture).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -104,11 +115,13 @@ class CSdlBackend final : public CBackend {
       return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+#if !defined(__EMSCRIPTEN__)
     if (epoxy_gl_version() < 33) {
       LogError("OpenGL 3.3 is needed, the driver offers %d.%d", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
       Shutdown();
       return false;
     }
+#endif
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
       LogInfo("vertical sync is not available: %s", SDL_GetError());
     }
@@ -332,6 +345,9 @@ class CSdlBackend final : public CBackend {
                      ComputePresentRect(drawableWidth, drawableHeight, settings_, fullScreen_), keep);
     SDL_GL_SwapWindow(window_);
     ThrottleFrames();
+#if defined(__EMSCRIPTEN__)
+    web::YieldToBrowser();  // the browser shows the canvas only between its turns
+#endif
     batch_.InvalidateState();
     // The picture keeps the frame just shown until the next Clear (F12 reads it), which
     // also gives it the size of a window resized since.

@@ -1,0 +1,9 @@
+#include "platform/web/browser.h"
+
+#include <emscripten.h>
+
+namespace vq::platform::web {
+
+void YieldToBrowser() { emscripten_sleep(0); }
+
+}  // namespace vq::platform::web
