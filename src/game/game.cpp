@@ -66,6 +66,7 @@ CGame::CGame(int stage) {
 }
 
 CGame::~CGame() {
+  ReleasePreparedGraphs();
   pause_.reset();
   scenarios_.reset();
   objects_.reset();
@@ -254,7 +255,9 @@ void CGame::PrepareObjectScenarios() {
   }
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  for (int number : numbers) PrepareScenarioMessages(number);
+  // Their pictures are decoded now too: the first frame of a script shows several at once.
+  ReleasePreparedGraphs();  // what the last map did not use
+  for (int number : numbers) PrepareScenario(number);
 }
 
 std::unique_ptr<CScene> CGame::EndScene() {

@@ -49,6 +49,28 @@ int PrepareScenarioMessages(int number) {
   return PrepareScenarioMessages(script);
 }
 
+int PrepareScenarioPictures(const CScenarioScript& loaded) {
+  CScenarioScript script = loaded;
+  script.Rewind();
+  int prepared = 0;
+  scenarioLine line;
+  while (script.ReadLine(line)) {
+    if (FindScenarioCommand(line.fields[0]) != scenarioCommand::Img) continue;
+    const std::string path = ScenarioPicturePath(line.fields[2]);
+    if (path.empty()) continue;
+    PrepareGraph(path);
+    ++prepared;
+  }
+  return prepared;
+}
+
+void PrepareScenario(int number) {
+  CScenarioScript script;
+  if (number == 0 || !script.Load(ScenarioPath(number))) return;
+  PrepareScenarioMessages(script);
+  PrepareScenarioPictures(script);
+}
+
 CScenario::CScenario(int number, CScenarioManager& manager)
     : manager_(manager), number_(number), pictures_(new scenarioPicture[kScenarioPictureSlots]) {
   textColour_ = GetColor(255, 255, 255);
