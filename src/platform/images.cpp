@@ -105,6 +105,7 @@ std::uint64_t TextureBytesHeld(int& count) {
 }
 
 void ReleaseAllImages() {
+  ReleasePreparedGraphs();
   CloseAllMovies();
   for (ImageEntry& entry : Table()) {
     if (entry.used && entry.root >= 0 && &entry == &Table()[entry.root]) Backend().DeleteTexture(entry.texture);

@@ -80,8 +80,11 @@ CScenario::CScenario(int number, CScenarioManager& manager)
     LogContentProblem(path, "scenario %d: \"%s\" %s; nothing is played", number, path.c_str(), why.c_str());
     return;
   }
-  // The messages are rasterised now, as the script loads, not in the frames that show them.
+  // The messages are rasterised and the pictures decoded now, as the script loads, not in
+  // the frames that show them: a map's entry script loads with the map, behind the black
+  // screen, and pictures prepared with the map are not decoded again.
   PrepareScenarioMessages(script_);
+  PrepareScenarioPictures(script_);
   flags_ = kScenarioOpen | kScenarioControlsOff;
   BlockControls(true);
   playClockRunning = false;

@@ -224,6 +224,15 @@ TEST_F(ScenarioTest, PreparedScriptPicturesAreWhatItsImgLinesShow) {
   ASSERT_EQ(GetGraphSize(manager.Scenario()->Picture(0).image, &w, &h), 0);
   EXPECT_EQ(w, 4) << "the prepared pixels";
   EXPECT_EQ(h, 4);
+
+  // A script decodes its pictures as it loads (a map's entry script loads with the map).
+  Script(32, "img,0,card.bmp,0,0,0,0,0,x,0\nm,a\npause\n");
+  WriteData("data/language/Japanese/scn_pict/card.bmp", MakeBmp(4, 4));
+  manager.CallScenario(32, false);
+  WriteData("data/language/Japanese/scn_pict/card.bmp", MakeBmp(6, 2));
+  Frame(manager);
+  ASSERT_EQ(GetGraphSize(manager.Scenario()->Picture(0).image, &w, &h), 0);
+  EXPECT_EQ(w, 4) << "decoded when the script was called";
   ReleasePreparedGraphs();
 }
 
