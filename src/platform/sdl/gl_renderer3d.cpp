@@ -444,6 +444,7 @@ class CGlRenderer3D final : public CRenderer3D {
   }
   void WarmUp(int slice) {
     warming_ = true;
+    const std::uint64_t drawCalls = drawCalls_;  // the count is of the caller's draws
     const bool fog = slice >= kLightingModels + 1;
     const int part = slice % (kLightingModels + 1);  // a lighting model, or the billboards
     Flush();
@@ -511,6 +512,7 @@ class CGlRenderer3D final : public CRenderer3D {
     ApplyPictureTarget();
     // The slice's own scene versions must not pass for the game's.
     for (Program& program : programs_) program.stateVersion = ~0ull;
+    drawCalls_ = drawCalls;
     warming_ = false;
   }
 
