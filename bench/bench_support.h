@@ -1,6 +1,13 @@
 // Small helpers the benchmark programs share.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -54,6 +61,75 @@ class CFileKeeper {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   std::_Exit(vq::RunGame(static_cast<int>(argv.size()), argv.data()) == 0 ? 0 : 3);
+}
+
+// Median of the values (0 for none).
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// What a finished child process cost: CPU time of all its threads (user and system) and
+// wall time, in milliseconds, its exit status (-1 when it did not end normally) and its
+// standard output.
+struct childRun {
+  double cpuMs = 0.0;
+  double wallMs = 0.0;
+  int status = -1;
+  std::string output;
+};
+
+// Runs the program with these arguments (argv[0] included) and waits for it; its standard
+// error goes to errPath when given, else to /dev/null.
+inline childRun RunChild(const std::vector<std::string>& args, const std::string& errPath = {}) {
+  childRun run;
+  int pipeEnds[2];
+  if (args.empty() || pipe(pipeEnds) != 0) return run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    if (FILE* err = std::fopen(errPath.empty() ? "/dev/null" : errPath.c_str(), "w")) dup2(fileno(err), 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    std::_Exit(127);
+  }
+  close(pipeEnds[1]);
+  if (pid < 0) {
+    close(pipeEnds[0]);
+    return run;
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) == pid) {
+    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_stime.tv_sec)) * 1000.0 +
+                (static_cast<double>(usage.ru_utime.tv_usec) + static_cast<double>(usage.ru_stime.tv_usec)) * 1e-3;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return run;
+}
+
+// CPU time per frame, in milliseconds, of the bare SDL2 + OpenGL program drawing `frames`
+// full-screen linear-filtered quads straight to its window (see bare_gl.cpp); 0 when it
+// could not run. The benchmarks' unit for a frame of pixels.
+inline double BareQuadCpuMs(const std::string& bareProgram, int frames) {
+  const childRun run = RunChild({bareProgram, "quad", std::to_string(frames)});
+  return run.status == 0 ? std::atof(run.output.c_str()) : 0.0;
+}
+
+// Rounds from the environment variable `name` (at least 1), else `fallback`.
+inline int RoundsFromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
 }
 
 }  // namespace vq::bench

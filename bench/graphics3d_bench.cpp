@@ -1,6 +1,8 @@
 // 3D figures: segment tests per second against a map model of about 20,000 triangles,
-// and the real backend's frame time (off-screen, llvmpipe) drawing that model with 500
-// billboards at 800 x 480. Prints figures; asserts nothing.
+// and the real backend's CPU time per frame (off-screen, llvmpipe; all threads) drawing
+// that model, seen from above, with 500 billboards at 800 x 480, against the bare SDL2 +
+// OpenGL program's full-screen quad (bare_gl.cpp) in interleaved rounds (VQ_BENCH_ROUNDS,
+// 5). With an argument, a frame is written there as a PNG. Prints figures; asserts nothing.
 #include <chrono>
 #include <ctime>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/backend.h"
 #include "platform/file.h"
 #include "platform/graphics.h"
@@ -21,6 +24,7 @@
 #include "platform/model.h"
 #include "platform/platform.h"
 #include "platform/renderer3d.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -43,7 +47,13 @@ void WriteMap(const std::filesystem::path& dir) {
     for (int i = 0; i < kCells; ++i) {
       for (int k = 0; k < kCells; ++k) {
         const std::uint32_t a = i * (kCells + 1) + k, b = a + kCells + 1;
-        node->indices.insert(node->indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        // The drawn ground faces up, towards the camera above it; the collision frame keeps
+        // the winding it was measured with.
+        if (node == &ground) {
+          node->indices.insert(node->indices.end(), {a, b + 1, a + 1, a, b, b + 1});
+        } else {
+          node->indices.insert(node->indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
       }
     }
     node->material = 0;
@@ -92,8 +102,9 @@ void BenchCollision(int model, int frame) {
   }
 }
 
-void BenchFrames(int model, int sprite) {
-  vq::SetCameraPositionAndTarget_UpVecY(vq::VGet(0, 150, -700), vq::VGet(0, 100, 0));
+void BenchFrames(int model, int sprite, const char* picturePath, const std::string& bareProgram) {
+  // Above the ground, looking down at it: the ground fills the lower two thirds of the picture.
+  vq::SetCameraPositionAndTarget_UpVecY(vq::VGet(0, 260, -520), vq::VGet(0, 0, 200));
   vq::SetCameraNearFar(10.0f, 5000.0f);
   vq::SetupCamera_Perspective(1.0471976f);
   vq::SetFogEnable(true);
@@ -112,49 +123,57 @@ void BenchFrames(int model, int sprite) {
     }
     vq::DrawBox(0, 0, 200, 20, vq::GetColor(255, 255, 255), true);
     vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
   };
   for (int n = 0; n < 10; ++n) frame(n);  // warm-up: uploads, shader compilation
   std::vector<std::uint8_t> rgba;
   int width = 0, height = 0;
   vq::CaptureScreen(rgba, width, height);
-  const std::uint64_t callsBefore = renderer ? renderer->DrawCallCount() : 0;
-  constexpr int kFrames = 120;
-  const std::clock_t cpuStart = std::clock();
-  const auto start = Clock::now();
-  for (int n = 0; n < kFrames; ++n) frame(n);
-  vq::CaptureScreen(rgba, width, height);  // waits for the last frame to finish
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFrames;
-  // Process CPU time includes llvmpipe's rasteriser threads; on a loaded machine it is
-  // the steadier figure of the two.
-  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kFrames;
-  const std::uint64_t calls = renderer ? renderer->DrawCallCount() - callsBefore : 0;
-  // The unit, measured in the same run: a frame that fills the screen once with one
-  // opaque textured quad.
+  if (picturePath != nullptr && stbi_write_png(picturePath, width, height, 4, rgba.data(), width * 4) != 0)
+    std::printf("picture written to %s\n", picturePath);
+  // The game's own full-screen quad, for comparison with the bare program's.
   std::vector<std::uint8_t> fill(800 * 480 * 4, 200);
   const int background = vq::MakeGraphFromRgba(800, 480, fill.data());
-  auto quadFrame = [&] {
+  auto quadFrame = [&](int) {
     vq::ClearDrawScreen();
     vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
     vq::DrawGraphF(0, 0, background, false);
     vq::ScreenFlip();
+    vq::platform::SdlFinishGpuWork();
   };
-  for (int n = 0; n < 10; ++n) quadFrame();
-  vq::CaptureScreen(rgba, width, height);
-  const auto quadStart = Clock::now();
-  for (int n = 0; n < kFrames; ++n) quadFrame();
-  vq::CaptureScreen(rgba, width, height);
-  const double quadMs = std::chrono::duration<double, std::milli>(Clock::now() - quadStart).count() / kFrames;
+  for (int n = 0; n < 10; ++n) quadFrame(n);
+  // CPU time of all threads (llvmpipe's rasteriser threads included) per frame, in
+  // interleaved rounds with the unit: the bare program's full-screen quad.
+  constexpr int kFrames = 40;
+  const int rounds = vq::bench::RoundsFromEnvironment("VQ_BENCH_ROUNDS", 5);
+  auto cpuPerFrame = [&](auto&& draw) {
+    const double start = vq::bench::CpuSeconds();
+    for (int n = 0; n < kFrames; ++n) draw(n);
+    return (vq::bench::CpuSeconds() - start) * 1000.0 / kFrames;
+  };
+  std::vector<double> bare, frames, quads, ratios;
+  const std::uint64_t callsBefore = renderer ? renderer->DrawCallCount() : 0;
+  for (int r = 0; r < rounds; ++r) {
+    bare.push_back(vq::bench::BareQuadCpuMs(bareProgram, kFrames));
+    frames.push_back(cpuPerFrame(frame));
+    quads.push_back(cpuPerFrame(quadFrame));
+    ratios.push_back(frames.back() / std::max(bare.back(), 1e-3));
+  }
+  const std::uint64_t calls = renderer ? renderer->DrawCallCount() - callsBefore : 0;
   vq::DeleteGraph(background);
+  using vq::bench::Median;
   std::printf(
-      "frame with the 20,000-triangle map, fog, a point light and 500 billboards at 800 x 480: %.2f ms "
-      "wall (%.0f frames/s), %.2f ms CPU in all threads, %.1f 3D draw calls per frame; one full-screen opaque "
-      "quad frame %.2f ms, ratio %.2f\n",
-      ms, 1000.0 / ms, cpuMs, static_cast<double>(calls) / kFrames, quadMs, ms / quadMs);
+      "frame with the 20,000-triangle ground in view, fog, a point light and 500 billboards at 800 x 480, each "
+      "frame waited for: %.2f ms CPU (all threads), %.1f 3D draw calls per frame;\n  the unit, the bare SDL2 + "
+      "OpenGL program's full-screen linear-filtered quad: %.2f ms; ratio %.2f; the game's own full-screen quad "
+      "%.2f ms (%.2f units); medians of %d interleaved rounds\n",
+      Median(frames), static_cast<double>(calls) / (kFrames * rounds), Median(bare), Median(ratios), Median(quads),
+      Median(quads) / std::max(Median(bare), 1e-3), rounds);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "vq-graphics3d-bench";
   std::filesystem::remove_all(root);
@@ -180,7 +199,7 @@ int main() {
       pixels[i * 4 + 2] = 64;
       pixels[i * 4 + 3] = (i % 32) < 4 ? 0 : 255;
     }
-    BenchFrames(model, vq::MakeGraphFromRgba(32, 64, pixels.data()));
+    BenchFrames(model, vq::MakeGraphFromRgba(32, 64, pixels.data()), argc > 1 ? argv[1] : nullptr, VQ_BARE_GL);
   }
   vq::MV1InitModel();
   vq::PlatformEnd();

@@ -1,14 +1,21 @@
-// A stage frame of the demo content drawn the way the play loop draws it: the map's
-// background picture, the three scenery layers of data/map/mp01001.srm with its
-// sunlight and fog, the objects behind the player, then every object, at 800 x 480 on
-// the real backend (SDL_VIDEODRIVER=offscreen gives Mesa's llvmpipe). 100 enemies and
-// 200 additive effects (the glowing items) are spread over the screen around the
-// start point. The unit of the figures is one full-screen opaque textured quad
-// measured in the same run, so the ratio holds on any machine.
+// Stage frames on the real backend at 800 x 480 (SDL_VIDEODRIVER=offscreen gives Mesa's
+// llvmpipe), every figure in CPU time of all threads against one unit measured in the
+// same run: the bare SDL2 + OpenGL program of bare_gl.cpp drawing one full-screen
+// linear-filtered quad straight to its window, each frame waited for, in rounds
+// interleaved with the game's and compared by medians.
 //
-// Prints figures; asserts nothing. With an argument, the last frame is written there
-// as a PNG (for comparing pictures before and after a change). VQ_MAP=mp00001 measures
-// another demo map in the first part.
+// 1. A crowded frame drawn the way the play loop draws it: the map's background picture,
+//    the three scenery layers of data/map/mp01001.srm (VQ_MAP=mp00001 takes another),
+//    the objects behind the player, then every object; 100 enemies and 200 additive
+//    glows spread over the screen; with the time and pixels of each section.
+// 2. Every demo stage's first map played by the game itself.
+// 3. The game executable played by the autopilot from the logo, as a separate process:
+//    CPU per frame over the first VQ_AUTOPLAY_FRAMES frames (3600; 0 plays the whole
+//    game, about 7 minutes).
+//
+// VQ_BENCH_ROUNDS sets the rounds (5). Prints figures; asserts nothing. With an argument,
+// the last crowded frame is written there as a PNG (for comparing pictures before and
+// after a change).
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -28,6 +35,7 @@
 #include "define/macro.h"
 #include "define/sound_lists.h"
 #include "game/game.h"
+#include "game/stage_names.h"
 #include "player/player.h"
 #include "core/scene_links.h"
 #include "object/object_manager.h"
@@ -113,12 +121,9 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits, std::uint64_
   if (pixels) vq::platform::SdlEndPixelCount();
 }
 
-// Mean wall time of `frames` frames, each presented and its GPU work waited for.
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using vq::bench::Median;
 
+// Wall time per frame of `frames` frames, each presented and its GPU work waited for.
 double lastCpuMs = 0.0;  // process CPU time per frame of the last TimeFrames, all threads
 template <typename F>
 double TimeFrames(int frames, F&& drawFrame) {
@@ -170,57 +175,135 @@ class CEmptyScene final : public vq::CScene {
   std::unique_ptr<vq::CScene> Run() override { return nullptr; }
 };
 
-// The same crowd in the play scene itself (stage 1, map mp01001, with the player),
-// drawn by its own world drawing; medians of interleaved rounds against the quad frame.
-void BenchPlayScene(const std::string& game) {
+constexpr int kFramesPerRound = 60;
+
+// One stage's first map played by the game itself (the player standing at its start, the
+// map's enemies and scenarios running), from its 30th frame on: rounds of 60 played
+// frames (update, drawing and presenting, each frame's drawing waited for), each after
+// a round of the bare program's quad frames.
+struct stageFigures {
+  int stage = 0;
+  std::string map;
+  std::vector<double> frameCpus, quadCpus, ratios;
+  double longestFrameCpu = 0.0;  // ms, one frame
+};
+
+stageFigures BenchStage(int stage, int rounds, const std::string& bare) {
+  stageFigures f;
+  f.stage = stage;
+  int index = 0, round = -1;
+  double roundStart = 0.0, frameStart = 0.0;
+  vq::CGame::SetFrameObserver([&](vq::CGame& g) {
+    vq::platform::SdlFinishGpuWork();
+    const double now = vq::bench::CpuSeconds();
+    ++index;
+    if (index < 30) return;
+    if (index > 30) f.longestFrameCpu = std::max(f.longestFrameCpu, (now - frameStart) * 1000.0);
+    if (index == 30 || (index - 30) % kFramesPerRound == 0) {
+      if (round >= 0) {
+        f.frameCpus.push_back((now - roundStart) * 1000.0 / kFramesPerRound);
+        f.ratios.push_back(f.frameCpus.back() / std::max(f.quadCpus.back(), 1e-3));
+      }
+      if (++round == rounds) {
+        f.map = g.MapName();
+        g.LeaveToTitle();
+        vq::CGame::SetFrameObserver(nullptr);
+        return;
+      }
+      f.quadCpus.push_back(vq::bench::BareQuadCpuMs(bare, kFramesPerRound));
+      roundStart = vq::bench::CpuSeconds();
+    }
+    frameStart = vq::bench::CpuSeconds();
+  });
+  {
+    vq::CGame play(stage);
+    play.Run();
+  }
+  vq::CGame::SetFrameObserver(nullptr);
+  return f;
+}
+
+// Every demo stage's first map against the bare program's quad, then the whole game as the
+// autopilot plays it.
+void BenchStages(const std::string& game, const std::string& bare, int rounds) {
   vq::RegisterScene(vq::SceneId::Title,
                     [](int) -> std::unique_ptr<vq::CScene> { return std::make_unique<CEmptyScene>(); });
   vq::CGame::SetWeaponSelectRunner([](vq::CPlayer&, int) {});
   // Leaving the scene writes the save file: the demo folder's is put back afterwards.
   const vq::bench::CFileKeeper save(std::filesystem::path(game) / "data" / "savedata.dat");
-  std::vector<double> quads, frames, ratios;
-  int objects = 0;
-  std::string map;
-  int index = 0;
-  vq::CGame::SetFrameObserver([&](vq::CGame& g) {
-    if (++index != 30) return;
-    SpawnCrowd(g.Objects(), g.Player().X(), g.Player().Y());
-    objects = g.Objects().Count();
-    map = g.Map().Name();
-    const int background = g.Map().BackgroundImage();
-    for (int round = 0; round < 5; ++round) {
-      quads.push_back(TimeFrames(30, [&] {
-        vq::ClearDrawScreen();
-        vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
-        vq::DrawGraphF(0, 0, background, false);
-      }));
-      frames.push_back(TimeFrames(30, [&] {
-        vq::ClearDrawScreen();
-        g.DrawWorld();
-      }));
-      ratios.push_back(frames.back() / quads.back());
+  std::printf(
+      "\nevery stage's first map played by the game (player standing at the start), %d rounds of %d frames from "
+      "frame 30,\neach after %d frames of the bare SDL2 + OpenGL program drawing one full-screen linear-filtered "
+      "quad straight\nto its window; CPU time of all threads per frame, medians; goal at most 3 times the quad:\n",
+      rounds, kFramesPerRound, kFramesPerRound);
+  std::printf("  stage  map       frame ms  quad ms  ratio  longest frame ms  goal\n");
+  int met = 0, measured = 0;
+  for (int stage = vq::kFirstStage; stage <= vq::kLastStage; ++stage) {
+    const std::string first = vq::FirstMapOfStage(stage);
+    if (!std::filesystem::exists(game + "/data/map/" + first + ".srm")) continue;
+    const stageFigures f = BenchStage(stage, rounds, bare);
+    if (f.frameCpus.empty()) {
+      std::printf("  %5d  %-8s  (the stage ended before its first round)\n", stage, first.c_str());
+      continue;
     }
-    g.LeaveToTitle();
-  });
-  {
-    vq::CGame play(1);
-    play.Run();
+    const double ratio = vq::bench::Median(f.ratios);
+    ++measured;
+    if (ratio <= 3.0) ++met;
+    std::printf("  %5d  %-8s  %8.2f  %7.2f  %5.2f  %16.1f  %s\n", stage, f.map.c_str(), vq::bench::Median(f.frameCpus),
+                vq::bench::Median(f.quadCpus), ratio, f.longestFrameCpu, ratio <= 3.0 ? "met" : "NOT met");
   }
-  vq::CGame::SetFrameObserver(nullptr);
-  if (frames.empty()) {
-    std::printf("play scene: stage 1 did not reach its 30th frame\n");
+  std::printf("  goal met on %d of %d stages\n", met, measured);
+}
+
+// The game executable played by the autopilot from the logo with the real renderer
+// off-screen, as a separate process: its CPU time (all threads) per frame beside the bare
+// quad's, both measured now. frames 0 plays the whole game (about 7 minutes at 60 frames
+// a second).
+void BenchAutopilot(const std::string& game, const std::string& bare, int frames, int rounds) {
+  const vq::bench::CFileKeeper save(std::filesystem::path(game) / "data" / "savedata.dat");
+  const vq::bench::CFileKeeper config(std::filesystem::path(game) / "config.ini");
+  const std::string log = (std::filesystem::temp_directory_path() / "vq-stage-frame-bench-autoplay.log").string();
+  std::vector<std::string> args = {game + "/quellvarinostrade", "--autoplay", "--verbose"};
+  if (frames > 0) {
+    args.push_back("--frames");
+    args.push_back(std::to_string(frames));
+  }
+  std::vector<double> quads;
+  for (int r = 0; r < (rounds + 1) / 2; ++r) quads.push_back(vq::bench::BareQuadCpuMs(bare, kFramesPerRound));
+  const vq::bench::childRun run = vq::bench::RunChild(args, log);
+  for (int r = 0; r < (rounds + 1) / 2; ++r) quads.push_back(vq::bench::BareQuadCpuMs(bare, kFramesPerRound));
+  // The frames the run played: --frames ends after that many, the autopilot logs its last.
+  long long played = frames;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t end = line.find("autoplay: frame "), ran = line.find("ran ");
+    if (end != std::string::npos && line.find("back on the title") != std::string::npos) {
+      played = std::atoll(line.c_str() + end + 16);
+    } else if (ran != std::string::npos && line.find(" frames; ending") != std::string::npos) {
+      played = std::atoll(line.c_str() + ran + 4);
+    }
+  }
+  std::filesystem::remove(log);
+  if (run.status != 0 || played <= 0) {
+    std::printf("\nautopilot run: the game did not end normally (status %d)\n", run.status);
     return;
   }
+  const double perFrame = run.cpuMs / static_cast<double>(played), quad = vq::bench::Median(quads);
   std::printf(
-      "play scene, stage 1 map %s with the player and %d objects, world drawing only: %.2f ms; quad frame %.2f ms; "
-      "ratio %.2f (goal at most 3)\n",
-      map.c_str(), objects, Median(frames), Median(quads), Median(ratios));
+      "\nthe game played by the autopilot from the logo, real renderer off-screen, %lld frames%s:\n"
+      "  %.2f ms CPU (all threads) per frame, %.1f s CPU in all; the bare quad frame %.2f ms (median of %zu runs "
+      "around it);\n  ratio %.2f; goal at most 8 ms per frame: %s\n",
+      played, frames > 0 ? " (VQ_AUTOPLAY_FRAMES=0 plays the whole game)" : " (the whole game)", perFrame,
+      run.cpuMs / 1000.0, quad, quads.size(), perFrame / std::max(quad, 1e-3), perFrame <= 8.0 ? "met" : "NOT met");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string game = VQ_DEMO_GAME_DIR;
+  const std::string game = VQ_DEMO_GAME_DIR, bare = VQ_BARE_GL;
+  const int rounds = vq::bench::RoundsFromEnvironment("VQ_BENCH_ROUNDS", 5);
+  const char* framesKnob = std::getenv("VQ_AUTOPLAY_FRAMES");
+  const int autoplayFrames = framesKnob != nullptr ? std::max(0, std::atoi(framesKnob)) : 3600;
   if (!std::filesystem::exists(game + "/data/map/mp01001.srm")) {
     std::printf("demo content not assembled in %s\n", game.c_str());
     return 0;
@@ -256,7 +339,8 @@ int main(int argc, char** argv) {
 
   {
     BenchHost host;
-    vq::CMap map(host, getenv("VQ_MAP") ? getenv("VQ_MAP") : "mp01001", nullptr);
+    const std::string mapName = getenv("VQ_MAP") ? getenv("VQ_MAP") : "mp01001";
+    vq::CMap map(host, mapName, nullptr);
     for (int i = 0; i < 120; ++i) vq::UpdateCamera(host.player.x, host.player.y, host.player.z);
     // The point lights near the player are on, as the map's update switches them in play.
     vq::SelectLights(host.player.x, host.player.y, map.Lights());
@@ -272,31 +356,34 @@ int main(int argc, char** argv) {
     vq::platform::SdlFinishGpuWork();
     const double firstMs = Milliseconds(Clock::now() - first);
 
-    // The unit: the background picture alone, one opaque full-screen quad.
-    // Rounds of interleaved measurements; the machine is shared, so the medians count.
-    constexpr int kRounds = 5;
+    // The unit: the bare program's full-screen quad straight to its window; beside it the
+    // game's own quad (the background picture alone through the game's renderer) and the
+    // empty frame. Rounds of interleaved measurements; the machine is shared, so the
+    // medians count.
     auto quadFrame = [&] {
       vq::ClearDrawScreen();
       vq::SetDrawBlendMode(vq::DX_BLENDMODE_NOBLEND, 255);
       vq::DrawGraphF(0, 0, map.BackgroundImage(), false);
     };
-    std::vector<double> empties, quads, frames, quadCpus, frameCpus, ratios, cpuRatios;
+    std::vector<double> bareCpus, emptyCpus, quadCpus, frameCpus, frameWalls, cpuRatios;
     vq::CRenderer3D* renderer = vq::platform::Backend().Renderer3D();
     std::uint64_t draws = 0, draws3d = 0;
-    for (int round = 0; round < kRounds; ++round) {
-      empties.push_back(TimeFrames(30, [] { vq::ClearDrawScreen(); }));
-      quads.push_back(TimeFrames(30, quadFrame));
+    for (int round = 0; round < rounds; ++round) {
+      bareCpus.push_back(vq::bench::BareQuadCpuMs(bare, 30));
+      TimeFrames(30, [] { vq::ClearDrawScreen(); });
+      emptyCpus.push_back(lastCpuMs);
+      TimeFrames(30, quadFrame);
       quadCpus.push_back(lastCpuMs);
       const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
       const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
-      frames.push_back(TimeFrames(30, [&] { DrawStageFrame(map, host, nullptr); }));
+      frameWalls.push_back(TimeFrames(30, [&] { DrawStageFrame(map, host, nullptr); }));
       frameCpus.push_back(lastCpuMs);
       draws = (vq::platform::SdlDrawCallCount() - draws0) / 33;
       draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 33 : 0;
-      ratios.push_back(frames.back() / quads.back());
-      cpuRatios.push_back(frameCpus.back() / quadCpus.back());
+      cpuRatios.push_back(frameCpus.back() / std::max(bareCpus.back(), 1e-3));
     }
-    const double empty = Median(empties), quad = Median(quads), frame = Median(frames);
+    const double bareQuad = Median(bareCpus), quad = Median(quadCpus), empty = Median(emptyCpus),
+                 frame = Median(frameCpus);
     double splits[kSections] = {};
     constexpr int kSplitFrames = 30;
     for (int i = 0; i < kSplitFrames; ++i) {
@@ -320,54 +407,37 @@ int main(int argc, char** argv) {
     double screens = 0.0;
     for (std::uint64_t p : pixels) screens += static_cast<double>(p) / kScreenPixels;
     std::printf(
-        "stage frame, demo map mp01001 (background, 3 scenery layers, sunlight and fog), %d objects "
-        "(100 enemies, 200 additive glows), 800 x 480, real backend:\n",
-        host.manager.Count());
-    std::printf("  platform start-up (window, GL, shader variants linked and run once): %.0f ms\n", initMs);
-    std::printf("  empty frame (clear, present): %.2f ms\n", empty);
-    std::printf("  one full-screen opaque textured quad: %.2f ms (%.2f ms above the empty frame)\n", quad,
-                quad - empty);
+        "stage frame, demo map %s (background, 3 scenery layers, lights and fog), %d objects "
+        "(100 enemies, 200 additive glows), 800 x 480, real backend; CPU time of all threads per frame, each frame "
+        "waited for, medians of %d interleaved rounds:\n",
+        mapName.c_str(), host.manager.Count(), rounds);
+    std::printf("  platform start-up (window, GL, shader variants): %.0f ms wall\n", initMs);
+    std::printf("  the unit, the bare SDL2 + OpenGL program's full-screen linear-filtered quad: %.2f ms\n", bareQuad);
+    std::printf("  the game's empty frame (clear, present): %.2f ms (%.2f units)\n", empty, empty / bareQuad);
+    std::printf("  the game's own full-screen quad (its background picture alone): %.2f ms (%.2f units)\n", quad,
+                quad / bareQuad);
     std::printf(
-        "  stage frame: %.2f ms, %llu 2D and %llu 3D draw calls; goal 8 ms; frame / quad frame %.2f (goal at most 3)\n",
-        frame, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d), Median(ratios));
-    std::printf(
-        "  CPU time in all threads (steadier on a shared machine): quad frame %.2f ms, stage frame %.2f ms, "
-        "ratio %.2f\n",
-        Median(quadCpus), Median(frameCpus), Median(cpuRatios));
-    std::printf("  medians of %d rounds; ratios per round:", kRounds);
-    for (double r : ratios) std::printf(" %.2f", r);
+        "  stage frame: %.2f ms (%.2f ms wall), %llu 2D and %llu 3D draw calls; ratio to the unit %.2f (goal at most "
+        "3: %s)\n",
+        frame, Median(frameWalls), static_cast<unsigned long long>(draws), static_cast<unsigned long long>(draws3d),
+        Median(cpuRatios), Median(cpuRatios) <= 3.0 ? "met" : "NOT met");
+    std::printf("  ratios per round:");
+    for (double r : cpuRatios) std::printf(" %.2f", r);
     std::printf("\n");
-    std::printf("  first frame after the map change: %.2f ms (%.1f times a later frame); by section:", firstMs,
-                firstMs / frame);
+    std::printf("  first frame after the map change: %.2f ms wall; by section:", firstMs);
     for (int s = 0; s < kSections; ++s) std::printf(" %.1f", firstSplits[s]);
     std::printf(" ms\n");
-    std::printf("  sections (GPU work waited for after each; pixels written, in screens of 800 x 480): %.2f screens\n",
-                screens);
+    std::printf(
+        "  sections (wall time, GPU work waited for after each; pixels written, in screens of 800 x 480): %.2f "
+        "screens\n",
+        screens);
     for (int s = 0; s < kSections; ++s) {
       std::printf("    %-22s %6.2f ms  %5.2f screens\n", kSectionNames[s], splits[s] / kSplitFrames,
                   static_cast<double>(pixels[s]) / kScreenPixels);
     }
-    const double ratio = Median(ratios);
-    std::printf("  goal, at most 8 ms: %s (%.2f ms); goal, at most 3 times the quad frame: %s (%.2f)\n",
-                frame <= 8.0 ? "met" : "not met", frame, ratio <= 3.0 ? "met" : "not met", ratio);
-    if (frame > 8.0 || ratio > 3.0) {
-      // Why, from the figures of this run: the unit is the cheapest fill llvmpipe has (no
-      // depth, no blending, nearest filtering, one texture read), while a 3D pixel is
-      // depth-tested, filtered, fogged and often blended or cut out, and sprites shade
-      // their transparent margins too.
-      const double quadPerScreen = quad - empty;
-      std::printf(
-          "  why: software rasterising pays per pixel, and this frame writes %.2f screens of pixels (more are shaded\n"
-          "  and then discarded or hidden); the back scenery layer costs %.1f times the quad per pixel it writes, the\n"
-          "  objects %.1f times (their transparent margins are shaded and discarded); the quad is the cheapest fill\n"
-          "  there is: no depth test, no blending, nearest filtering\n",
-          screens,
-          (splits[kBackLayer] / kSplitFrames) / std::max(quadPerScreen * pixels[kBackLayer] / kScreenPixels, 1e-3),
-          ((splits[kBehind] + splits[kAllObjects]) / kSplitFrames) /
-              std::max(quadPerScreen * (pixels[kBehind] + pixels[kAllObjects]) / kScreenPixels, 1e-3));
-    }
   }
-  BenchPlayScene(game);
+  BenchStages(game, bare, rounds);
+  BenchAutopilot(game, bare, autoplayFrames, rounds);
   vq::ClearObjectDefinitions();
   vq::ReleaseSoundLists();
   vq::PlatformEnd();

@@ -1,7 +1,9 @@
-// Object engine figures: UpdateObjects CPU time per object with 100, 1,000 and 5,000 live
-// objects walking on a map model and testing hits, at equal density (the crowd's width
-// grows with the count) and in one dense crowd, each with its hits per object; heap
-// allocations per frame after warm-up, and the time to load 100 object definition files.
+// Object engine figures: the CPU time per object of a frame's object work (SortObjectsByDepth
+// and UpdateObjects, as the game runs them) with 100, 1,000 and 5,000 live objects walking
+// on a map model and testing hits, at equal density (the crowd's width grows with the
+// count) and in one dense crowd, each with its hits per object; the sort and the update
+// apart; heap allocations per frame after warm-up, and the time to load 100 object
+// definition files. CPU time of all threads. VQ_BENCH_ROUNDS sets the rounds (5).
 // Prints; asserts nothing.
 #include <time.h>
 
@@ -52,10 +54,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// CPU time of this thread: steadier than the wall clock on a busy machine.
-double ThreadSeconds() {
+// CPU time of all threads: steadier than the wall clock on a busy machine.
+double CpuSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 namespace fs = std::filesystem;
@@ -186,42 +188,45 @@ class CCrowd {
     }
   }
 
-  // One round of frames; returns the CPU time of UpdateObjects per live object in
-  // microseconds and adds to the totals.
+  // One round of frames; returns the CPU time of SortObjectsByDepth and UpdateObjects per
+  // live object in microseconds and adds to the totals.
   double Round(int frames) {
     // Every hit costs a walker 1 HP (shots and the player's swing alike): the HP lost is
     // the number of hits. The sum is read around the round, not around each frame, so
     // that reading it does not bring the objects into the cache before the update.
     const long long hp0 = WalkerHP();
-    double cpu = 0.0;
+    double sort = 0.0, update = 0.0;
     long long live = 0;
     for (int i = 0; i < frames; ++i) {
       ++player_.frame;
-      const double s0 = ThreadSeconds();
-      manager_.SortObjectsByDepth();
-      sortSeconds_ += ThreadSeconds() - s0;
       live += manager_.Count();
       const long long a0 = gAllocations.load();
-      const double c0 = ThreadSeconds();
+      const double s0 = CpuSeconds();
+      manager_.SortObjectsByDepth();
+      const double c0 = CpuSeconds();
       manager_.UpdateObjects();
-      cpu += ThreadSeconds() - c0;
+      const double c1 = CpuSeconds();
       allocations_ += gAllocations.load() - a0;
+      sort += c0 - s0;
+      update += c1 - c0;
     }
     hits_ += hp0 - WalkerHP();
-    cpuSeconds_ += cpu;
+    sortSeconds_ += sort;
+    cpuSeconds_ += update;
     liveSum_ += live;
     frames_ += frames;
-    const double perObject = cpu * 1e6 / static_cast<double>(live);
+    const double perObject = (sort + update) * 1e6 / static_cast<double>(live);
     rounds_.push_back(perObject);
+    sortRounds_.push_back(sort * 1e6 / static_cast<double>(live));
+    updateRounds_.push_back(update * 1e6 / static_cast<double>(live));
     return perObject;
   }
 
-  // Median over the rounds of the CPU time per live object, in microseconds.
-  double MedianPerObject() const {
-    std::vector<double> r = rounds_;
-    std::sort(r.begin(), r.end());
-    return r.empty() ? 0.0 : r[r.size() / 2];
-  }
+  // Medians over the rounds of the CPU time per live object, in microseconds: sort and
+  // update together, and each alone.
+  double MedianPerObject() const { return Median(rounds_); }
+  double MedianSortPerObject() const { return Median(sortRounds_); }
+  double MedianUpdatePerObject() const { return Median(updateRounds_); }
   double HitsPerObject() const { return static_cast<double>(hits_) / static_cast<double>(liveSum_); }
 
   void Print() const {
@@ -229,11 +234,12 @@ class CCrowd {
     for (const vq::CObject& o : manager_.Objects())
       if (o.preset->name == "spark") ++sparks;
     std::printf(
-        "  %5d objects (%5d live at the end, %d of them sparks): %7.3f ms CPU per frame, %.3f us CPU per live object "
-        "(median of %zu "
-        "rounds), %.3f hits per live object per frame; sort %.3f ms, %.2f heap allocations per frame\n",
-        count_, manager_.Count(), sparks, cpuSeconds_ * 1000.0 / frames_, MedianPerObject(), rounds_.size(),
-        HitsPerObject(), sortSeconds_ * 1000.0 / frames_, static_cast<double>(allocations_) / frames_);
+        "  %5d objects (%5d live at the end, %d of them sparks): %7.3f ms CPU per frame (sort %.3f, update %.3f); "
+        "per live object %.3f us (sort %.3f, update %.3f; medians of %zu rounds); %.3f hits per live object per "
+        "frame; %.2f heap allocations per frame\n",
+        count_, manager_.Count(), sparks, (sortSeconds_ + cpuSeconds_) * 1000.0 / frames_,
+        sortSeconds_ * 1000.0 / frames_, cpuSeconds_ * 1000.0 / frames_, MedianPerObject(), MedianSortPerObject(),
+        MedianUpdatePerObject(), rounds_.size(), HitsPerObject(), static_cast<double>(allocations_) / frames_);
   }
 
  private:
@@ -248,7 +254,12 @@ class CCrowd {
   BenchPlayer player_;  // before the manager, which refers to it
   vq::CObjectManager manager_;
   const vq::objectPreset* walker_;
-  std::vector<double> rounds_;
+  static double Median(std::vector<double> r) {
+    std::sort(r.begin(), r.end());
+    return r.empty() ? 0.0 : r[r.size() / 2];
+  }
+
+  std::vector<double> rounds_, sortRounds_, updateRounds_;
   double cpuSeconds_ = 0.0, sortSeconds_ = 0.0;
   long long hits_ = 0, liveSum_ = 0, allocations_ = 0;
   int frames_ = 0;
@@ -259,7 +270,8 @@ class CCrowd {
 // the dense crowd). The crowds take their rounds in turn, so that a busy neighbour on
 // the machine slows all of them alike. Returns the ratio of 5,000 to 100.
 double CompareCounts(bool withShots, int widthPer100, BenchWorld& world) {
-  constexpr int kRounds = 5;
+  const char* roundsKnob = std::getenv("VQ_BENCH_ROUNDS");
+  const int kRounds = roundsKnob != nullptr && std::atoi(roundsKnob) > 0 ? std::atoi(roundsKnob) : 5;
   std::vector<std::unique_ptr<CCrowd>> crowds;
   for (int count : {100, 1000, 5000}) {
     const int width = widthPer100 > 0 ? widthPer100 * count / 100 : 1000;
@@ -272,17 +284,25 @@ double CompareCounts(bool withShots, int widthPer100, BenchWorld& world) {
   for (int r = 0; r < kRounds; ++r)
     for (auto& c : crowds) c->Round(framesOf(c->Count()));
   if (widthPer100 > 0) {
-    std::printf("UpdateObjects, %s, equal density (%d units of width per 100 objects):\n",
+    std::printf("SortObjectsByDepth and UpdateObjects, %s, equal density (%d units of width per 100 objects):\n",
                 withShots ? "1% shots" : "no shots", widthPer100);
   } else {
     std::printf(
-        "UpdateObjects, %s, dense crowd (every count in the same 1,000 units, so hits per object grow with the "
+        "SortObjectsByDepth and UpdateObjects, %s, dense crowd (every count in the same 1,000 units, so hits per "
+        "object grow with the "
         "count):\n",
         withShots ? "1% shots" : "no shots");
   }
   for (const auto& c : crowds) c->Print();
-  const double ratio = crowds.back()->MedianPerObject() / crowds.front()->MedianPerObject();
-  return ratio;
+  const CCrowd& few = *crowds.front();
+  const CCrowd& many = *crowds.back();
+  std::printf(
+      "  per object at 5,000 / at 100 (same run, interleaved rounds): sort and update %.2f; sort alone %.2f (%.3f / "
+      "%.3f us); update alone %.2f\n",
+      many.MedianPerObject() / few.MedianPerObject(), many.MedianSortPerObject() / few.MedianSortPerObject(),
+      many.MedianSortPerObject(), few.MedianSortPerObject(),
+      many.MedianUpdatePerObject() / few.MedianUpdatePerObject());
+  return many.MedianPerObject() / few.MedianPerObject();
 }
 
 void LoadDefinitions(const fs::path& root) {
@@ -357,8 +377,9 @@ int main(int argc, char** argv) {
   }
   for (bool withShots : {true, false}) {
     const double equal = CompareCounts(withShots, 1000, world);
-    std::printf("  cost per object at 5,000 / at 100, equal density (%s): %.2f (goal at most %.1f: %s)\n",
-                withShots ? "with shots" : "no shots", equal, kGoal, equal <= kGoal ? "met" : "NOT met");
+    std::printf(
+        "  cost per object (sort and update) at 5,000 / at 100, equal density (%s): %.2f (goal at most %.1f: %s)\n",
+        withShots ? "with shots" : "no shots", equal, kGoal, equal <= kGoal ? "met" : "NOT met");
     const double dense = CompareCounts(withShots, 0, world);
     std::printf("  cost per object at 5,000 / at 100, dense crowd (%s): %.2f\n", withShots ? "with shots" : "no shots",
                 dense);

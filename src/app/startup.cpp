@@ -241,8 +241,8 @@ int RunGame(int argc, char** argv) {
   LoadCameraTypes("data\\define\\camtype.prs");
   ApplyCameraType(0);
   LogInfo("start-up: camera types read, type %d applied", GetCameraState().currentType);
-  LoadBGMList();
-  LogInfo("start-up: %zu BGM pieces", BGMList().size());
+  LoadBGMList(bgmOpening::OnFirstPlay);
+  LogInfo("start-up: %zu BGM pieces listed", BGMList().size());
   LoadMacros();
   LogInfo("start-up: %zu sprite macros", MacroCount());
   if (options.watch) {
@@ -266,7 +266,7 @@ int RunGame(int argc, char** argv) {
     });
   }
   LogInfo("start-up: first scene");
-  platform::TrimHeap();  // the buffers of start-up's decoding and shader warm-up are gone
+  platform::TrimHeap();  // the buffers of start-up's decoding are gone
   platform::LogMemoryCheckpoint("start-up");
   // --stage skips the front end: the stage starts at once (with its weapon select).
   if (options.stage >= 0) RunSceneLoop(MakeScene(SceneId::Game, options.stage));

@@ -16,8 +16,17 @@ constexpr const char* kSEListPath = "data\\define\\selist.txt";
 constexpr const char* kVoiceListPath = "data\\define\\voicelist.txt";
 constexpr int kListBuffers = 3;
 
+// Where a BGM piece comes from, kept until the piece is opened.
+struct bgmSource {
+  std::string file;  // a file in the bgm folder
+  std::string loop, loopStart;
+  contentPlace place;
+  bool opened = false;
+};
+
 struct soundListState {
   std::vector<definedBGM> bgm;
+  std::vector<bgmSource> bgmSources;  // beside bgm
   int currentHandle = -1;
   int currentIndex = -1;
   int level = 255;
@@ -47,11 +56,32 @@ int ListCount(const CDefineFile& file, const char* section, const char* key, int
   return count;
 }
 
+// Opens piece i of the list (once), streamed from its file.
+void OpenBGM(std::size_t i) {
+  soundListState& s = State();
+  bgmSource& source = s.bgmSources[i];
+  if (source.opened) return;
+  source.opened = true;
+  const int previousType = GetCreateSoundDataType();
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_FILE);
+  definedBGM& entry = s.bgm[i];
+  CContentRequester asking(source.place);
+  entry.handle = LoadSoundMem("data\\bgm\\" + source.file, kListBuffers, -1);
+  // Equal texts (byte comparison: "0" and "00" differ) mean no loop.
+  if (source.loop == source.loopStart) {
+    entry.playType = DX_PLAYTYPE_BACK;
+  } else {
+    SetLoopSamplePosSoundMem(ParseInt(source.loop), entry.handle);
+    SetLoopStartSamplePosSoundMem(ParseInt(source.loopStart), entry.handle);
+    entry.playType = DX_PLAYTYPE_LOOP;
+  }
+  SetCreateSoundDataType(previousType);
+}
+
 }  // namespace
 
-void LoadBGMList() {
+void LoadBGMList(bgmOpening opening) {
   soundListState& s = State();
-  SetCreateSoundDataType(DX_SOUNDDATATYPE_FILE);
   CDefineFile file;
   file.Open(kBGMListPath);
   const int count = ListCount(file, "bgm", "bgm_total", kMaxBGMList);
@@ -59,20 +89,16 @@ void LoadBGMList() {
   StopBGM();
   for (const definedBGM& entry : s.bgm) DeleteSoundMem(entry.handle);
   s.bgm.assign(static_cast<std::size_t>(count), definedBGM{});
+  s.bgmSources.assign(static_cast<std::size_t>(count), bgmSource{});
   for (int i = 0; i < count; ++i) {
     const std::string key = "bgm_" + std::to_string(i);
-    const std::vector<std::string> fields = SplitFields(file.GetString("bgm", key), 3);
-    definedBGM& entry = s.bgm[i];
-    CContentRequester asking(file.Place("bgm", key));
-    entry.handle = LoadSoundMem("data\\bgm\\" + fields[0], kListBuffers, -1);
-    // Equal texts (byte comparison: "0" and "00" differ) mean no loop.
-    if (fields[1] == fields[2]) {
-      entry.playType = DX_PLAYTYPE_BACK;
-    } else {
-      SetLoopSamplePosSoundMem(ParseInt(fields[1]), entry.handle);
-      SetLoopStartSamplePosSoundMem(ParseInt(fields[2]), entry.handle);
-      entry.playType = DX_PLAYTYPE_LOOP;
-    }
+    std::vector<std::string> fields = SplitFields(file.GetString("bgm", key), 3);
+    bgmSource& source = s.bgmSources[i];
+    source.file = std::move(fields[0]);
+    source.loop = std::move(fields[1]);
+    source.loopStart = std::move(fields[2]);
+    source.place = file.Place("bgm", key);
+    if (opening == bgmOpening::Now) OpenBGM(static_cast<std::size_t>(i));
   }
   SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
 }
@@ -86,6 +112,7 @@ void PlayBGM(int index) {
     StopBGM();
     return;
   }
+  OpenBGM(static_cast<std::size_t>(index));
   const definedBGM& entry = s.bgm[index];
   if (entry.handle == s.currentHandle) return;
   StopSoundMem(s.currentHandle);
@@ -98,6 +125,7 @@ void PlayBGM(int index) {
 void ResumeBGM(int index) {
   soundListState& s = State();
   if (index < 0 || index >= static_cast<int>(s.bgm.size())) return;
+  OpenBGM(static_cast<std::size_t>(index));
   const definedBGM& entry = s.bgm[index];
   if (entry.handle == s.currentHandle) return;
   StopSoundMem(s.currentHandle);
@@ -195,6 +223,7 @@ void ReleaseSoundLists() {
   for (int handle : s.se) DeleteSoundMem(handle);
   for (auto& [number, voice] : s.voices) DeleteSoundMem(voice.handle);
   s.bgm.clear();
+  s.bgmSources.clear();
   s.se.clear();
   s.voices.clear();
   s.level = 255;

@@ -27,8 +27,11 @@ struct definedVoice {
   int handle = -1;      // always a loaded sound
 };
 
-// Builds the BGM registry (once, at start-up).
-void LoadBGMList();
+// Builds the BGM registry (once, at start-up). OnFirstPlay reads only the list and opens
+// each piece when PlayBGM or ResumeBGM first asks for it (its handle is -1 until then):
+// start-up then opens no music file. Now opens every piece at once (checks, reloads).
+enum class bgmOpening { Now, OnFirstPlay };
+void LoadBGMList(bgmOpening opening = bgmOpening::Now);
 // Makes BGM index the playing piece. The piece already playing is left alone (no restart,
 // no volume change); another one stops the current piece and starts from the top at
 // trunc(level x bgmVolume). An index outside the list stops the music and logs.

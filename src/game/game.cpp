@@ -66,6 +66,7 @@ CGame::CGame(int stage) {
 }
 
 CGame::~CGame() {
+  ReleasePreparedGraphs();
   pause_.reset();
   scenarios_.reset();
   objects_.reset();
@@ -233,6 +234,7 @@ void CGame::LoadNextMap() {
   if (!ReloadChangedContent().reloaded.empty()) player_->FindOwnPresets();
   // The old map stays alive until the new one is built (it may hold the arrival record).
   const std::optional<jumpRecord> arrival = arrival_;
+  ReleasePreparedGraphs();  // pictures the last map prepared and did not show
   std::unique_ptr<CMap> next = std::make_unique<CMap>(*this, mapName_, arrival ? &*arrival : nullptr);
   map_ = std::move(next);
   PrepareObjectScenarios();
@@ -255,7 +257,8 @@ void CGame::PrepareObjectScenarios() {
   }
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  for (int number : numbers) PrepareScenarioMessages(number);
+  // Their pictures are decoded now too: the first frame of a script shows several at once.
+  for (int number : numbers) PrepareScenario(number);
 }
 
 std::unique_ptr<CScene> CGame::EndScene() {

@@ -200,9 +200,73 @@ void CObjectManager::UpdateObjects() {
 }
 
 void CObjectManager::SortObjectsByDepth() {
-  // slist::sort is a merge sort of the links: stable and without allocation.
-  list_.sort([](const CObject& a, const CObject& b) { return a.z > b.z; });
+  // The order is that of a stable sort by z, greatest first (slist::sort, a merge sort
+  // of the links, gave it before). Merging the links themselves jumps between objects
+  // scattered in memory log n times per object; instead the list is read once into an
+  // array of keys, which is sorted and then relinked. Between frames the order barely
+  // changes (spawns go to the front, a few objects step in depth), so the array is
+  // repaired by insertion and relinked only when something moved.
+  std::swap(depthKeys_, previousKeys_);
+  depthKeys_.clear();
+  bool inOrder = true, comparable = true;
+  float last = std::numeric_limits<float>::infinity();
+  // The walk follows the list through scattered storage; last frame's order names the
+  // objects about to come, requested kAhead objects early (a wrong guess costs a fetch).
+  constexpr std::size_t kAhead = 8;
+  for (CObject& o : list_) {
+    const std::size_t i = depthKeys_.size();
+    if (i + kAhead < previousKeys_.size()) {
+      const CObject* ahead = previousKeys_[i + kAhead].object;
+      __builtin_prefetch(&ahead->z);
+      __builtin_prefetch(&ahead->link);
+    }
+    if (std::isnan(o.z)) comparable = false;
+    if (o.z > last) inOrder = false;
+    last = o.z;
+    depthKeys_.push_back({o.z, &o});
+  }
+  if (!comparable) {
+    // A NaN depth compares with nothing: where it ends up is whatever the merge does.
+    list_.sort([](const CObject& a, const CObject& b) { return a.z > b.z; });
+  } else if (!inOrder) {
+    SortDepthKeys();
+    list_.clear();  // normal links: forgets the nodes without touching them
+    for (std::size_t i = depthKeys_.size(); i-- > 0;) {
+      if (i >= kAhead) __builtin_prefetch(&depthKeys_[i - kAhead].object->link, 1);
+      list_.push_front(*depthKeys_[i].object);
+    }
+  }
   updateStart_ = list_.empty() ? nullptr : &list_.front();
+}
+
+void CObjectManager::SortDepthKeys() {
+  // Insertion while the moves stay few (the usual frame), else a merge sort; both stable.
+  const std::size_t n = depthKeys_.size();
+  std::size_t budget = 8 * n + 64;
+  std::size_t i = 1;
+  for (; i < n && budget > 0; ++i) {
+    const depthKey key = depthKeys_[i];
+    std::size_t j = i;
+    for (; j > 0 && key.z > depthKeys_[j - 1].z && budget > 0; --j, --budget) depthKeys_[j] = depthKeys_[j - 1];
+    depthKeys_[j] = key;
+    if (j > 0 && key.z > depthKeys_[j - 1].z) break;  // budget spent mid-move: the merge finishes
+  }
+  if (i >= n && budget > 0) return;
+  // Bottom-up merge sort between the keys and a scratch array kept across frames.
+  previousKeys_.resize(n);
+  std::vector<depthKey>* from = &depthKeys_;
+  std::vector<depthKey>* to = &previousKeys_;
+  for (std::size_t width = 1; width < n; width *= 2) {
+    for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+      const std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      std::size_t a = lo, b = mid, out = lo;
+      while (a < mid && b < hi) (*to)[out++] = (*from)[b].z > (*from)[a].z ? (*from)[b++] : (*from)[a++];
+      while (a < mid) (*to)[out++] = (*from)[a++];
+      while (b < hi) (*to)[out++] = (*from)[b++];
+    }
+    std::swap(from, to);
+  }
+  if (from != &depthKeys_) depthKeys_.swap(previousKeys_);
 }
 
 void CObjectManager::RebuildHitTargets() {

@@ -109,6 +109,8 @@ class CObjectManager {
   void Destroy(CObject* object);
   // Rebuilds targets_ and the grid from the list (drops removed entries, follows a new order).
   void RebuildHitTargets();
+  // Sorts depthKeys_ by z, greatest first, keeping the order of equal keys.
+  void SortDepthKeys();
   static CHitGrid::box HitBoxOf(const CObject& object);
 
   // Storage: the first block holds 32 objects, each further block twice as many.
@@ -124,6 +126,12 @@ class CObjectManager {
   int targetCount_ = 0;             // live non-friendly objects
   bool inPass_ = false;             // UpdateObjects is running: targets_ follows the objects
   CObject* updateStart_ = nullptr;
+  struct depthKey {
+    float z;
+    CObject* object;
+  };
+  std::vector<depthKey> depthKeys_;     // the list's order at the last sort
+  std::vector<depthKey> previousKeys_;  // the order before it; scratch of the merge sort
   CPlayerLink* player_;
   CObjectWorld* world_;
 };

@@ -13,6 +13,7 @@
 
 #include "platform/content_problem.h"
 #include "platform/file_archive_lookup.h"
+#include "platform/graphics.h"
 #include "platform/log.h"
 
 namespace vq {
@@ -159,6 +160,7 @@ bool HasContentOverride(std::string_view path) { return Overrides().count(Overri
 void SetDataRoot(const std::string& dir) {
   dataRoot = dir.empty() ? std::string(".") : dir;
   ResetArchiveLookup();
+  ReleasePreparedGraphs();  // decoded from the old folder's files
 }
 
 const std::string& GetDataRoot() { return dataRoot; }

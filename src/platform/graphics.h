@@ -20,6 +20,15 @@ enum : int {
 
 // Loads a PNG, JPEG, BMP or TGA picture through the content file layer.
 int LoadGraph(const std::string& path, bool notUse3D = false);
+// Reads and decodes a picture now (while a map loads behind the black screen) so that a
+// later LoadGraph of the same path only makes its image: the decoded pixels wait in a
+// small store (kPreparedGraphBytes at most; the oldest go first) that LoadGraph takes
+// them from. Logs nothing: a picture that cannot be read is reported by its LoadGraph.
+// ReleasePreparedGraphs empties the store (a map change drops what its map did not use;
+// a change of the data folder and the platform's end drop everything).
+inline constexpr std::size_t kPreparedGraphBytes = 16u << 20;
+void PrepareGraph(const std::string& path);
+void ReleasePreparedGraphs();
 // An image made from RGBA pixels (top row first).
 int MakeGraphFromRgba(int width, int height, const std::uint8_t* rgba);
 // Replaces the pixels of an image made by MakeGraphFromRgba (same size).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/file.h"
@@ -103,6 +105,7 @@ std::uint64_t TextureBytesHeld(int& count) {
 }
 
 void ReleaseAllImages() {
+  ReleasePreparedGraphs();
   CloseAllMovies();
   for (ImageEntry& entry : Table()) {
     if (entry.used && entry.root >= 0 && &entry == &Table()[entry.root]) Backend().DeleteTexture(entry.texture);
@@ -112,8 +115,58 @@ void ReleaseAllImages() {
 
 }  // namespace platform
 
+namespace {
+
+struct preparedGraph {
+  std::string path;
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+};
+
+// Oldest first.
+std::vector<preparedGraph>& PreparedGraphs() {
+  static std::vector<preparedGraph> prepared;
+  return prepared;
+}
+
+}  // namespace
+
+void PrepareGraph(const std::string& path) {
+  std::vector<preparedGraph>& prepared = PreparedGraphs();
+  if (IsMoviePath(path)) return;
+  for (const preparedGraph& p : prepared) {
+    if (p.path == path) return;
+  }
+  std::vector<std::uint8_t> bytes;
+  preparedGraph picture;
+  if (!ReadContentFile(path, bytes, nullptr) ||
+      !platform::DecodePicture(bytes, picture.rgba, picture.width, picture.height, nullptr)) {
+    return;
+  }
+  picture.path = path;
+  prepared.push_back(std::move(picture));
+  std::size_t total = 0;
+  for (const preparedGraph& p : prepared) total += p.rgba.size();
+  while (total > kPreparedGraphBytes && !prepared.empty()) {
+    total -= prepared.front().rgba.size();
+    prepared.erase(prepared.begin());
+  }
+}
+
+void ReleasePreparedGraphs() {
+  PreparedGraphs().clear();
+  PreparedGraphs().shrink_to_fit();
+}
+
 int LoadGraph(const std::string& path, bool) {
   if (IsMoviePath(path)) return OpenMovieGraph(path);  // a movie plays into an image
+  std::vector<preparedGraph>& prepared = PreparedGraphs();
+  for (auto p = prepared.begin(); p != prepared.end(); ++p) {
+    if (p->path != path) continue;
+    const preparedGraph picture = std::move(*p);
+    prepared.erase(p);
+    return MakeGraphFromRgba(picture.width, picture.height, picture.rgba.data());
+  }
   std::vector<std::uint8_t> bytes;
   std::string why;
   if (!ReadContentFile(path, bytes, &why)) {

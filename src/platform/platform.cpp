@@ -31,6 +31,7 @@ struct PlatformState {
   int generation = 0;
   std::uint8_t clearR = 0, clearG = 0, clearB = 0;
   int screenshotWidth = 0, screenshotHeight = 0;  // 0: the picture's size
+  bool flipped = false;  // the backend has shown its first picture
 };
 
 volatile std::sig_atomic_t terminationSignal = 0;
@@ -102,6 +103,7 @@ int PlatformInit() {
   }
   state.initialised = true;
   state.quitRequested = false;
+  state.flipped = false;
   platform::SetScreenModeHeight3D(state.window.height);
   ++state.generation;
   return 0;
@@ -143,6 +145,13 @@ int ClearDrawScreen() {
 
 int ScreenFlip() {
   platform::Backend().Flip();
+  // The flip has handed the frame over: the time until the next one may warm up the 3D
+  // renderer, once the first picture is out.
+  PlatformState& state = State();
+  if (state.flipped) {
+    if (CRenderer3D* renderer = platform::Backend().Renderer3D()) renderer->ContinueWarmUp();
+  }
+  state.flipped = true;
   return 0;
 }
 

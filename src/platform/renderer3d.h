@@ -107,6 +107,11 @@ class CRenderer3D {
   virtual void Flush() = 0;
   // Called at the start of each frame's drawing (ClearDrawScreen).
   virtual void BeginFrame() {}
+  // Does one slice of the preparation a renderer leaves for later (its shader variants
+  // run once ahead of their first use); returns whether some is left. ScreenFlip calls
+  // it after every flip but the first, so that the first picture waits for none of it;
+  // a renderer finishes what is left before its first draw.
+  virtual bool ContinueWarmUp() { return false; }
   // Draw calls issued so far (meshes and billboard batches), for benchmarks.
   virtual std::uint64_t DrawCallCount() const { return 0; }
 

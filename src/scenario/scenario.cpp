@@ -49,6 +49,28 @@ int PrepareScenarioMessages(int number) {
   return PrepareScenarioMessages(script);
 }
 
+int PrepareScenarioPictures(const CScenarioScript& loaded) {
+  CScenarioScript script = loaded;
+  script.Rewind();
+  int prepared = 0;
+  scenarioLine line;
+  while (script.ReadLine(line)) {
+    if (FindScenarioCommand(line.fields[0]) != scenarioCommand::Img) continue;
+    const std::string path = ScenarioPicturePath(line.fields[2]);
+    if (path.empty()) continue;
+    PrepareGraph(path);
+    ++prepared;
+  }
+  return prepared;
+}
+
+void PrepareScenario(int number) {
+  CScenarioScript script;
+  if (number == 0 || !script.Load(ScenarioPath(number))) return;
+  PrepareScenarioMessages(script);
+  PrepareScenarioPictures(script);
+}
+
 CScenario::CScenario(int number, CScenarioManager& manager)
     : manager_(manager), number_(number), pictures_(new scenarioPicture[kScenarioPictureSlots]) {
   textColour_ = GetColor(255, 255, 255);
@@ -58,8 +80,11 @@ CScenario::CScenario(int number, CScenarioManager& manager)
     LogContentProblem(path, "scenario %d: \"%s\" %s; nothing is played", number, path.c_str(), why.c_str());
     return;
   }
-  // The messages are rasterised now, as the script loads, not in the frames that show them.
+  // The messages are rasterised and the pictures decoded now, as the script loads, not in
+  // the frames that show them: a map's entry script loads with the map, behind the black
+  // screen, and pictures prepared with the map are not decoded again.
   PrepareScenarioMessages(script_);
+  PrepareScenarioPictures(script_);
   flags_ = kScenarioOpen | kScenarioControlsOff;
   BlockControls(true);
   playClockRunning = false;

@@ -152,6 +152,14 @@ class CScenario {
 int PrepareScenarioMessages(const CScenarioScript& script);
 // The same for script `number`, read from its file (nothing when there is none).
 int PrepareScenarioMessages(int number);
+// The content path of a picture an img line names, in the folder of the current
+// language; "" for a name that is not a safe file name or a language without a folder.
+std::string ScenarioPicturePath(const std::string& name);
+// Reads and decodes the pictures the img lines of a script show (PrepareGraph), so that
+// a script started in the middle of play only makes their images. Returns the pictures.
+int PrepareScenarioPictures(const CScenarioScript& script);
+// Messages and pictures of script `number` (nothing when there is none).
+void PrepareScenario(int number);
 
 class CScenarioManager {
  public:

@@ -50,6 +50,12 @@ void DrawMacroPicture(const scenarioPicture& p) {
 
 }  // namespace
 
+std::string ScenarioPicturePath(const std::string& name) {
+  const char* folder = LanguageFolder(settings.language);
+  if (folder == nullptr || !IsSafeScenarioFileName(name)) return {};
+  return std::string("data\\language\\") + folder + "\\scn_pict\\" + name;
+}
+
 void CScenario::LoadPicture(int slot, const std::string& name) {
   if (slot < 0 || slot >= kScenarioPictureSlots) {
     LogWarning("%s: picture slot %d is outside 0-%d", script_.Name().c_str(), slot, kScenarioPictureSlots - 1);
@@ -58,12 +64,11 @@ void CScenario::LoadPicture(int slot, const std::string& name) {
   scenarioPicture& p = pictures_[slot];
   if (p.active) DeleteGraph(p.image);
   p.image = -1;
-  const int language = settings.language;
   if (!IsSafeScenarioFileName(name)) {
     LogWarning("%s: picture \"%s\" must name a file inside the picture folder; not loaded", script_.Name().c_str(),
                name.c_str());
-  } else if (const char* folder = LanguageFolder(language)) {
-    p.image = LoadGraph(std::string("data\\language\\") + folder + "\\scn_pict\\" + name);
+  } else if (const std::string path = ScenarioPicturePath(name); !path.empty()) {
+    p.image = LoadGraph(path);
   }
   p.active = true;
   if (p.macro) {

@@ -62,6 +62,42 @@ TEST_F(SoundListTest, BgmEntriesChooseOnceOrLoopByTheirPositionTexts) {
   EXPECT_EQ(CheckSoundMem(list[3].handle), 1);
 }
 
+// Start-up lists the music without opening a file; each piece is opened, with its loop,
+// when it is first played or resumed, and only then is a missing file reported.
+TEST_F(SoundListTest, BgmOpenedOnFirstPlayPlaysAsIfOpenedAtOnce) {
+  Sound("bgm", "a.wav", 1000);
+  Sound("bgm", "c.wav", 1000);
+  List("bgmlist.txt", "[bgm]\nbgm_total = 3\nbgm_0 = a.wav,0,0\nbgm_1 = c.wav,100,300\nbgm_2 = missing.wav,1,2\n");
+  LoadBGMList(bgmOpening::OnFirstPlay);
+  const auto& list = BGMList();
+  ASSERT_EQ(list.size(), 3u);
+  for (const definedBGM& entry : list) EXPECT_EQ(entry.handle, -1) << "nothing opened yet";
+  EXPECT_EQ(GetCreateSoundDataType(), DX_SOUNDDATATYPE_MEMNOPRESS) << "as after opening every piece";
+  EXPECT_EQ(log_.find("missing.wav"), std::string::npos);
+
+  PlayBGM(1);
+  EXPECT_NE(list[1].handle, -1);
+  EXPECT_EQ(list[0].handle, -1);
+  EXPECT_EQ(list[1].playType, DX_PLAYTYPE_LOOP);
+  EXPECT_EQ(GetCreateSoundDataType(), DX_SOUNDDATATYPE_MEMNOPRESS) << "effects loaded later still decode into memory";
+  std::vector<float> out = Pull(600);
+  EXPECT_EQ(RampIndex(out[2 * 299]), 299);
+  EXPECT_EQ(RampIndex(out[2 * 300]), 100) << "the loop points were applied";
+  const int opened = list[1].handle;
+  StopBGM();
+  PlayBGM(1);
+  EXPECT_EQ(list[1].handle, opened) << "opened once";
+
+  ResumeBGM(0);
+  EXPECT_NE(list[0].handle, -1);
+  EXPECT_EQ(list[0].playType, DX_PLAYTYPE_BACK);
+  EXPECT_EQ(GetCurrentBGMIndex(), 0);
+
+  PlayBGM(2);
+  EXPECT_EQ(list[2].handle, -1);
+  EXPECT_NE(log_.find("missing.wav"), std::string::npos) << "reported when first asked for";
+}
+
 TEST_F(SoundListTest, PlayBgmOfThePlayingPieceChangesNothing) {
   Sound("bgm", "a.wav", 2000);
   Sound("bgm", "b.wav", 2000);

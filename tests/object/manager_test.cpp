@@ -1,5 +1,12 @@
 // The object manager: removal by distance and lifetime, time-slowing, the update start,
 // score on removal, depth sorting; spawn points and effect zones.
+#include <boost/intrusive/slist.hpp>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "define/define_file.h"
 #include "object/object_ref.h"
 #include "stage/appear_point.h"
@@ -129,6 +136,115 @@ TEST_F(ObjectTest, DepthSortIsStable) {
   for (CObject& o : manager_->Objects()) order.push_back(&o);
   const std::vector<CObject*> expected = {spawned[3], spawned[4], spawned[1], spawned[5], spawned[2], spawned[0]};
   EXPECT_EQ(order, expected);
+}
+
+// The order a merge sort of the list's links gives (the depth sort's reference): a list
+// of plain nodes with these depths in list order, sorted by the same comparison; returns
+// the list positions in sorted order.
+std::vector<int> MergeSortedPositions(const std::vector<float>& zs) {
+  struct node {
+    float z = 0.0f;
+    int position = 0;
+    boost::intrusive::slist_member_hook<> hook;
+  };
+  using nodeList =
+      boost::intrusive::slist<node,
+                              boost::intrusive::member_hook<node, boost::intrusive::slist_member_hook<>, &node::hook>>;
+  std::vector<node> nodes(zs.size());
+  nodeList list;
+  for (std::size_t i = zs.size(); i-- > 0;) {
+    nodes[i].z = zs[i];
+    nodes[i].position = static_cast<int>(i);
+    list.push_front(nodes[i]);
+  }
+  list.sort([](const node& a, const node& b) { return a.z > b.z; });
+  std::vector<int> positions;
+  for (const node& n : list) positions.push_back(n.position);
+  list.clear();
+  return positions;
+}
+
+// Sorts the manager's list and checks the order against the reference, from the list
+// order before the sort (which need not be spawn order after earlier sorts).
+void ExpectDepthOrderAsMergeSort(CObjectManager& manager, const std::string& label) {
+  std::vector<CObject*> before;
+  std::vector<float> zs;
+  for (CObject& o : manager.Objects()) {
+    before.push_back(&o);
+    zs.push_back(o.z);
+  }
+  manager.SortObjectsByDepth();
+  std::vector<CObject*> expected, order;
+  for (int position : MergeSortedPositions(zs)) expected.push_back(before[static_cast<std::size_t>(position)]);
+  for (CObject& o : manager.Objects()) order.push_back(&o);
+  EXPECT_EQ(order, expected) << label;
+}
+
+// Ties keep their list order, in every path of the sort: already in order, a few objects
+// out of place (repaired by insertion), reversed or shuffled lists too long for that (the
+// merge), and depths that compare with nothing (NaN).
+TEST_F(ObjectTest, DepthSortGivesTheMergeSortOrderTiesIncluded) {
+  Define("o", Srb("", {kStill}));
+  LoadCommon();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto ascending = [](int n, int tieEvery) {
+    std::vector<float> zs;
+    for (int i = 0; i < n; ++i) zs.push_back(static_cast<float>(i / tieEvery));
+    return zs;
+  };
+  auto shuffled = [](int n, int distinct) {
+    std::vector<float> zs;
+    unsigned state = 12345;
+    for (int i = 0; i < n; ++i) {
+      state = state * 1103515245u + 12345u;
+      zs.push_back(static_cast<float>((state >> 16) % static_cast<unsigned>(distinct)) - 20.0f);
+    }
+    return zs;
+  };
+  std::vector<float> descending = ascending(500, 3);
+  std::reverse(descending.begin(), descending.end());
+  std::vector<float> oneLate = descending;
+  oneLate.push_back(1000.0f);  // spawned first: last in the list, first after the sort
+  const struct {
+    const char* label;
+    std::vector<float> spawnZs;  // spawn order; the list holds them last spawned first
+  } cases[] = {
+      {"empty", {}},
+      {"one", {3}},
+      {"all equal", {2, 2, 2, 2, 2}},
+      {"signed zeros tie", {0.0f, -0.0f, 0.0f, -0.0f}},
+      {"small with ties", {0, 5, 0, 10, 5, 0}},
+      {"infinities", {-std::numeric_limits<float>::infinity(), 1, std::numeric_limits<float>::infinity(), 1}},
+      {"list already in order", ascending(300, 4)},
+      {"list reversed, long", descending},
+      {"one object far out of place", oneLate},
+      {"shuffled, many ties", shuffled(3000, 40)},
+      {"shuffled, few ties", shuffled(2000, 100000)},
+      {"NaN among others", {1, nan, 3, 2, nan, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    for (CObject& o : manager_->Objects()) o.x = 1e6f;  // removed by distance in the next frame
+    Frame();
+    ASSERT_EQ(manager_->Count(), 0);
+    for (float z : c.spawnZs) {
+      spawnRecord r;
+      r.z = z;
+      manager_->SpawnObject(r, LookupPreset("o"));
+    }
+    ExpectDepthOrderAsMergeSort(*manager_, std::string(c.label) + ", first sort");
+    // Frames that follow: a few objects step in depth, some are spawned in front.
+    int i = 0;
+    for (CObject& o : manager_->Objects())
+      if (i++ % 7 == 3) o.z = o.z - 1.5f;
+    ExpectDepthOrderAsMergeSort(*manager_, std::string(c.label) + ", a few moved");
+    for (float z : {7.0f, -3.0f, 7.0f}) {
+      spawnRecord r;
+      r.z = z;
+      manager_->SpawnObject(r, LookupPreset("o"));
+    }
+    ExpectDepthOrderAsMergeSort(*manager_, std::string(c.label) + ", spawned in front");
+    ExpectDepthOrderAsMergeSort(*manager_, std::string(c.label) + ", sorted again");
+  }
 }
 
 TEST_F(ObjectTest, DestroyingAParentUnlinksItsChildren) {

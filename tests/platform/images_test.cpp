@@ -4,9 +4,12 @@
 #include <stb/stb_image_write.h>
 
 #include <climits>
+#include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/image_table.h"
@@ -115,6 +118,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureLimitTest,
                                            pictureCase{"HugeHeaderClaim", PngHeaderOnly(16384, 16384), false},
                                            pictureCase{"Empty", {}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A picture decoded ahead (while a map loads) is what the next LoadGraph of its path
+// shows, without reading the file again; it is used once, and a map change drops what
+// was not used.
+TEST(ImagesTest, APreparedPictureIsTakenOnceByTheNextLoadOfItsPath) {
+  test::StartHeadlessPlatform();
+  test::TempDir dir;
+  SetDataRoot(dir.path().string());
+  const std::vector<std::uint8_t> small = Png(3, 2), large = Png(5, 4);
+  auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+    test::WriteFile(dir.path() / "data" / name,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  };
+  auto size = [](int handle) {
+    int w = 0, h = 0;
+    GetGraphSize(handle, &w, &h);
+    return std::pair{w, h};
+  };
+  write("a.png", small);
+  write("b.png", small);
+  PrepareGraph("data\\a.png");
+  PrepareGraph("data\\b.png");
+  // The files change after the preparation: the prepared pixels are what the loads get.
+  write("a.png", large);
+  write("b.png", large);
+  const int a = LoadGraph("data\\a.png");
+  EXPECT_EQ(size(a), (std::pair{3, 2})) << "from the store";
+  EXPECT_EQ(size(LoadGraph("data\\a.png")), (std::pair{5, 4})) << "used once: the file is read again";
+  ReleasePreparedGraphs();
+  EXPECT_EQ(size(LoadGraph("data\\b.png")), (std::pair{5, 4})) << "dropped unused";
+  PrepareGraph("data\\missing.png");
+  EXPECT_EQ(LoadGraph("data\\missing.png"), -1) << "a file that cannot be read is reported by the load";
+  ReleasePreparedGraphs();
+  SetDataRoot("");
+}
+
+// The store keeps the newest pictures within its size: the oldest go first.
+TEST(ImagesTest, ThePreparedStoreDropsTheOldestPastItsSize) {
+  test::StartHeadlessPlatform();
+  test::TempDir dir;
+  SetDataRoot(dir.path().string());
+  // Each picture holds a third of the store and a little more: three do not fit.
+  const int side = static_cast<int>(std::sqrt(static_cast<double>(kPreparedGraphBytes) / 4 / 3)) + 8;
+  const std::vector<std::uint8_t> big = Png(side, side), changed = Png(side, side - 1);
+  for (const char* name : {"p0.png", "p1.png", "p2.png"}) {
+    test::WriteFile(dir.path() / "data" / name,
+                    std::string_view(reinterpret_cast<const char*>(big.data()), big.size()));
+  }
+  for (const char* path : {"data\\p0.png", "data\\p1.png", "data\\p2.png"}) PrepareGraph(path);
+  for (const char* name : {"p0.png", "p1.png", "p2.png"}) {
+    test::WriteFile(dir.path() / "data" / name,
+                    std::string_view(reinterpret_cast<const char*>(changed.data()), changed.size()));
+  }
+  auto height = [](int handle) {
+    int w = 0, h = 0;
+    GetGraphSize(handle, &w, &h);
+    return h;
+  };
+  EXPECT_EQ(height(LoadGraph("data\\p0.png")), side - 1) << "the oldest was dropped";
+  EXPECT_EQ(height(LoadGraph("data\\p1.png")), side);
+  EXPECT_EQ(height(LoadGraph("data\\p2.png")), side);
+  ReleasePreparedGraphs();
+  SetDataRoot("");
+}
 
 }  // namespace
 }  // namespace vq

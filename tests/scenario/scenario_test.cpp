@@ -207,6 +207,35 @@ TEST_F(ScenarioTest, SkippingJumpsToTheNextSkipEnableWithoutCarryingOutTheLines)
   EXPECT_EQ(Frame(manager, kPauseBit), 1) << "no skip_enable ahead: skipping reaches the end of the file";
 }
 
+// A script an object may start in the middle of play has its pictures decoded while the
+// map loads: the img lines then show those pixels without reading the files again. Names
+// a line could not load are left out.
+TEST_F(ScenarioTest, PreparedScriptPicturesAreWhatItsImgLinesShow) {
+  Script(31, "img,0,face.bmp,0,0,0,0,0,x,0\nimg,1,../escape.bmp,0,0,0,0,0,x,0\nm,a\npause\n");
+  WriteData("data/language/Japanese/scn_pict/face.bmp", MakeBmp(4, 4));
+  CScenarioScript script;
+  ASSERT_TRUE(script.Load("data\\scenario\\31.sce"));
+  EXPECT_EQ(PrepareScenarioPictures(script), 1) << "the unsafe name is not prepared";
+  WriteData("data/language/Japanese/scn_pict/face.bmp", MakeBmp(6, 2));  // changed after the preparation
+  CScenarioManager manager;
+  manager.CallScenario(31, false);
+  Frame(manager);
+  int w = 0, h = 0;
+  ASSERT_EQ(GetGraphSize(manager.Scenario()->Picture(0).image, &w, &h), 0);
+  EXPECT_EQ(w, 4) << "the prepared pixels";
+  EXPECT_EQ(h, 4);
+
+  // A script decodes its pictures as it loads (a map's entry script loads with the map).
+  Script(32, "img,0,card.bmp,0,0,0,0,0,x,0\nm,a\npause\n");
+  WriteData("data/language/Japanese/scn_pict/card.bmp", MakeBmp(4, 4));
+  manager.CallScenario(32, false);
+  WriteData("data/language/Japanese/scn_pict/card.bmp", MakeBmp(6, 2));
+  Frame(manager);
+  ASSERT_EQ(GetGraphSize(manager.Scenario()->Picture(0).image, &w, &h), 0);
+  EXPECT_EQ(w, 4) << "decoded when the script was called";
+  ReleasePreparedGraphs();
+}
+
 // A skip that reaches skip_enable during a wait lands there, but the rest of the wait still
 // runs before the lines after it: only a pause is ended by a skip.
 TEST_F(ScenarioTest, ASkipDuringAWaitLetsTheRestOfTheWaitRun) {

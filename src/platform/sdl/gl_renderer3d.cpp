@@ -449,15 +449,34 @@ class CGlRenderer3D final : public CRenderer3D {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    WarmUp();
+    warmUpSlice_ = 0;
     return true;
+  }
+
+  bool ContinueWarmUp() override {
+    if (warmUpSlice_ >= kWarmUpSlices) return false;
+    WarmUp(warmUpSlice_++);
+    return warmUpSlice_ < kWarmUpSlices;
   }
 
   // Links every program variant and draws with each under the states it is used with,
   // into an empty scissor rectangle: the software rasteriser compiles its pixel code
   // on the first draw of each combination, which would otherwise stall the first
-  // frame that shows a new effect or map. Runs once, while start-up shows nothing.
-  void WarmUp() {
+  // frame that shows a new effect or map. The work is cut into slices (fog off, then
+  // on: the meshes of each lighting model, then the billboards) that the frames after
+  // the first one take in turn while the logo shows, so the first picture waits for
+  // none of it; a draw before the last slice finishes it at once.
+  static constexpr int kWarmUpSlices = 2 * (kLightingModels + 1);
+  void FinishWarmUp() {
+    if (warming_) return;
+    while (warmUpSlice_ < kWarmUpSlices) WarmUp(warmUpSlice_++);
+  }
+  void WarmUp(int slice) {
+    warming_ = true;
+    const std::uint64_t drawCalls = drawCalls_;  // the count is of the caller's draws
+    const bool fog = slice >= kLightingModels + 1;
+    const int part = slice % (kLightingModels + 1);  // a lighting model, or the billboards
+    Flush();
     FlushQuadBatch();
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
@@ -481,23 +500,23 @@ class CGlRenderer3D final : public CRenderer3D {
     Scene3DState state;  // identity view and projection: the triangle is in view
     const int modes[] = {DX_BLENDMODE_NOBLEND, DX_BLENDMODE_ALPHA, DX_BLENDMODE_ADD,
                          DX_BLENDMODE_SUB,     DX_BLENDMODE_MUL,   DX_BLENDMODE_SCREEN};
-    for (const bool fog : {false, true}) {
-      state.fog = fog;
-      for (int lighting = 0; lighting < kLightingModels; ++lighting) {
-        state.lighting = lighting > 0;
-        state.pointLightCount = lighting == 2 ? 1 : 0;
-        state.pointLights[0].range = 1.0e6f;  // reaches the triangle
-        ++state.version;
-        for (const int mode : modes) {
-          MeshDraw draw;
-          draw.mesh = mesh;
-          draw.blendMode = mode;
-          for (const std::uint32_t texture : {0u, static_cast<std::uint32_t>(picture)}) {
-            draw.texture = texture;  // 0: white, known opaque
-            DrawMesh(state, draw);
-          }
+    state.fog = fog;
+    if (part < kLightingModels) {
+      const int lighting = part;
+      state.lighting = lighting > 0;
+      state.pointLightCount = lighting == 2 ? 1 : 0;
+      state.pointLights[0].range = 1.0e6f;  // reaches the triangle
+      ++state.version;
+      for (const int mode : modes) {
+        MeshDraw draw;
+        draw.mesh = mesh;
+        draw.blendMode = mode;
+        for (const std::uint32_t texture : {0u, static_cast<std::uint32_t>(picture)}) {
+          draw.texture = texture;  // 0: white, known opaque
+          DrawMesh(state, draw);
         }
       }
+    } else {
       state.lighting = false;
       state.pointLightCount = 0;
       for (const bool zWrite : {true, false}) {
@@ -521,6 +540,10 @@ class CGlRenderer3D final : public CRenderer3D {
     DeleteMesh(mesh);
     glDeleteTextures(1, &picture);
     ApplyPictureTarget();
+    // The slice's own scene versions must not pass for the game's.
+    for (Program& program : programs_) program.stateVersion = ~0ull;
+    drawCalls_ = drawCalls;
+    warming_ = false;
   }
 
   ~CGlRenderer3D() override {
@@ -584,6 +607,7 @@ class CGlRenderer3D final : public CRenderer3D {
   }
 
   void DrawMesh(const Scene3DState& state, const MeshDraw& draw) override {
+    FinishWarmUp();
     const auto found = meshes_.find(draw.mesh);
     if (found == meshes_.end()) return;
     const GlMesh& mesh = found->second;
@@ -614,6 +638,7 @@ class CGlRenderer3D final : public CRenderer3D {
   }
 
   void DrawBillboard(const Scene3DState& state, const BillboardDraw& submitted) override {
+    FinishWarmUp();
     if (!submitted.texture) return;
     // Pixels that would be clipped away or discarded are not drawn: a billboard wholly
     // off-screen is skipped, and one with transparent margins shrinks to the part of
@@ -795,7 +820,9 @@ class CGlRenderer3D final : public CRenderer3D {
   std::uint32_t nextMesh_ = 1;
   GLuint billboardVao_ = 0, billboardVbo_ = 0, billboardEbo_ = 0;
   GLsizeiptr billboardCapacity_ = 0;
-  GLsizeiptr billboardOffset_ = 0;  // bytes of the ring written since it was orphaned
+  int warmUpSlice_ = kWarmUpSlices;  // the next warm-up slice; Init leaves them all to do
+  bool warming_ = false;             // a warm-up slice is drawing
+  GLsizeiptr billboardOffset_ = 0;   // bytes of the ring written since it was orphaned
   static constexpr GLsizeiptr kBillboardRingBytes = 1024 * 1024;
   GLuint samplers_[2][3][3] = {};  // [with mipmaps][wrap u][wrap v]
   GLuint white_ = 0;
