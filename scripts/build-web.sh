@@ -160,7 +160,7 @@ if [ ! -f "$native/game/data.dat" ]; then
   "$root/scripts/install-deps.sh"
   [ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVQ_WERROR=ON "${launcher[@]}" >/dev/null
-  nice_run ninja -C "$native" -j"$jobs" demo_content
+  nice_run cmake --build "$native" -j"$jobs" --target demo_content
 fi
 
 web=${VQ_WEB_BUILD:-$root/build-web}

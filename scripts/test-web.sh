@@ -9,11 +9,11 @@ web=${VQ_WEB_BUILD:-$root/build-web}
 start=$(date +%s)
 
 # The native game first: the browser build packs its data.dat.
-if [ -f "$native/build.ninja" ]; then
-  nice -n 19 ninja -C "$native" -j"${VQ_WEB_JOBS:-2}" quellvarinostrade demo_content
+if [ -f "$native/CMakeCache.txt" ]; then
+  nice -n 19 cmake --build "$native" -j"${VQ_WEB_JOBS:-2}" --target quellvarinostrade demo_content
 fi
 "$root/scripts/build-web.sh"
-nice -n 19 ninja -C "$native" -j"${VQ_WEB_JOBS:-2}" quellvarinostrade demo_content
+nice -n 19 cmake --build "$native" -j"${VQ_WEB_JOBS:-2}" --target quellvarinostrade demo_content
 
 test_start=$(date +%s)
 python3 "$root/scripts/test-web.py" "$web/web" "$native/game/quellvarinostrade" "$native/game/data.dat"

@@ -31,7 +31,7 @@ struct PlatformState {
   int generation = 0;
   std::uint8_t clearR = 0, clearG = 0, clearB = 0;
   int screenshotWidth = 0, screenshotHeight = 0;  // 0: the picture's size
-  bool flipped = false;  // the backend has shown its first picture
+  bool flipped = false;                           // the backend has shown its first picture
 };
 
 volatile std::sig_atomic_t terminationSignal = 0;

@@ -56,9 +56,13 @@ void CPictureTarget::ReleaseOffscreen() {
 }
 
 bool CPictureTarget::DoubleBuffered() {
+#if defined(__EMSCRIPTEN__)
+  return false;  // the browser never draws into the canvas directly (see the SDL backend)
+#else
   GLboolean doubleBuffered = GL_FALSE;
   glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
   return doubleBuffered == GL_TRUE;
+#endif
 }
 
 void CPictureTarget::Shutdown() {

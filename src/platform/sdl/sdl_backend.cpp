@@ -651,10 +651,16 @@ class CSdlBackend final : public CBackend {
   std::vector<std::uint8_t> iconPixels_;  // the icon handed to the window last
   CPictureTarget picture_;
   bool windowHasDepth_ = false;  // the window's buffers can hold the picture
-  bool directAllowed_ = true;    // tests and benchmarks may switch drawing into the window off
-  int maxPictureSide_ = 0;       // pixels, the GL limit
-  int pictureRebuilds_ = 0;      // pictures made after the first (window size changes)
-  bool keepNextFrame_ = false;   // the next flip keeps its picture for Capture
+#if defined(__EMSCRIPTEN__)
+  // WebGL clears the canvas once it is shown and cannot read it back, so F12 needs the
+  // picture kept off screen.
+  bool directAllowed_ = false;
+#else
+  bool directAllowed_ = true;  // tests and benchmarks may switch drawing into the window off
+#endif
+  int maxPictureSide_ = 0;      // pixels, the GL limit
+  int pictureRebuilds_ = 0;     // pictures made after the first (window size changes)
+  bool keepNextFrame_ = false;  // the next flip keeps its picture for Capture
   struct textureInfo {
     int width = 0, height = 0;
     bool pixelArt = false;  // see IsPixelArt; false once updated
