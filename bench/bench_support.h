@@ -17,6 +17,15 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "core/input.h"
+#include "core/sintable.h"
+#include "define/macro.h"
+#include "define/sound_lists.h"
+#include "object/object_preset.h"
+#include "platform/file.h"
+#include "platform/model.h"
+#include "platform/random.h"
+#include "stage/camera.h"
 
 namespace vq::bench {
 
@@ -61,6 +70,22 @@ class CFileKeeper {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   std::_Exit(vq::RunGame(static_cast<int>(argv.size()), argv.data()) == 0 ? 0 : 3);
+}
+
+// What start-up loads before a stage, from the demo game folder `game`, with the random
+// generator at a fixed seed so runs compare.
+inline void LoadDemoServices(const std::string& game) {
+  vq::BuildSinTable();
+  vq::SRand(7);
+  vq::SetDataRoot(game);
+  vq::MV1InitModel();
+  vq::ResetCamera();
+  vq::LoadCameraTypes("data\\define\\camtype.prs");
+  vq::ApplyCameraType(0);
+  vq::LoadObjectDefinitions(-1);
+  vq::LoadBGMList();
+  vq::LoadMacros();
+  vq::ResetInput();
 }
 
 // Median of the values (0 for none).

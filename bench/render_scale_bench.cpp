@@ -111,17 +111,7 @@ int main() {
     std::printf("the real backend did not start\n");
     return 0;
   }
-  vq::BuildSinTable();
-  vq::SRand(7);
-  vq::SetDataRoot(game);
-  vq::MV1InitModel();
-  vq::ResetCamera();
-  vq::LoadCameraTypes("data\\define\\camtype.prs");
-  vq::ApplyCameraType(0);
-  vq::LoadObjectDefinitions(-1);
-  vq::LoadBGMList();
-  vq::LoadMacros();
-  vq::ResetInput();
+  vq::bench::LoadDemoServices(game);
 
   BenchHost host;
   vq::CMap map(host, "mp01001", nullptr);

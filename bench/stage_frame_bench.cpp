@@ -325,17 +325,7 @@ int main(int argc, char** argv) {
     vq::ClearDrawScreen();
     vq::ScreenFlip();
   }
-  vq::BuildSinTable();
-  vq::SRand(7);
-  vq::SetDataRoot(game);
-  vq::MV1InitModel();
-  vq::ResetCamera();
-  vq::LoadCameraTypes("data\\define\\camtype.prs");
-  vq::ApplyCameraType(0);
-  vq::LoadObjectDefinitions(-1);
-  vq::LoadBGMList();
-  vq::LoadMacros();
-  vq::ResetInput();
+  vq::bench::LoadDemoServices(game);
 
   {
     BenchHost host;
