@@ -28,27 +28,15 @@
 #include "platform/sdl/present_rect.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/text.h"
+#include "support/captured_picture.h"
 #include "support/test_support.h"
 
 namespace vq {
 namespace {
 
-using Rgb = std::array<int, 3>;
-
-struct Picture {
-  std::vector<std::uint8_t> rgba;
-  int width = 0, height = 0;
-  Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-};
-
-Picture Capture() {
-  Picture picture;
-  EXPECT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
-  return picture;
-}
+using test::Capture;
+using test::Picture;
+using test::Rgb;
 
 // What the window shows: its back buffer after the flip (the off-screen driver's surface
 // keeps it), width x height pixels, top row first.

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/render3d_state.h"
 #include "platform/renderer3d.h"
+#include "support/captured_picture.h"
 #include "support/test_support.h"
 
 #ifndef VQ_TEST_DATA_DIR
@@ -32,17 +33,8 @@
 namespace vq {
 namespace {
 
-using Rgb = std::array<int, 3>;
-
-struct Picture {
-  std::vector<std::uint8_t> rgba;
-  int width = 0, height = 0;
-  Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-  Rgb At(VECTOR screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
-};
+using test::Picture;
+using test::Rgb;
 
 std::string Describe(const Rgb& c) {
   return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";

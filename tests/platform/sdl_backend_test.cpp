@@ -32,12 +32,15 @@
 #include "platform/sdl/gl_context.h"
 #include "platform/sdl/present_rect.h"
 #include "platform/sdl/sdl_pad.h"
+#include "support/captured_picture.h"
 #include "support/test_support.h"
 
 namespace vq {
 namespace {
 
-using Rgb = std::array<int, 3>;
+using test::Capture;
+using test::Picture;
+using test::Rgb;
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kRed{255, 0, 0};
@@ -46,21 +49,6 @@ constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgb kWhite{255, 255, 255};
 // Bilinear filtering and 8-bit blending round a little.
 constexpr int kTolerance = 2;
-
-struct Picture {
-  std::vector<std::uint8_t> rgba;
-  int width = 0, height = 0;
-  Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-};
-
-Picture Capture() {
-  Picture picture;
-  EXPECT_TRUE(CaptureScreen(picture.rgba, picture.width, picture.height));
-  return picture;
-}
 
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected) {
   for (int c = 0; c < 3; ++c) {
