@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "stage_crowd.h"
 #include "core/input.h"
 #include "core/sintable.h"
 #include "define/macro.h"
@@ -41,23 +42,9 @@
 
 namespace {
 
-class BenchPlayer : public vq::test::nullPlayer {
- public:
-  BenchPlayer() { invincibility = 1; }
-};
-
-class BenchWorld : public vq::test::nullMapWorld {
- public:
-  float SeVolumeFactor() const override { return 0.0f; }
-  float VoiceVolumeFactor() const override { return 0.0f; }
-};
-
-using BenchHost = vq::test::nullMapHost<BenchPlayer, BenchWorld>;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using vq::bench::BenchHost;
+using vq::bench::Median;
+using vq::bench::SpawnCrowd;
 
 // CPU milliseconds of all threads per frame over `frames` frames, each flipped and its
 // drawing waited for.
@@ -76,20 +63,6 @@ double CpuPerFrame(int frames, F&& drawFrame) {
     vq::ProcessMessage();
   }
   return 1000.0 * (vq::bench::CpuSeconds() - start) / frames;
-}
-
-void Spawn(vq::CObjectManager& objects, float playerX, float playerY, const char* name, int count, float spreadY) {
-  const vq::objectPreset* preset = vq::LookupPreset(name);
-  if (preset == nullptr) return;
-  for (int i = 0; i < count; ++i) {
-    vq::spawnRecord r;
-    r.x = playerX - 380.0f + static_cast<float>(vq::GetRand(760));
-    r.y = playerY - 40.0f + static_cast<float>(vq::GetRand(static_cast<int>(spreadY)));
-    r.z = static_cast<float>(vq::GetRand(60) - 30);
-    r.facing = vq::GetRand(1);
-    r.keepAlive = true;
-    objects.SpawnObject(r, preset);
-  }
 }
 
 }  // namespace
@@ -116,12 +89,7 @@ int main() {
   BenchHost host;
   vq::CMap map(host, "mp01001", nullptr);
   for (int i = 0; i < 120; ++i) vq::UpdateCamera(host.player.x, host.player.y, host.player.z);
-  Spawn(host.manager, host.player.x, host.player.y, "en_goblin", 50, 20.0f);
-  Spawn(host.manager, host.player.x, host.player.y, "en_bat", 25, 200.0f);
-  Spawn(host.manager, host.player.x, host.player.y, "en_mage", 25, 20.0f);
-  for (const char* glow : {"it_heal_s", "it_magic_s", "it_ammo_m", "it_life"}) {
-    Spawn(host.manager, host.player.x, host.player.y, glow, 50, 300.0f);
-  }
+  SpawnCrowd(host.manager, host.player.x, host.player.y);
   host.manager.SortObjectsByDepth();
 
   auto quadFrame = [&] {

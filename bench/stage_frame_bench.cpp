@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "stage_crowd.h"
 #include "core/sintable.h"
 #include "core/input.h"
 #include "define/macro.h"
@@ -58,24 +59,12 @@
 
 namespace {
 
+using vq::bench::BenchHost;
+using vq::bench::SpawnCrowd;
+
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A player the objects cannot hurt.
-class BenchPlayer : public vq::test::nullPlayer {
- public:
-  BenchPlayer() { invincibility = 1; }
-};
-
-// The map's camera and silence; everything else does nothing.
-class BenchWorld : public vq::test::nullMapWorld {
- public:
-  float SeVolumeFactor() const override { return 0.0f; }
-  float VoiceVolumeFactor() const override { return 0.0f; }
-};
-
-using BenchHost = vq::test::nullMapHost<BenchPlayer, BenchWorld>;
 
 constexpr double kScreenPixels = 800.0 * 480.0;
 
@@ -142,32 +131,6 @@ double TimeFrames(int frames, F&& drawFrame) {
   }
   lastCpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
   return Milliseconds(Clock::now() - start) / frames;
-}
-
-void Spawn(vq::CObjectManager& objects, float playerX, float playerY, const char* name, int count, float spreadY) {
-  const vq::objectPreset* preset = vq::LookupPreset(name);
-  if (preset == nullptr) {
-    std::printf("(no object definition %s in the demo content)\n", name);
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    vq::spawnRecord r;
-    r.x = playerX - 380.0f + static_cast<float>(vq::GetRand(760));
-    r.y = playerY - 40.0f + static_cast<float>(vq::GetRand(static_cast<int>(spreadY)));
-    r.z = static_cast<float>(vq::GetRand(60) - 30);
-    r.facing = vq::GetRand(1);
-    r.keepAlive = true;
-    objects.SpawnObject(r, preset);
-  }
-}
-
-// The enemies and glows of the benchmark around the player.
-void SpawnCrowd(vq::CObjectManager& objects, float playerX, float playerY) {
-  Spawn(objects, playerX, playerY, "en_goblin", 50, 20.0f);
-  Spawn(objects, playerX, playerY, "en_bat", 25, 200.0f);
-  Spawn(objects, playerX, playerY, "en_mage", 25, 20.0f);
-  const char* glows[] = {"it_heal_s", "it_magic_s", "it_ammo_m", "it_life"};
-  for (const char* glow : glows) Spawn(objects, playerX, playerY, glow, 50, 300.0f);
 }
 
 class CEmptyScene final : public vq::CScene {
