@@ -13,7 +13,8 @@
 //    CPU per frame over the first VQ_AUTOPLAY_FRAMES frames (3600; 0 plays the whole
 //    game, about 7 minutes).
 //
-// VQ_BENCH_ROUNDS sets the rounds (5). Prints figures; asserts nothing. With an argument,
+// VQ_BENCH_ROUNDS sets the rounds (5), VQ_BENCH_STAGES=1,3 picks stages, VQ_BENCH_PICTURES=DIR
+// writes frame 200 of each stage there. Prints figures; asserts nothing. With an argument,
 // the last crowded frame is written there as a PNG (for comparing pictures before and
 // after a change).
 #include <stb/stb_image_write.h>
@@ -151,6 +152,16 @@ struct stageFigures {
   double longestFrameCpu = 0.0;  // ms, one frame
 };
 
+// With VQ_BENCH_PICTURES=DIR, the picture of frame 200 of each stage goes to
+// DIR/stage-N.png, to see what the figures are of.
+void WriteStagePicture(int stage) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!vq::CaptureScreen(rgba, w, h)) return;
+  const std::string path = std::string(std::getenv("VQ_BENCH_PICTURES")) + "/stage-" + std::to_string(stage) + ".png";
+  stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4);
+}
+
 stageFigures BenchStage(int stage, int rounds, const std::string& bare) {
   stageFigures f;
   f.stage = stage;
@@ -176,6 +187,7 @@ stageFigures BenchStage(int stage, int rounds, const std::string& bare) {
       f.quadCpus.push_back(vq::bench::BareQuadCpuMs(bare, kFramesPerRound));
       roundStart = vq::bench::CpuSeconds();
     }
+    if (index == 200 && std::getenv("VQ_BENCH_PICTURES") != nullptr) WriteStagePicture(stage);
     frameStart = vq::bench::CpuSeconds();
   });
   {
@@ -184,6 +196,14 @@ stageFigures BenchStage(int stage, int rounds, const std::string& bare) {
   }
   vq::CGame::SetFrameObserver(nullptr);
   return f;
+}
+
+// VQ_BENCH_STAGES=1,3 measures only those stages (all when unset).
+bool StageChosen(int stage) {
+  const char* chosen = std::getenv("VQ_BENCH_STAGES");
+  if (chosen == nullptr) return true;
+  const std::string list = std::string(",") + chosen + ",";
+  return list.find("," + std::to_string(stage) + ",") != std::string::npos;
 }
 
 // Every demo stage's first map against the bare program's quad, then the whole game as the
@@ -203,7 +223,7 @@ void BenchStages(const std::string& game, const std::string& bare, int rounds) {
   int met = 0, measured = 0;
   for (int stage = vq::kFirstStage; stage <= vq::kLastStage; ++stage) {
     const std::string first = vq::FirstMapOfStage(stage);
-    if (!std::filesystem::exists(game + "/data/map/" + first + ".srm")) continue;
+    if (!std::filesystem::exists(game + "/data/map/" + first + ".srm") || !StageChosen(stage)) continue;
     const stageFigures f = BenchStage(stage, rounds, bare);
     if (f.frameCpus.empty()) {
       std::printf("  %5d  %-8s  (the stage ended before its first round)\n", stage, first.c_str());
