@@ -13,4 +13,5 @@ target_compile_definitions(scene3d_test PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURREN
 vq_add_test(images_test LABEL fast platform/images_test.cpp)
 vq_add_test(billboard_fit_test LABEL fast platform/billboard_fit_test.cpp)
 vq_add_test(light_reach_test LABEL fast platform/light_reach_test.cpp)
+vq_add_test(covered_draws_test LABEL fast platform/covered_draws_test.cpp)
 vq_add_test(content_problem_test LABEL fast platform/content_problem_test.cpp)

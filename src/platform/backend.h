@@ -77,6 +77,8 @@ class CBackend {
   virtual void DeleteTexture(std::uint32_t texture) = 0;
   // Bytes the backend keeps in memory beside its textures (0 when none).
   virtual std::uint64_t TextureCopyBytes() const { return 0; }
+  // Whether every texel of the texture has alpha 255 (false when the backend does not know).
+  virtual bool TextureOpaque(std::uint32_t) const { return false; }
 
   // Drawing. Quads are drawn in submission order; a backend may batch them.
   virtual void Clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;

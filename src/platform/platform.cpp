@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/covered_draws.h"
 #include "platform/file.h"
 #include "platform/image_table.h"
 #include "platform/picture_resample.h"
@@ -95,7 +96,10 @@ void SetAlwaysRunFlag(bool) {}
 int PlatformInit() {
   PlatformState& state = State();
   if (state.initialised) return 0;
-  state.backend = state.kind == BackendKind::Sdl ? platform::CreateSdlBackend() : platform::CreateHeadlessBackend();
+  // The headless backend records every draw as it comes; the real one skips what an
+  // opaque full-screen quad covers later in the frame.
+  state.backend = state.kind == BackendKind::Sdl ? platform::HideCoveredDraws(platform::CreateSdlBackend())
+                                                 : platform::CreateHeadlessBackend();
   if (!state.backend || !state.backend->Init(state.window)) {
     LogError("the platform could not be initialised");
     state.backend.reset();

@@ -494,6 +494,57 @@ TEST_F(SdlBackendTest, BackdropShowsOnlyWhereNoSceneryCoversItAndLooksDrawnFirst
   renderer->DeleteMesh(left);
 }
 
+// A picture that hides the whole screen (opaque, unclipped, at full strength) spares the
+// scenery drawn under it: the mesh never reaches the renderer and the frame is the
+// picture. Anything that lets the scenery show keeps it drawn.
+TEST_F(SdlBackendTest, AnOpaquePictureOverTheWholeScreenSparesTheSceneryUnderIt) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  const int blue = Keep(MakeSolidImage(800, 480, kBlue));
+  const int seeThrough = Keep(MakeSolidImage(800, 480, kBlue, 254));
+  const std::uint32_t left = MakeClipRect(*renderer, -1.0f, 0.0f);
+  ASSERT_NE(left, 0u);
+  struct coverCase {
+    const char* what;
+    int image;
+    int blendValue;
+    int width;  // of the picture on the screen
+    bool spared;
+    Rgb atLeft, atRight;
+  };
+  const coverCase cases[] = {
+      {"opaque over the whole screen", blue, 255, 800, true, kBlue, kBlue},
+      {"at strength 128", blue, 128, 800, false, {127, 0, 128}, {0, 0, 128}},
+      {"with see-through texels", seeThrough, 255, 800, false, {1, 0, 254}, {0, 0, 254}},
+      {"one pixel narrower than the screen", blue, 255, 799, false, kBlue, kBlue},
+  };
+  for (const coverCase& c : cases) {
+    ClearDrawScreen();
+    Scene3DState state;
+    state.lighting = false;
+    state.version = 1;
+    MeshDraw draw;
+    draw.mesh = left;
+    draw.culling = DX_CULLING_NONE;
+    draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    const std::uint64_t drawsBefore = renderer->DrawCallCount();
+    renderer->DrawMesh(state, draw);
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, c.blendValue);
+    const float right = static_cast<float>(c.width);
+    DrawModiGraphF(0, 0, right, 0, right, 480, 0, 480, c.image, true);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    const Picture picture = Capture();
+    EXPECT_EQ(renderer->DrawCallCount() - drawsBefore, c.spared ? 0u : 1u) << c.what;
+    EXPECT_TRUE(Near(picture.At(100, 240), c.atLeft)) << c.what;
+    EXPECT_TRUE(Near(picture.At(600, 240), c.atRight)) << c.what;
+    if (c.width < 800) {
+      EXPECT_TRUE(Near(picture.At(799, 240), kBlack)) << c.what << ": the uncovered column";
+    }
+    ScreenFlip();
+  }
+  renderer->DeleteMesh(left);
+}
+
 // Each part of a mesh is lit only by the point lights whose range reaches it; a light
 // that does must light it whatever comes before it in the list.
 TEST_F(SdlBackendTest, APointLightThatReachesTheMeshLightsItBesideLightsThatMiss) {

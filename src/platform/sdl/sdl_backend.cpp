@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/billboard_fit.h"
+#include "platform/covered_draws.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -430,7 +431,7 @@ class CSdlBackend final : public CBackend {
     UpdatePicture(false);
     ApplyPictureTarget();
   }
-  bool TextureOpaque(std::uint32_t texture) const { return opaqueTextures_.count(texture) != 0; }
+  bool TextureOpaque(std::uint32_t texture) const override { return opaqueTextures_.count(texture) != 0; }
   bool TextureHasMipmaps(std::uint32_t texture) const {
     const auto found = textures_.find(texture);
     return found != textures_.end() && found->second.mipmaps;
@@ -714,31 +715,41 @@ void SdlNoteMipmaps(std::uint32_t texture) {
   if (activeBackend) activeBackend->NoteMipmaps(texture);
 }
 
-std::uint64_t SdlDrawCallCount() { return activeBackend ? activeBackend->DrawCalls() : 0; }
+std::uint64_t SdlDrawCallCount() {
+  ReleaseHeldDraws();
+  return activeBackend ? activeBackend->DrawCalls() : 0;
+}
 
 bool SdlWindowIcon(int& width, int& height, std::vector<std::uint8_t>& rgba) {
   return activeBackend && activeBackend->WindowIcon(width, height, rgba);
 }
 
 void SdlFinishGpuWork() {
+  ReleaseHeldDraws();
   if (!activeBackend) return;
   activeBackend->FlushBatch();
   glFinish();
 }
 
 void SdlBeginPixelCount() {
+  ReleaseHeldDraws();
   if (activeBackend) activeBackend->BeginPixelCount();
 }
 
-std::uint64_t SdlEndPixelCount() { return activeBackend ? activeBackend->EndPixelCount() : 0; }
+std::uint64_t SdlEndPixelCount() {
+  ReleaseHeldDraws();
+  return activeBackend ? activeBackend->EndPixelCount() : 0;
+}
 
 bool SdlDrawsIntoWindow() { return activeBackend && activeBackend->DrawsIntoWindow(); }
 
 void SdlSetRenderScale(int scale) {
+  ReleaseHeldDraws();
   if (activeBackend) activeBackend->SetRenderScale(scale);
 }
 
 void SdlAllowDirectDrawing(bool allowed) {
+  ReleaseHeldDraws();
   if (activeBackend) activeBackend->AllowDirectDrawing(allowed);
 }
 
