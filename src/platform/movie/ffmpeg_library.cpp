@@ -168,6 +168,12 @@ bool LoadFfmpegFunctions(const std::vector<std::string>& names, ffmpegFunctions&
   return LoadLibraries(names, table, error, nullptr);
 }
 
+std::string FfmpegLoadProblem(const std::vector<std::string>& names) {
+  ffmpegFunctions table;
+  std::string error;
+  return LoadFfmpegFunctions(names, table, error) ? std::string() : error;
+}
+
 void StartLoadingFfmpeg() { Loader().Start(); }
 
 const ffmpegFunctions* Ffmpeg() { return Loader().Wait(); }

@@ -21,6 +21,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "platform/movie/movie_player.h"
+
 namespace vq::movie {
 
 // The libraries in load order (each after the ones it depends on).
@@ -76,26 +78,19 @@ struct ffmpegFunctions {
 #undef VQ_FFMPEG_FIELD
 };
 
-// The names the game loads, from the headers' major versions: "libavutil.so.57", ...,
-// indexed by ffmpegLibrary.
-std::vector<std::string> DefaultFfmpegLibraryNames();
-
-// Opens the libraries named (one per ffmpegLibrary, in that order) and fills the table from
-// them; false with `error` naming the library that could not be opened, or the function and
-// library it was missing from. The libraries opened stay open (also after a failure; nothing
-// of them runs). With VQ_FFMPEG_LINKED the names are not used and the table is always filled.
+// Opens the libraries named (one per ffmpegLibrary, in that order, as DefaultFfmpegLibraryNames
+// gives them) and fills the table from them; false with `error` naming the library that could
+// not be opened, or the function and the library it was missing from. Libraries opened stay
+// open, also after a failure. With VQ_FFMPEG_LINKED the names are not used and the table is
+// always filled.
 bool LoadFfmpegFunctions(const std::vector<std::string>& names, ffmpegFunctions& table, std::string& error);
 
-// Starts loading the libraries on a background thread, if no load has started yet. Start-up
-// calls it so the libraries are ready before the first movie.
+// Starts loading the libraries on a background thread, if no load has started yet (see
+// PrepareMoviePlayback). At exit a load in progress stops after the library it is opening.
 void StartLoadingFfmpeg();
 
 // The loaded functions, waiting for the load to end (loading on this thread if none was
 // started); nullptr when FFmpeg could not be loaded, which is logged as an error once.
 const ffmpegFunctions* Ffmpeg();
-
-// Tests: the library names the next load takes (empty: the default ones). Waits for a load in
-// progress; a table loaded already is kept for the default names and used again with them.
-void SetFfmpegLibraryNames(const std::vector<std::string>& names);
 
 }  // namespace vq::movie
