@@ -82,12 +82,13 @@ struct loadResult {
 };
 
 // One load at a time; every load's table is kept, so a table handed out stays valid for the
-// life of the process (the libraries are never closed).
+// life of the process (the libraries are never closed, and the loader is never destroyed:
+// movies still open while static objects are destroyed at exit close through it).
 class CFfmpegLoader {
  public:
-  // At exit a load in progress stops after the library it is opening: a game that ends
-  // before its first movie does not wait for the rest.
-  ~CFfmpegLoader() {
+  // A load in progress stops after the library it is opening, and its thread is joined: at
+  // exit, a game that ends before its first movie does not wait for the rest.
+  void Stop() {
     stop_ = true;
     JoinLoad();
   }
@@ -146,8 +147,12 @@ class CFfmpegLoader {
 };
 
 CFfmpegLoader& Loader() {
-  static CFfmpegLoader loader;
-  return loader;
+  static CFfmpegLoader* const loader = new CFfmpegLoader;
+  // Destroyed at exit, this stops a load in progress; the loader itself stays.
+  static const struct loaderStop {
+    ~loaderStop() { loader->Stop(); }
+  } stopAtExit;
+  return *loader;
 }
 
 }  // namespace
