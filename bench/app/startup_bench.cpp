@@ -4,6 +4,9 @@
 // doing the same (window, context, a shader program, a texture, one frame shown, end).
 // Both run as separate processes from fork to exit, in interleaved rounds; the figures
 // are the CPU time of all their threads (the machine is shared) and wall time, medians.
+// What the game does only from the flip after its first picture on (the 2D and 3D
+// renderers' warm-ups, loading FFmpeg's libraries for the opening movie) is not part of
+// this figure: that work fills the frames that follow.
 //
 //   startup_bench [ROUNDS]   (default 9, or VQ_BENCH_ROUNDS)
 //

@@ -13,7 +13,9 @@ void RunSceneLoop(std::unique_ptr<CScene> first) {
   std::unique_ptr<CScene> current = std::move(first);
   while (current) {
     std::unique_ptr<CScene> next;
-    PrepareWriteNotice();  // cheap once done: a lookup per character
+    // Cheap once done (a lookup per character). Not before the first picture, which would
+    // wait for the font: the first screen rasterises the words when (if ever) it shows them.
+    if (FrameCount() > 0) PrepareWriteNotice();
     {
       screenScope scope(current.get());
       next = current->Run();

@@ -30,6 +30,7 @@
 #include "platform/graphics3d.h"
 #include "platform/log.h"
 #include "platform/memory_use.h"
+#include "platform/movie.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "scenes/game_over.h"
@@ -219,6 +220,7 @@ int RunGame(int argc, char** argv) {
   ReadConfig(kConfigPath, 0);
   LogInfo("start-up: settings read");
   if (SetupPlatform() == -1) ExitGame(-1);
+  PrepareMoviePlayback();  // the opening movie follows the logo
   LogInfo("start-up: platform set up");
   if (options.stage >= 0) {
     // A stage the content does not have would be an empty map with no way out.

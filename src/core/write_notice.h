@@ -16,7 +16,8 @@ constexpr int kWriteNoticeBottom = 480;
 // given language (settings.language when -1), as code page 932 bytes.
 std::string WriteNoticeText(const std::string& path, int language = -1);
 // Puts the glyphs of the notice's words into the glyph atlas (the scene loop calls it as
-// each screen starts, while the screen is black); the file name is rasterised when shown.
+// each screen starts, while the screen is black, once the first frame has been shown); the
+// file name, and the words of a notice before then, are rasterised when shown.
 void PrepareWriteNotice();
 // Draws the notice of this frame, if any, and counts its frame (EndFrame, before the flip).
 void DrawWriteNotice();

@@ -13,6 +13,13 @@
 
 namespace vq {
 
+// Loads the movie decoder's libraries in the background, starting at the first flip after
+// the first picture (as the renderer's warm-up does), so that neither the first picture nor
+// the first movie waits for them; the game calls it at start-up. A movie opened before the
+// load has ended waits for it; without the call the first movie loads them itself.
+// When they cannot be loaded, the first movie logs why and every movie is refused (LoadGraph
+// gives -1, as for a broken file).
+void PrepareMoviePlayback();
 // True when the path names a movie file (by extension, case-insensitive).
 bool IsMoviePath(const std::string& path);
 // Opens a movie through the content file layer; returns an image handle showing its

@@ -13,6 +13,8 @@
 #include "platform/covered_draws.h"
 #include "platform/file.h"
 #include "platform/image_table.h"
+#include "platform/movie.h"
+#include "platform/movie/ffmpeg_library.h"
 #include "platform/picture_resample.h"
 #include "platform/render3d_state.h"
 #include "platform/sound.h"
@@ -33,6 +35,7 @@ struct PlatformState {
   std::uint8_t clearR = 0, clearG = 0, clearB = 0;
   int screenshotWidth = 0, screenshotHeight = 0;  // 0: the picture's size
   bool flipped = false;                           // the backend has shown its first picture
+  bool moviesWanted = false;                      // PrepareMoviePlayback waits for a flip
 };
 
 volatile std::sig_atomic_t terminationSignal = 0;
@@ -151,13 +154,20 @@ int ScreenFlip() {
   platform::Backend().Flip();
   // The flip has handed the frame over: the time until the next one may warm up the 3D
   // renderer, once the first picture is out.
+  // The movie decoder's libraries, when wanted, load in the background from then on too.
   PlatformState& state = State();
   if (state.flipped) {
     if (CRenderer3D* renderer = platform::Backend().Renderer3D()) renderer->ContinueWarmUp();
+    if (state.moviesWanted) {
+      state.moviesWanted = false;
+      movie::StartLoadingFfmpeg();
+    }
   }
   state.flipped = true;
   return 0;
 }
+
+void PrepareMoviePlayback() { State().moviesWanted = true; }
 
 int ProcessMessage() {
   if (platform::Backend().ProcessMessage() == -1 || terminationSignal != 0) State().quitRequested = true;

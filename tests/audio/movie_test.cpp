@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "audio/audio_fixture.h"
 #include "platform/graphics.h"
@@ -228,6 +229,69 @@ TEST_F(MovieTest, BrokenFilesAreRefusedOrEndWithoutHanging) {
     while (Frame(graph) == 1 && frames < 600) ++frames;
     EXPECT_LT(frames, 600) << "a damaged movie ends";
   }
+}
+
+// FFmpeg's libraries are opened at run time, each function looked up in its own library;
+// what is missing is named, the library and the function.
+TEST(FfmpegLibraryTest, NamesTheLibraryOrFunctionThatIsMissing) {
+  const std::vector<std::string> installed = movie::DefaultFfmpegLibraryNames();
+  ASSERT_EQ(installed.size(), 5u);
+  EXPECT_EQ(installed[0].rfind("libavutil.so.", 0), 0u) << installed[0];
+  EXPECT_EQ(installed[3].rfind("libavcodec.so.", 0), 0u) << installed[3];
+  EXPECT_EQ(movie::FfmpegLoadProblem(installed), "") << "the libraries the game was built with are installed";
+  auto with = [&installed](std::size_t index, const std::string& name) {
+    std::vector<std::string> names = installed;
+    names[index] = name;
+    return names;
+  };
+  const struct {
+    std::vector<std::string> names;
+    std::string problem;
+  } cases[] = {
+      {with(0, "libvq-absent-util.so.1"), "FFmpeg's library libvq-absent-util.so.1 could not be loaded ("},
+      {with(3, "libvq-absent-codec.so.1"), "FFmpeg's library libvq-absent-codec.so.1 could not be loaded ("},
+      {with(4, "libvq-absent-format.so.1"), "FFmpeg's library libvq-absent-format.so.1 could not be loaded ("},
+      // libm opens, but holds none of FFmpeg: the first function wanted of it is named.
+      {std::vector<std::string>(5, "libm.so.6"), "FFmpeg's library libm.so.6 has no function av_strerror"},
+      // The scaler's functions are looked for in the scaler, not in a library that depends on it.
+      {with(2, "libm.so.6"), "FFmpeg's library libm.so.6 has no function sws_getCachedContext"},
+      {std::vector<std::string>(installed.begin(), installed.end() - 1), "FFmpeg needs 5 libraries, 4 were named"},
+  };
+  for (const auto& row : cases) {
+    const std::string problem = movie::FfmpegLoadProblem(row.names);
+    EXPECT_EQ(problem.substr(0, row.problem.size()), row.problem) << problem;
+  }
+}
+
+// The names the loader takes are put back whatever the test's end.
+class ffmpegNames {
+ public:
+  explicit ffmpegNames(const std::vector<std::string>& names) { movie::SetFfmpegLibraryNames(names); }
+  ~ffmpegNames() { movie::SetFfmpegLibraryNames({}); }
+  ffmpegNames(const ffmpegNames&) = delete;
+  ffmpegNames& operator=(const ffmpegNames&) = delete;
+};
+
+TEST_F(MovieTest, WithoutFfmpegMoviesAreRefusedAndTheReasonIsLoggedOnce) {
+  if (!MakeMovie("op.wmv")) GTEST_SKIP() << "ffmpeg is not installed";
+  {
+    std::vector<std::string> names = movie::DefaultFfmpegLibraryNames();
+    names[3] = "libvq-absent-codec.so.1";
+    const ffmpegNames absent(names);
+    EXPECT_EQ(Open("op.wmv"), -1);
+    EXPECT_EQ(Open("op.wmv"), -1);
+    std::size_t mentions = 0;
+    std::istringstream lines(log_);
+    for (std::string line; std::getline(lines, line);)
+      mentions += line.find("libvq-absent-codec.so.1") != std::string::npos;
+    EXPECT_EQ(mentions, 1u) << "one error for all movies:\n" << log_;
+    EXPECT_NE(log_.find("movies cannot be played: FFmpeg's library libvq-absent-codec.so.1 could not be loaded"),
+              std::string::npos)
+        << log_;
+  }
+  const int graph = Open("op.wmv");
+  EXPECT_NE(graph, -1) << "the same file plays once the libraries are found\n" << log_;
+  EXPECT_EQ(movie::FramesShown(graph), 1);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core/save.h"
 #include "platform/file.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/movie/movie_player.h"
 #include "scenes/opening.h"
 #include "core/scene_links.h"
 #include "scenes/title.h"
@@ -181,6 +183,45 @@ TEST(OpeningTest, UnplayableMovieEndsOnItsFirstFrame) {
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->id, SceneId::Title);
   EXPECT_EQ(platform::HeadlessFlipCount(), flipsBefore) << "no frame of a movie that does not play";
+  SetDataRoot(".");
+}
+
+// Without FFmpeg's libraries the opening movie cannot play: the opening ends at once, as for
+// a broken file, with one error that names the missing library.
+TEST(OpeningTest, WithoutFfmpegTheOpeningEndsOnItsFirstFrame) {
+  test::TempDir dir;
+  const std::filesystem::path movie = dir.path() / "data" / "movie" / "Vellmora2_op_j.wmv";
+  std::filesystem::create_directories(movie.parent_path());
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
+      "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
+      movie.string() + "\" > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  SetDataRoot(dir.path().string());
+  test::StartHeadlessPlatform();
+  RegisterScene(SceneId::Title,
+                [](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(SceneId::Title, 0); });
+  ResetInput();
+  std::string log;
+  SetLogSink([&log](LogLevel, const std::string& line) { log += line + "\n"; });
+  std::vector<std::string> names = movie::DefaultFfmpegLibraryNames();
+  names[4] = "libvq-absent-format.so.1";
+  movie::SetFfmpegLibraryNames(names);
+  const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
+  std::unique_ptr<CScene> next;
+  {
+    COpening opening;
+    next = opening.Run();
+  }
+  movie::SetFfmpegLibraryNames({});
+  SetLogSink({});
+  auto* marker = dynamic_cast<CMarkerScene*>(next.get());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->id, SceneId::Title);
+  EXPECT_EQ(platform::HeadlessFlipCount(), flipsBefore) << "no frame of a movie that does not play";
+  EXPECT_NE(log.find("movies cannot be played: FFmpeg's library libvq-absent-format.so.1 could not be loaded"),
+            std::string::npos)
+      << log;
   SetDataRoot(".");
 }
 

@@ -1,15 +1,5 @@
 #include "platform/movie/movie_player.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -25,6 +15,7 @@ extern "C" {
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/movie.h"
+#include "platform/movie/ffmpeg_library.h"
 #include "platform/platform.h"
 
 namespace vq {
@@ -40,9 +31,12 @@ constexpr std::size_t kMaxQueuedVideoPackets = 600;
 constexpr double kMaxSoundBacklogSeconds = 10.0;
 constexpr int kMaxMovieSide = 4096;
 
+// FFmpeg's functions, set when the first movie is opened: nothing of FFmpeg is made before.
+const movie::ffmpegFunctions* ff = nullptr;
+
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  ff->av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -60,7 +54,7 @@ void SetUpFfmpegLog() {
   static bool done = false;
   if (done) return;
   done = true;
-  av_log_set_callback(ForwardAvLog);
+  ff->av_log_set_callback(ForwardAvLog);
 }
 
 // ----------------------------------------------------------------- reading through the file layer
@@ -93,38 +87,41 @@ class CMovie {
 
   // Opens the file and decodes the first picture; false (after logging) when it cannot.
   bool Open(const std::string& path, bool withSound) {
-    SetUpFfmpegLog();
     path_ = path;
+    const movie::ffmpegFunctions* loaded = movie::Ffmpeg();
+    if (!loaded) return false;  // the reason is logged once, not for every movie
+    ff = loaded;
+    SetUpFfmpegLog();
     io_.file = FileRead_open(path.c_str());
     if (io_.file <= 0) return Fail("not found");
     io_.size = FileRead_size(path.c_str());
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
-    avio_ = avio_alloc_context(buffer, kIoBufferBytes, 0, &io_, IoRead, nullptr, IoSeek);
+    auto* buffer = static_cast<std::uint8_t*>(ff->av_malloc(kIoBufferBytes));
+    avio_ = ff->avio_alloc_context(buffer, kIoBufferBytes, 0, &io_, IoRead, nullptr, IoSeek);
     if (!avio_) {
-      av_free(buffer);
+      ff->av_free(buffer);
       return Fail("out of memory");
     }
-    format_ = avformat_alloc_context();
+    format_ = ff->avformat_alloc_context();
     format_->pb = avio_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int r = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    int r = ff->avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     if (r < 0) {
       format_ = nullptr;  // freed by avformat_open_input
       return Fail("unknown container (" + AvError(r) + ")");
     }
-    r = avformat_find_stream_info(format_, nullptr);
+    r = ff->avformat_find_stream_info(format_, nullptr);
     if (r < 0) return Fail("no stream information (" + AvError(r) + ")");
-    videoStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    videoStream_ = ff->av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoStream_ < 0) return Fail("no video stream");
     video_ = OpenDecoder(videoStream_);
     if (!video_) return Fail("no decoder for the video codec");
     if (withSound) {
-      audioStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
+      audioStream_ = ff->av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
       if (audioStream_ >= 0) {
         audio_ = OpenDecoder(audioStream_);
         if (!audio_ || !OpenResampler()) {
           LogWarning("movie \"%s\": its sound cannot be decoded; the picture plays alone", path.c_str());
-          avcodec_free_context(&audio_);
+          ff->avcodec_free_context(&audio_);
           audioStream_ = -1;
         }
       } else {
@@ -135,10 +132,10 @@ class CMovie {
     height_ = video_->height;
     if (width_ <= 0 || height_ <= 0 || width_ > kMaxMovieSide || height_ > kMaxMovieSide)
       return Fail("bad picture size " + std::to_string(width_) + " x " + std::to_string(height_));
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    pending_ = av_frame_alloc();
-    shown_ = av_frame_alloc();
+    packet_ = ff->av_packet_alloc();
+    frame_ = ff->av_frame_alloc();
+    pending_ = ff->av_frame_alloc();
+    shown_ = ff->av_frame_alloc();
     rgba_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
     feed_.capacityFrames = static_cast<std::size_t>(kFeedSeconds * audio::Mixer().OutputRate());
     feed_.paused = true;
@@ -212,7 +209,7 @@ class CMovie {
       if (!havePending_ && !NextVideoFrame()) break;
       if (pendingSeconds_ > now) break;
       std::swap(shown_, pending_);
-      av_frame_unref(pending_);
+      ff->av_frame_unref(pending_);
       havePending_ = false;
       changed = true;
     }
@@ -234,7 +231,7 @@ class CMovie {
   bool DecodeNextForBenchmark() {
     if (!havePending_ && !NextVideoFrame()) return false;
     std::swap(shown_, pending_);
-    av_frame_unref(pending_);
+    ff->av_frame_unref(pending_);
     havePending_ = false;
     Present();
     return true;
@@ -245,21 +242,22 @@ class CMovie {
       auto lock = audio::Mixer().Lock();
       audio::Mixer().RemoveFeed(&feed_);
     }
-    for (AVPacket*& p : videoPackets_) av_packet_free(&p);
+    if (!ff) return;  // FFmpeg was never loaded: nothing of it was made
+    for (AVPacket*& p : videoPackets_) ff->av_packet_free(&p);
     videoPackets_.clear();
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    av_frame_free(&pending_);
-    av_frame_free(&shown_);
-    avcodec_free_context(&video_);
-    avcodec_free_context(&audio_);
-    swr_free(&swr_);
-    sws_freeContext(sws_);
+    ff->av_packet_free(&packet_);
+    ff->av_frame_free(&frame_);
+    ff->av_frame_free(&pending_);
+    ff->av_frame_free(&shown_);
+    ff->avcodec_free_context(&video_);
+    ff->avcodec_free_context(&audio_);
+    ff->swr_free(&swr_);
+    ff->sws_freeContext(sws_);
     sws_ = nullptr;
-    if (format_) avformat_close_input(&format_);
+    if (format_) ff->avformat_close_input(&format_);
     if (avio_) {
-      av_freep(&avio_->buffer);
-      avio_context_free(&avio_);
+      ff->av_freep(&avio_->buffer);
+      ff->avio_context_free(&avio_);
     }
     if (io_.file > 0) FileRead_close(io_.file);
     io_.file = 0;
@@ -273,13 +271,13 @@ class CMovie {
 
   AVCodecContext* OpenDecoder(int streamIndex) {
     const AVCodecParameters* par = format_->streams[streamIndex]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = ff->avcodec_find_decoder(par->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = ff->avcodec_alloc_context3(codec);
     if (!context) return nullptr;
     context->thread_count = 1;
-    if (avcodec_parameters_to_context(context, par) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
-      avcodec_free_context(&context);
+    if (ff->avcodec_parameters_to_context(context, par) < 0 || ff->avcodec_open2(context, codec, nullptr) < 0) {
+      ff->avcodec_free_context(&context);
       return nullptr;
     }
     return context;
@@ -289,13 +287,13 @@ class CMovie {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in{};
     if (audio_->ch_layout.nb_channels <= 0) return false;
-    if (av_channel_layout_copy(&in, &audio_->ch_layout) < 0) return false;
-    if (in.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, in.nb_channels);
-    const int r = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, audio::Mixer().OutputRate(), &in,
-                                      audio_->sample_fmt, audio_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    if (r < 0 || swr_init(swr_) < 0) {
-      swr_free(&swr_);
+    if (ff->av_channel_layout_copy(&in, &audio_->ch_layout) < 0) return false;
+    if (in.order == AV_CHANNEL_ORDER_UNSPEC) ff->av_channel_layout_default(&in, in.nb_channels);
+    const int r = ff->swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, audio::Mixer().OutputRate(), &in,
+                                          audio_->sample_fmt, audio_->sample_rate, 0, nullptr);
+    ff->av_channel_layout_uninit(&in);
+    if (r < 0 || ff->swr_init(swr_) < 0) {
+      ff->swr_free(&swr_);
       return false;
     }
     outRate_ = audio::Mixer().OutputRate();
@@ -326,7 +324,7 @@ class CMovie {
   // Reads one packet: video packets wait in a queue, sound is decoded at once.
   bool ReadPacket() {
     if (demuxEnded_) return false;
-    const int r = av_read_frame(format_, packet_);
+    const int r = ff->av_read_frame(format_, packet_);
     if (r < 0) {
       if (r != AVERROR_EOF) LogWarning("movie \"%s\": read error (%s)", path_.c_str(), AvError(r).c_str());
       demuxEnded_ = true;
@@ -335,38 +333,38 @@ class CMovie {
       return false;
     }
     if (packet_->stream_index == videoStream_) {
-      videoPackets_.push_back(av_packet_clone(packet_));
+      videoPackets_.push_back(ff->av_packet_clone(packet_));
     } else if (packet_->stream_index == audioStream_ && audio_) {
       DecodeSound(packet_);
     }
-    av_packet_unref(packet_);
+    ff->av_packet_unref(packet_);
     return true;
   }
 
   void DecodeSound(const AVPacket* packet) {
-    if (avcodec_send_packet(audio_, packet) < 0) {
+    if (ff->avcodec_send_packet(audio_, packet) < 0) {
       if (packet && !soundErrorLogged_) {
         LogWarning("movie \"%s\": damaged sound packet skipped", path_.c_str());
         soundErrorLogged_ = true;
       }
       return;
     }
-    while (avcodec_receive_frame(audio_, frame_) == 0) {
+    while (ff->avcodec_receive_frame(audio_, frame_) == 0) {
       if (!haveAudioStart_) {
         const double start = Seconds(frame_->best_effort_timestamp, audioStream_);
         audioStartSeconds_ = start > 0 ? start : 0.0;
         haveAudioStart_ = true;
       }
-      const int room = swr_get_out_samples(swr_, frame_->nb_samples);
+      const int room = ff->swr_get_out_samples(swr_, frame_->nb_samples);
       if (room > 0) {
         const std::size_t at = backlog_.size();
         backlog_.resize(at + 2 * static_cast<std::size_t>(room));
         auto* out = reinterpret_cast<std::uint8_t*>(backlog_.data() + at);
-        const int made =
-            swr_convert(swr_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        const int made = ff->swr_convert(swr_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data),
+                                         frame_->nb_samples);
         backlog_.resize(at + 2 * static_cast<std::size_t>(std::max(made, 0)));
       }
-      av_frame_unref(frame_);
+      ff->av_frame_unref(frame_);
     }
     PushBacklog();
   }
@@ -404,7 +402,7 @@ class CMovie {
   // Decodes the next picture into pending_; false at the end of the video (or on damage).
   bool NextVideoFrame() {
     for (;;) {
-      const int r = avcodec_receive_frame(video_, pending_);
+      const int r = ff->avcodec_receive_frame(video_, pending_);
       if (r == 0) {
         double t = Seconds(pending_->best_effort_timestamp, videoStream_);
         if (t < 0) t = lastPendingSeconds_ + 1.0 / 30;
@@ -420,15 +418,15 @@ class CMovie {
       if (!videoPackets_.empty()) {
         AVPacket* p = videoPackets_.front();
         videoPackets_.pop_front();
-        const int s = avcodec_send_packet(video_, p);
-        av_packet_free(&p);
+        const int s = ff->avcodec_send_packet(video_, p);
+        ff->av_packet_free(&p);
         if (s < 0 && s != AVERROR(EAGAIN) && !videoErrorLogged_) {
           LogWarning("movie \"%s\": damaged picture packet skipped (%s)", path_.c_str(), AvError(s).c_str());
           videoErrorLogged_ = true;
         }
       } else if (demuxEnded_) {
         if (videoFlushed_) break;
-        avcodec_send_packet(video_, nullptr);
+        ff->avcodec_send_packet(video_, nullptr);
         videoFlushed_ = true;
       } else {
         ReadPacket();
@@ -448,17 +446,17 @@ class CMovie {
       picture = shown_;
     }
     if (!picture->data[0]) return;
-    sws_ = sws_getCachedContext(sws_, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                                width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    sws_ = ff->sws_getCachedContext(sws_, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+                                    width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_) return;
     std::uint8_t* dst[4] = {rgba_.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {width_ * 4, 0, 0, 0};
-    sws_scale(sws_, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
+    ff->sws_scale(sws_, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
     // Movies are drawn opaque. The conversion gives alpha 255 for pictures without an
     // alpha channel (the usual case); pictures that carry one are made opaque here, a
     // whole pixel at a time (the byte order of RGBA in memory puts alpha in the top byte
     // of a little-endian word, the bottom byte of a big-endian one).
-    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
+    const AVPixFmtDescriptor* format = ff->av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
     if (format != nullptr && (format->flags & AV_PIX_FMT_FLAG_ALPHA) != 0) {
       std::uint32_t alpha = 0;
       const std::uint8_t opaque[4] = {0, 0, 0, 255};
@@ -477,13 +475,13 @@ class CMovie {
   }
 
   void Rewind() {
-    av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(video_);
-    if (audio_) avcodec_flush_buffers(audio_);
-    for (AVPacket*& p : videoPackets_) av_packet_free(&p);
+    ff->av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BACKWARD);
+    ff->avcodec_flush_buffers(video_);
+    if (audio_) ff->avcodec_flush_buffers(audio_);
+    for (AVPacket*& p : videoPackets_) ff->av_packet_free(&p);
     videoPackets_.clear();
     backlog_.clear();
-    av_frame_unref(pending_);
+    ff->av_frame_unref(pending_);
     havePending_ = false;
     demuxEnded_ = videoEnded_ = videoFlushed_ = finished_ = false;
     audioEnded_ = audioStream_ < 0;

@@ -22,4 +22,15 @@ double ClockSeconds(int graphHandle);
 // cannot be opened.
 int DecodeAllFrames(const std::string& path, int& width, int& height, bool upload = false);
 
+// FFmpeg's libraries as the movie player opens them (see ffmpeg_library.h), for tests.
+// The names the game opens, from the major versions of the headers it was built with:
+// libavutil, libswresample, libswscale, libavcodec, libavformat ("libavutil.so.57", ...).
+std::vector<std::string> DefaultFfmpegLibraryNames();
+// Opens the libraries named (in the order above) and looks up every function the player
+// calls: "" when all are there, else the reason, naming the library (and function).
+std::string FfmpegLoadProblem(const std::vector<std::string>& names);
+// The names the next load takes (empty: the default ones); the next movie opened loads them
+// and, when that fails, logs the reason once. Waits for a load in progress.
+void SetFfmpegLibraryNames(const std::vector<std::string>& names);
+
 }  // namespace vq::movie

@@ -182,59 +182,71 @@ bool CQuadBatch::Init(unsigned framebuffer, int width, int height) {
   clipX2_ = kPictureWidth;
   clipY2_ = kPictureHeight;
   stateValid_ = false;
-  WarmUp();
   drawCalls_ = 0;
-  stateValid_ = false;
+  warmUpSlice_ = 0;
   return true;
 }
 
-void CQuadBatch::WarmUp() {
-  // Pictures filtered and wrapped as CreateTexture makes them; the rasteriser's pixel
-  // code differs between power-of-two sizes and others, so one of each.
-  std::vector<std::uint8_t> texels(3 * 3 * 4, 255);
-  texels[7] = 0;
-  texels[11] = 128;
-  GLuint pictures[2] = {};
-  glGenTextures(2, pictures);
-  for (int i = 0; i < 2; ++i) {
-    glBindTexture(GL_TEXTURE_2D, pictures[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 + i, 2 + i, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+bool CQuadBatch::ContinueWarmUp() {
+  if (warmUpSlice_ >= kWarmUpSlices || !program_) return false;
+  WarmUp(warmUpSlice_++);
+  return warmUpSlice_ < kWarmUpSlices;
+}
+
+void CQuadBatch::WarmUp(int slice) {
+  // Slices 0 and 1: pictures filtered and wrapped as CreateTexture makes them; the
+  // rasteriser's pixel code differs between power-of-two sizes and others, so one of
+  // each. Slice 2: plain boxes.
+  Flush();  // quads the game queued land in its own clip, with the state they expect
+  GLuint picture = 0;
+  if (slice < 2) {
+    std::vector<std::uint8_t> texels(3 * 3 * 4, 255);
+    texels[7] = 0;
+    texels[11] = 128;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 + slice, 2 + slice, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
+  const std::uint64_t drawCalls = drawCalls_;
   const int x1 = clipX1_, y1 = clipY1_, x2 = clipX2_, y2 = clipY2_;
   SetClip(0, 0, 0, 0);  // nothing lands on the picture
+  stateValid_ = false;  // the picture's texture binding changed
   const int modes[] = {DX_BLENDMODE_NOBLEND, DX_BLENDMODE_ALPHA, DX_BLENDMODE_ADD,
                        DX_BLENDMODE_SUB,     DX_BLENDMODE_MUL,   DX_BLENDMODE_SCREEN};
-  for (const std::uint32_t texture :
-       {static_cast<std::uint32_t>(pictures[0]), static_cast<std::uint32_t>(pictures[1]), 0u}) {
-    for (const int mode : modes) {
-      for (const int variant : {0, 1, 2}) {
-        const bool transparent = variant != 1, nearest = variant == 2;
-        Quad2D quad;
-        quad.texture = texture;
-        quad.blendMode = mode;
-        quad.transparent = transparent;
-        const float xs[4] = {0, 8, 8, 0}, ys[4] = {0, 0, 8, 8}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-        std::copy(xs, xs + 4, quad.x);
-        std::copy(ys, ys + 4, quad.y);
-        std::copy(us, us + 4, quad.u);
-        std::copy(vs, vs + 4, quad.v);
+  const auto texture = static_cast<std::uint32_t>(picture);
+  for (const int mode : modes) {
+    for (const int variant : {0, 1, 2}) {
+      const bool transparent = variant != 1, nearest = variant == 2;
+      Quad2D quad;
+      quad.texture = texture;
+      quad.blendMode = mode;
+      quad.transparent = transparent;
+      const float xs[4] = {0, 8, 8, 0}, ys[4] = {0, 0, 8, 8}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+      std::copy(xs, xs + 4, quad.x);
+      std::copy(ys, ys + 4, quad.y);
+      std::copy(us, us + 4, quad.u);
+      std::copy(vs, vs + 4, quad.v);
+      Add(quad, nearest);
+      Flush();
+      // A map's background lands behind the scenery (FlushBehindDepth): opaque pictures.
+      if (mode == DX_BLENDMODE_NOBLEND && !transparent && texture != 0) {
         Add(quad, nearest);
-        Flush();
-        // A map's background lands behind the scenery (FlushBehindDepth): opaque pictures.
-        if (mode == DX_BLENDMODE_NOBLEND && !transparent && texture != 0) {
-          Add(quad, nearest);
-          FlushBehindDepth();
-        }
+        FlushBehindDepth();
       }
     }
   }
   glFinish();
-  glDeleteTextures(2, pictures);
+  if (picture) {
+    TouchTexture(picture);
+    glDeleteTextures(1, &picture);
+  }
   SetClip(x1, y1, x2, y2);
+  drawCalls_ = drawCalls;  // the game's draws are counted, not these
+  stateValid_ = false;
 }
 
 void CQuadBatch::Shutdown() {

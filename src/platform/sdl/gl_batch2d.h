@@ -57,14 +57,20 @@ class CQuadBatch {
   void SetClip(int x1, int y1, int x2, int y2);
   void ApplyScissor() const;
 
-  // Number of glDrawElements calls since Init (for tests and benchmarks).
+  // Draws one slice of quads in every blend mode into an empty clip rectangle, so the
+  // software rasteriser generates its pixel code for each before the game first uses the
+  // mode; the backend calls it after each flip from the second on, so the first picture
+  // is not held back by it (the first frame's own draws generate theirs). Queued quads
+  // are drawn first; clip and state are as before. True while slices remain.
+  bool ContinueWarmUp();
+
+  // Number of glDrawElements calls since Init, the warm-up's not counted (for tests and
+  // benchmarks).
   std::uint64_t DrawCalls() const { return drawCalls_; }
 
  private:
-  // Draws a quad in every blend mode into an empty clip rectangle, so the software
-  // rasteriser generates its pixel code for each at start-up, not in the first frame
-  // that uses the mode.
-  void WarmUp();
+  static constexpr int kWarmUpSlices = 3;  // two picture sizes, then plain boxes
+  void WarmUp(int slice);
 
   struct vertex {
     float x, y, u, v;
@@ -90,6 +96,7 @@ class CQuadBatch {
   int stateMode_ = -1;          // batch mode the GL state is set up for (-1 unknown)
   std::size_t ringOffset_ = 0;  // bytes of the vertex ring written since it was orphaned
   std::vector<int> warnedModes_;
+  int warmUpSlice_ = kWarmUpSlices;  // the next warm-up slice; Init leaves them all to do
 };
 
 }  // namespace vq::platform

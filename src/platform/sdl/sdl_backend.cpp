@@ -139,6 +139,7 @@ class CSdlBackend final : public CBackend {
       return false;
     }
     picture_.Clear(0, 0, 0);
+    framesShown_ = 0;
     KeepLoadedLibrariesResident();
     activeBackend = this;
     renderer3d_ = CreateGlRenderer3D();
@@ -353,6 +354,8 @@ class CSdlBackend final : public CBackend {
     // The picture keeps the frame just shown until the next Clear (F12 reads it), which
     // also gives it the size of a window resized since.
     ApplyPictureTarget();
+    // The 2D warm-up fills the time after the frames that follow the first picture.
+    if (framesShown_++ > 0) batch_.ContinueWarmUp();
   }
 
   float RenderScale() const override {
@@ -659,9 +662,10 @@ class CSdlBackend final : public CBackend {
 #else
   bool directAllowed_ = true;  // tests and benchmarks may switch drawing into the window off
 #endif
-  int maxPictureSide_ = 0;      // pixels, the GL limit
-  int pictureRebuilds_ = 0;     // pictures made after the first (window size changes)
-  bool keepNextFrame_ = false;  // the next flip keeps its picture for Capture
+  int maxPictureSide_ = 0;         // pixels, the GL limit
+  int pictureRebuilds_ = 0;        // pictures made after the first (window size changes)
+  bool keepNextFrame_ = false;     // the next flip keeps its picture for Capture
+  std::uint64_t framesShown_ = 0;  // flips since Init
   struct textureInfo {
     int width = 0, height = 0;
     bool pixelArt = false;  // see IsPixelArt; false once updated
