@@ -111,5 +111,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # library packages found by dpkg-shlibdeps
 # Text is drawn with the VL Gothic font, which also has the Japanese glyphs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-vlgothic")
+# FFmpeg's libraries are opened at run time for the opening movie (the game runs without
+# them), so dpkg-shlibdeps does not see them: they are recommended by their Debian names,
+# lib<name><major version>, of the versions built against.
+set(VQ_FFMPEG_PACKAGES "")
+foreach(library libavformat libavcodec libswscale libswresample libavutil)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_${library}_VERSION}")
+  if(major)
+    list(APPEND VQ_FFMPEG_PACKAGES "${library}${major}")
+  endif()
+endforeach()
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS "${VQ_FFMPEG_PACKAGES}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)
