@@ -478,19 +478,39 @@ TEST_F(SdlBackendTest, BackdropShowsOnlyWhereNoSceneryCoversItAndLooksDrawnFirst
   }
 
   // What it saves: under opaque scenery the backdrop writes no pixel. The left half
-  // is written once by the scenery and the right half once by the backdrop.
-  ClearDrawScreen();
-  Scene3DState state;
-  state.lighting = false;
-  MeshDraw draw;
-  draw.mesh = left;
-  draw.culling = DX_CULLING_NONE;
-  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
-  platform::SdlBeginPixelCount();
-  DrawGraphBehind3D(0, 0, blue);
-  renderer->DrawMesh(state, draw);
-  ScreenFlip();
-  EXPECT_EQ(platform::SdlEndPixelCount(), 800u * 480u);
+  // is written once by the scenery and the right half once by the backdrop. Scenery
+  // lit by a point light is drawn with blending, but an opaque source blended writes
+  // only itself, so it hides the backdrop all the same.
+  for (const bool pointLit : {false, true}) {
+    ClearDrawScreen();
+    Scene3DState state;
+    state.version = pointLit ? 3 : 2;  // not the cases' scene state
+    state.lighting = true;
+    // Ambient 0.5; the point light stands 0.5 in front of the pixel at (200, 240) and
+    // adds 0.5 there (no fall-off), which makes the red surface full red.
+    state.lightDiffuse = glm::vec3(0.0f);
+    state.ambient = glm::vec3(0.5f);
+    state.pointLightCount = pointLit ? 1 : 0;
+    state.pointLights[0].position = {-0.5f, 0.0f, 0.0f};
+    state.pointLights[0].diffuse = glm::vec3(0.5f);
+    state.pointLights[0].range = 10.0f;
+    state.pointLights[0].atten0 = 1.0f;
+    state.pointLights[0].atten1 = 0.0f;
+    state.pointLights[0].atten2 = 0.0f;
+    MeshDraw draw;
+    draw.mesh = left;
+    draw.culling = DX_CULLING_NONE;
+    draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    platform::SdlBeginPixelCount();
+    DrawGraphBehind3D(0, 0, blue);
+    renderer->DrawMesh(state, draw);
+    ScreenFlip();
+    EXPECT_EQ(platform::SdlEndPixelCount(), 800u * 480u) << (pointLit ? "point-lit" : "ambient only");
+    const Picture shown = Capture();
+    EXPECT_TRUE(Near(shown.At(200, 240), pointLit ? kRed : Rgb{128, 0, 0}))
+        << (pointLit ? "point-lit" : "ambient only");
+    EXPECT_TRUE(Near(shown.At(600, 240), kBlue)) << (pointLit ? "point-lit" : "ambient only");
+  }
   renderer->DeleteMesh(left);
 }
 

@@ -736,16 +736,19 @@ class CGlRenderer3D final : public CRenderer3D {
                      std::uint32_t count, std::uint32_t lights) {
     const int lighting = lights != 0 ? 2 : 1;
     // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
-    // point lights, the opaque program cost llvmpipe more than the blended one (about
-    // 35% on a village map), so those draws keep blending.
-    const bool knownOpaque = lighting < 2 && mesh.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
-                             (draw.texture == 0 || SdlTextureOpaque(draw.texture));
-    const int blendClass = BlendClassFor(draw.blendMode, knownOpaque);
+    // point lights, the opaque program cost llvmpipe about twice the blended one (a
+    // point-lit castle wall: 11 against 5.5 ms), so those draws keep blending; they
+    // still write only their own colour, which hides the backdrop as opaque draws do.
+    const bool opaqueSource = mesh.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
+                              (draw.texture == 0 || SdlTextureOpaque(draw.texture));
+    const bool writesSource = BlendClassFor(draw.blendMode, opaqueSource) == kBlendOpaque;
+    const int blendClass = BlendClassFor(draw.blendMode, lighting < 2 && opaqueSource);
     Program* found = ProgramFor({false, lighting, blendClass});
     if (found == nullptr) return;
-    // Opaque surfaces that write depth go in front of a held-back backdrop; anything
-    // else may show what lies behind it, so the backdrop is drawn first.
-    const bool hidesBackdrop = (blendClass == kBlendCutout || blendClass == kBlendOpaque) && state.zUse && state.zWrite;
+    // Surfaces that write depth and only their own colour go in front of a held-back
+    // backdrop; anything else may show what lies behind it, so the backdrop is drawn first.
+    const bool hidesBackdrop =
+        (blendClass == kBlendCutout || blendClass == kBlendOpaque || writesSource) && state.zUse && state.zWrite;
     if (!hidesBackdrop) LandBackdrop();
     Program& program = *found;
     glUseProgram(program.id);
