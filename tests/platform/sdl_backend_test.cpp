@@ -514,6 +514,102 @@ TEST_F(SdlBackendTest, BackdropShowsOnlyWhereNoSceneryCoversItAndLooksDrawnFirst
   renderer->DeleteMesh(left);
 }
 
+// A rectangle facing the camera covering x0..x1, y0..y1 of the view (-1..1).
+std::uint32_t MakeRect(CRenderer3D& renderer, float x0, float x1, float y0, float y1) {
+  MeshUpload upload;
+  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  for (int i = 0; i < 4; ++i) {
+    Vertex3D v;
+    v.position = {xs[i], ys[i], 0.5f};
+    v.normal = {0, 0, -1};
+    upload.vertices.push_back(v);
+  }
+  upload.indices = {0, 1, 2, 0, 2, 3};
+  return renderer.CreateMesh(upload);
+}
+
+// Scenery that shows what lies behind it in only part of the screen (a sky's clouds)
+// makes the backdrop land inside that part's rectangle only; the rest stays held back
+// and lands around it later. The picture must be the one the backdrop drawn first
+// gives, and the backdrop must still write no pixel that opaque scenery drawn after
+// the clouds covers.
+TEST_F(SdlBackendTest, BackdropLandedInPartsLooksDrawnFirstAndSkipsLaterOpaqueScenery) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  // A backdrop whose every pixel differs from its neighbours, so a part drawn in the
+  // wrong place, twice or not at all shows.
+  std::vector<std::uint8_t> texels(800 * 480 * 4);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      std::uint8_t* p = &texels[(static_cast<std::size_t>(y) * 800 + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 7);
+      p[1] = static_cast<std::uint8_t>(y * 5);
+      p[2] = static_cast<std::uint8_t>((x + y) * 3);
+      p[3] = 255;
+    }
+  }
+  const int backdrop = Keep(MakeGraphFromRgba(800, 480, texels.data()));
+  // Clouds: pixels 200..400 x 120..240 (rows from the top); opaque: the right 300 columns;
+  // a second blended patch inside the clouds' rectangle, or away from it at the bottom left.
+  const std::uint32_t clouds = MakeRect(*renderer, -0.5f, 0.0f, 0.0f, 0.5f);
+  const std::uint32_t opaque = MakeRect(*renderer, 0.25f, 1.0f, -1.0f, 1.0f);
+  const std::uint32_t inside = MakeRect(*renderer, -0.4f, -0.1f, 0.1f, 0.4f);
+  const std::uint32_t away = MakeRect(*renderer, -1.0f, -0.75f, -1.0f, -0.5f);
+  for (const std::uint32_t mesh : {clouds, opaque, inside, away}) ASSERT_NE(mesh, 0u);
+
+  struct splitCase {
+    const char* what;
+    std::uint32_t second;        // blended, drawn after the opaque scenery
+    std::uint64_t secondPixels;  // what it writes
+  };
+  const splitCase cases[] = {
+      {"a second blended draw inside the clouds' rectangle", inside, 120u * 72u},
+      {"a second blended draw elsewhere", away, 100u * 120u},
+  };
+  int version = 10;
+  for (const splitCase& c : cases) {
+    const auto drawScenery = [&](bool behind) {
+      Scene3DState state;
+      state.lighting = false;
+      state.version = ++version;
+      MeshDraw draw;
+      draw.culling = DX_CULLING_NONE;
+      if (behind) {
+        DrawGraphBehind3D(0, 0, backdrop);
+      } else {
+        DrawGraphF(0, 0, backdrop, false);
+      }
+      draw.mesh = clouds;
+      draw.diffuse = {1.0f, 1.0f, 1.0f, 0.5f};
+      renderer->DrawMesh(state, draw);
+      draw.mesh = opaque;
+      draw.diffuse = {0.0f, 1.0f, 0.0f, 1.0f};
+      renderer->DrawMesh(state, draw);
+      draw.mesh = c.second;
+      draw.diffuse = {0.0f, 0.0f, 1.0f, 0.5f};
+      renderer->DrawMesh(state, draw);
+    };
+    ClearDrawScreen();
+    drawScenery(false);
+    const Picture expected = Capture();
+    ClearDrawScreen();
+    platform::SdlBeginPixelCount();
+    drawScenery(true);
+    ScreenFlip();  // lands what is still held back
+    const std::uint64_t written = platform::SdlEndPixelCount();
+    const Picture split = Capture();
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 800; ++x) differing += split.At(x, y) != expected.At(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << c.what;
+    // The clouds, the opaque scenery, the second draw, and the backdrop everywhere
+    // except under the opaque scenery.
+    EXPECT_EQ(written, 200u * 120u + 300u * 480u + c.secondPixels + 500u * 480u) << c.what;
+  }
+  for (const std::uint32_t mesh : {clouds, opaque, inside, away}) renderer->DeleteMesh(mesh);
+}
+
 // Each part of a mesh is lit only by the point lights whose range reaches it; a light
 // that does must light it whatever comes before it in the list.
 TEST_F(SdlBackendTest, APointLightThatReachesTheMeshLightsItBesideLightsThatMiss) {

@@ -746,10 +746,19 @@ class CGlRenderer3D final : public CRenderer3D {
     Program* found = ProgramFor({false, lighting, blendClass});
     if (found == nullptr) return;
     // Surfaces that write depth and only their own colour go in front of a held-back
-    // backdrop; anything else may show what lies behind it, so the backdrop is drawn first.
+    // backdrop; anything else may show what lies behind it, so the backdrop is drawn
+    // first, though only inside the screen rectangle of the mesh: a sky's clouds drawn
+    // first leave the rest of it held back.
     const bool hidesBackdrop =
         (blendClass == kBlendCutout || blendClass == kBlendOpaque || writesSource) && state.zUse && state.zWrite;
-    if (!hidesBackdrop) LandBackdrop();
+    if (!hidesBackdrop) {
+      glm::vec2 low, high;
+      if (BoxScreenBounds(state.projection * state.view * draw.world, mesh.low, mesh.high, low, high)) {
+        LandBackdropWithin(low.x, low.y, high.x, high.y);
+      } else {
+        LandBackdrop();
+      }
+    }
     Program& program = *found;
     glUseProgram(program.id);
     program.ApplyScene(state);
