@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
@@ -650,6 +652,92 @@ TEST_F(SdlBackendTest, APointLightThatReachesTheMeshLightsItBesideLightsThatMiss
   renderer->DrawMesh(state, draw);
   EXPECT_TRUE(Near(Capture().At(400, 240), Rgb{51, 51, 51}));
   renderer->DeleteMesh(screen);
+}
+
+// Parts of a point-lit mesh wholly outside the view draw no pixel: they cost no draw
+// call of their own, whatever lights reach them, and do not split the draw of the
+// parts around them; parts on screen with other lights still get a draw each.
+TEST_F(SdlBackendTest, PartsOfALitMeshOutsideTheViewTakeNoDrawOfTheirOwn) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  struct partsCase {
+    const char* what;
+    std::vector<float> parts;                     // centres of 0.2 x 0.2 squares along x, in triangle order
+    std::vector<std::pair<float, float>> lights;  // point lights in front of the squares: x, range
+    std::uint64_t draws;
+    std::vector<std::pair<float, bool>> shown;  // a square on screen and whether it is lit
+  };
+  const partsCase cases[] = {
+      {"off-screen parts lit differently are left out",
+       {-3.0f, -2.0f, 0.0f, 2.0f, 3.0f},
+       {{-2.0f, 0.3f}, {2.0f, 0.3f}},
+       1,
+       {{0.0f, false}}},
+      {"an off-screen part between parts with the same lights joins their draw",
+       {-0.5f, 5.0f, 0.5f},
+       {{0.0f, 0.7f}, {5.0f, 0.3f}},
+       1,
+       {{-0.5f, true}, {0.5f, true}}},
+      {"parts on screen with different lights are drawn apart",
+       {-0.5f, 0.5f},
+       {{-0.5f, 0.3f}},
+       2,
+       {{-0.5f, true}, {0.5f, false}}},
+  };
+  for (const partsCase& c : cases) {
+    // Model units are a thousandth of the view's, so each square (200 units) is a run
+    // of its own for the choice of lights.
+    MeshUpload upload;
+    for (const float centre : c.parts) {
+      const auto base = static_cast<std::uint32_t>(upload.vertices.size());
+      const float xs[4] = {-100, 100, 100, -100}, ys[4] = {-100, -100, 100, 100};
+      for (int i = 0; i < 4; ++i) {
+        Vertex3D v;
+        v.position = {centre * 1000.0f + xs[i], ys[i], 0.5f};
+        v.normal = {0, 0, -1};
+        upload.vertices.push_back(v);
+      }
+      for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) upload.indices.push_back(base + i);
+    }
+    const std::uint32_t mesh = renderer->CreateMesh(upload);
+    ASSERT_NE(mesh, 0u) << c.what;
+    Scene3DState state;
+    state.version = 100 + static_cast<std::uint64_t>(&c - cases);
+    state.lighting = true;
+    state.lightDiffuse = glm::vec3(0.0f);
+    state.ambient = glm::vec3(0.5f);
+    state.pointLightCount = static_cast<int>(c.lights.size());
+    for (std::size_t i = 0; i < c.lights.size(); ++i) {
+      state.pointLights[i].position = {c.lights[i].first, 0.0f, 0.4f};
+      state.pointLights[i].diffuse = glm::vec3(0.5f);
+      state.pointLights[i].range = c.lights[i].second;
+      state.pointLights[i].atten0 = 1.0f;
+      state.pointLights[i].atten1 = 0.0f;
+      state.pointLights[i].atten2 = 0.0f;
+    }
+    MeshDraw draw;
+    draw.mesh = mesh;
+    draw.world = glm::scale(glm::mat4(1.0f), glm::vec3(0.001f, 0.001f, 1.0f));
+    draw.culling = DX_CULLING_NONE;
+    draw.blendMode = DX_BLENDMODE_NOBLEND;
+    draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    ClearDrawScreen();
+    const std::uint64_t before = renderer->DrawCallCount();
+    renderer->DrawMesh(state, draw);
+    EXPECT_EQ(renderer->DrawCallCount() - before, c.draws) << c.what;
+    const Picture picture = Capture();
+    for (const auto& [x, lit] : c.shown) {
+      const Rgb at = picture.At(static_cast<int>((x + 1.0f) * 400.0f), 240);
+      // The ambient alone gives half red; a light in front adds to it.
+      if (lit) {
+        EXPECT_GT(at[0], 140) << c.what << " at x " << x;
+        EXPECT_EQ(at[1] + at[2], 0) << c.what << " at x " << x;
+      } else {
+        EXPECT_TRUE(Near(at, Rgb{128, 0, 0})) << c.what << " at x " << x;
+      }
+    }
+    renderer->DeleteMesh(mesh);
+  }
 }
 
 TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn) {

@@ -620,17 +620,33 @@ class CGlRenderer3D final : public CRenderer3D {
       return;
     }
     // Each run gets the lights that reach it; consecutive runs with the same lights
-    // are drawn together, in the mesh's triangle order.
+    // are drawn together, in the mesh's triangle order. Runs wholly outside the view
+    // draw no pixel: they are left out, or drawn inside a draw of the runs around them
+    // when those share their lights (a long wall lit in places is mostly off-screen,
+    // and each draw costs the software rasteriser about as much as a small sprite).
+    const glm::mat4 clipFromModel = state.projection * state.view * draw.world;
     std::uint32_t first = 0, count = 0, lights = 0;
+    std::uint32_t offScreen = 0;  // triangles of off-screen runs after the open draw's last run
     for (const triangleRun& run : mesh.runs) {
+      if (BoxOffScreen(clipFromModel, run.low, run.high)) {
+        if (count > 0) {
+          offScreen += run.triangleCount;
+        } else {
+          first += run.triangleCount;
+        }
+        continue;
+      }
       glm::vec3 low, high;
       TransformBox(draw.world, run.low, run.high, low, high);
       const std::uint32_t reaching = LightsReachingBox(state, low, high);
       if (count > 0 && reaching != lights) {
         DrawTriangles(state, draw, mesh, first, count, lights);
-        first += count;
+        first += count + offScreen;
         count = 0;
+      } else {
+        count += offScreen;
       }
+      offScreen = 0;
       lights = reaching;
       count += run.triangleCount;
     }
