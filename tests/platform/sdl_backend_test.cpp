@@ -654,77 +654,97 @@ TEST_F(SdlBackendTest, APointLightThatReachesTheMeshLightsItBesideLightsThatMiss
   renderer->DeleteMesh(screen);
 }
 
+// Squares of 0.2 x 0.2 of the view along x at `centres`, in that triangle order. Model
+// units are a thousandth of the view's (draw them with kThousandth), so each square
+// (200 units) is a run of its own for the choice of lights.
+std::uint32_t MakeSquares(CRenderer3D& renderer, const std::vector<float>& centres) {
+  MeshUpload upload;
+  for (const float centre : centres) {
+    const auto base = static_cast<std::uint32_t>(upload.vertices.size());
+    const float xs[4] = {-100, 100, 100, -100}, ys[4] = {-100, -100, 100, 100};
+    for (int i = 0; i < 4; ++i) {
+      Vertex3D v;
+      v.position = {centre * 1000.0f + xs[i], ys[i], 0.5f};
+      v.normal = {0, 0, -1};
+      upload.vertices.push_back(v);
+    }
+    for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) upload.indices.push_back(base + i);
+  }
+  return renderer.CreateMesh(upload);
+}
+const glm::mat4 kThousandth = glm::scale(glm::mat4(1.0f), glm::vec3(0.001f, 0.001f, 1.0f));
+
+// Ambient 0.5, no sunlight, and point lights of diffuse 0.5 without fall-off at z 0.4
+// (0.1 in front of the squares): x and range of each.
+Scene3DState PointLitScene(const std::vector<std::pair<float, float>>& lights, std::uint64_t version) {
+  Scene3DState state;
+  state.version = version;
+  state.lighting = true;
+  state.lightDiffuse = glm::vec3(0.0f);
+  state.ambient = glm::vec3(0.5f);
+  state.pointLightCount = static_cast<int>(lights.size());
+  for (std::size_t i = 0; i < lights.size(); ++i) {
+    state.pointLights[i].position = {lights[i].first, 0.0f, 0.4f};
+    state.pointLights[i].diffuse = glm::vec3(0.5f);
+    state.pointLights[i].range = lights[i].second;
+    state.pointLights[i].atten0 = 1.0f;
+    state.pointLights[i].atten1 = 0.0f;
+    state.pointLights[i].atten2 = 0.0f;
+  }
+  return state;
+}
+
 // Parts of a point-lit mesh wholly outside the view draw no pixel: they cost no draw
-// call of their own, whatever lights reach them, and do not split the draw of the
-// parts around them; parts on screen with other lights still get a draw each.
+// call, whatever lights reach them, and do not split the draw of the parts around
+// them: the mesh takes as many draws as one of its on-screen parts alone.
 TEST_F(SdlBackendTest, PartsOfALitMeshOutsideTheViewTakeNoDrawOfTheirOwn) {
   CRenderer3D* renderer = platform::Backend().Renderer3D();
   ASSERT_NE(renderer, nullptr);
   struct partsCase {
     const char* what;
-    std::vector<float> parts;                     // centres of 0.2 x 0.2 squares along x, in triangle order
-    std::vector<std::pair<float, float>> lights;  // point lights in front of the squares: x, range
-    std::uint64_t draws;
-    std::vector<std::pair<float, bool>> shown;  // a square on screen and whether it is lit
+    std::vector<float> parts;
+    std::vector<float> onScreen;                  // the parts on screen, in the same order
+    std::vector<std::pair<float, float>> lights;  // x and range
+    std::vector<std::pair<float, bool>> shown;    // a part on screen and whether it is lit
   };
   const partsCase cases[] = {
       {"off-screen parts lit differently are left out",
        {-3.0f, -2.0f, 0.0f, 2.0f, 3.0f},
+       {0.0f},
        {{-2.0f, 0.3f}, {2.0f, 0.3f}},
-       1,
        {{0.0f, false}}},
       {"an off-screen part between parts with the same lights joins their draw",
        {-0.5f, 5.0f, 0.5f},
+       {-0.5f, 0.5f},
        {{0.0f, 0.7f}, {5.0f, 0.3f}},
-       1,
        {{-0.5f, true}, {0.5f, true}}},
-      {"parts on screen with different lights are drawn apart",
+      {"parts on screen with different lights keep their own lights",
+       {-0.5f, 0.5f},
        {-0.5f, 0.5f},
        {{-0.5f, 0.3f}},
-       2,
        {{-0.5f, true}, {0.5f, false}}},
   };
+  std::uint64_t version = 100;
   for (const partsCase& c : cases) {
-    // Model units are a thousandth of the view's, so each square (200 units) is a run
-    // of its own for the choice of lights.
-    MeshUpload upload;
-    for (const float centre : c.parts) {
-      const auto base = static_cast<std::uint32_t>(upload.vertices.size());
-      const float xs[4] = {-100, 100, 100, -100}, ys[4] = {-100, -100, 100, 100};
-      for (int i = 0; i < 4; ++i) {
-        Vertex3D v;
-        v.position = {centre * 1000.0f + xs[i], ys[i], 0.5f};
-        v.normal = {0, 0, -1};
-        upload.vertices.push_back(v);
-      }
-      for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) upload.indices.push_back(base + i);
-    }
-    const std::uint32_t mesh = renderer->CreateMesh(upload);
+    const std::uint32_t mesh = MakeSquares(*renderer, c.parts);
+    const std::uint32_t alone = MakeSquares(*renderer, c.onScreen);
     ASSERT_NE(mesh, 0u) << c.what;
-    Scene3DState state;
-    state.version = 100 + static_cast<std::uint64_t>(&c - cases);
-    state.lighting = true;
-    state.lightDiffuse = glm::vec3(0.0f);
-    state.ambient = glm::vec3(0.5f);
-    state.pointLightCount = static_cast<int>(c.lights.size());
-    for (std::size_t i = 0; i < c.lights.size(); ++i) {
-      state.pointLights[i].position = {c.lights[i].first, 0.0f, 0.4f};
-      state.pointLights[i].diffuse = glm::vec3(0.5f);
-      state.pointLights[i].range = c.lights[i].second;
-      state.pointLights[i].atten0 = 1.0f;
-      state.pointLights[i].atten1 = 0.0f;
-      state.pointLights[i].atten2 = 0.0f;
-    }
+    ASSERT_NE(alone, 0u) << c.what;
     MeshDraw draw;
-    draw.mesh = mesh;
-    draw.world = glm::scale(glm::mat4(1.0f), glm::vec3(0.001f, 0.001f, 1.0f));
+    draw.world = kThousandth;
     draw.culling = DX_CULLING_NONE;
     draw.blendMode = DX_BLENDMODE_NOBLEND;
     draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
     ClearDrawScreen();
-    const std::uint64_t before = renderer->DrawCallCount();
-    renderer->DrawMesh(state, draw);
-    EXPECT_EQ(renderer->DrawCallCount() - before, c.draws) << c.what;
+    draw.mesh = alone;
+    std::uint64_t before = renderer->DrawCallCount();
+    renderer->DrawMesh(PointLitScene(c.lights, ++version), draw);
+    const std::uint64_t aloneDraws = renderer->DrawCallCount() - before;
+    ClearDrawScreen();
+    draw.mesh = mesh;
+    before = renderer->DrawCallCount();
+    renderer->DrawMesh(PointLitScene(c.lights, ++version), draw);
+    EXPECT_EQ(renderer->DrawCallCount() - before, aloneDraws) << c.what;
     const Picture picture = Capture();
     for (const auto& [x, lit] : c.shown) {
       const Rgb at = picture.At(static_cast<int>((x + 1.0f) * 400.0f), 240);
@@ -737,7 +757,41 @@ TEST_F(SdlBackendTest, PartsOfALitMeshOutsideTheViewTakeNoDrawOfTheirOwn) {
       }
     }
     renderer->DeleteMesh(mesh);
+    renderer->DeleteMesh(alone);
   }
+}
+
+// A surface lit by a point light of short range runs the lit program only around the
+// light and the sunlit one elsewhere; the picture must not show where one stops: every
+// pixel of a row through the light has the light the pixel's own distance gives, and
+// nothing lands outside the draw area.
+TEST_F(SdlBackendTest, APointLitSurfaceShowsNoSeamWhereTheLightsReachEnds) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  const std::uint32_t wall = MakeClipRect(*renderer, -1.0f, 1.0f);
+  ASSERT_NE(wall, 0u);
+  MeshDraw draw;
+  draw.mesh = wall;
+  draw.culling = DX_CULLING_NONE;
+  draw.blendMode = DX_BLENDMODE_NOBLEND;
+  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+  SetDrawArea(100, 0, 700, 480);
+  ClearDrawScreen();
+  renderer->DrawMesh(PointLitScene({{0.0f, 0.3f}}, 300), draw);
+  const Picture picture = Capture();
+  SetDrawArea(0, 0, 800, 480);
+  for (int x = 0; x < 800; ++x) {
+    Rgb expected = kBlack;
+    if (x >= 100 && x < 700) {
+      // The pixel's centre on the wall (z 0.5) against the light 0.1 in front of x 0.
+      const float wallX = (static_cast<float>(x) + 0.5f) / 400.0f - 1.0f, wallY = 1.0f - 240.5f / 240.0f;
+      const float distance = std::sqrt(wallX * wallX + wallY * wallY + 0.01f);
+      const float light = 0.5f + (distance < 0.3f ? 0.5f * 0.1f / distance : 0.0f);
+      expected = {static_cast<int>(std::lround(255.0f * std::min(light, 1.0f))), 0, 0};
+    }
+    EXPECT_TRUE(Near(picture.At(x, 240), expected)) << "at x " << x;
+  }
+  renderer->DeleteMesh(wall);
 }
 
 TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn) {

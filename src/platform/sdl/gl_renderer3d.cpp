@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -750,6 +751,67 @@ class CGlRenderer3D final : public CRenderer3D {
   // bits are set in `lights` (none: the sunlit program).
   void DrawTriangles(const Scene3DState& state, const MeshDraw& draw, const GlMesh& mesh, std::uint32_t first,
                      std::uint32_t count, std::uint32_t lights) {
+    texelBox lit;
+    GLint viewport[4] = {}, scissor[4] = {};
+    if (lights == 0 || !LitRectangle(state, lights, lit, viewport)) {
+      DrawTrianglesIn(state, draw, mesh, first, count, lights, nullptr);
+      return;
+    }
+    // Pixels beyond every light's reach get what the sunlit program gives them: the lit
+    // program runs only inside the screen rectangle of the lights' spheres of reach, the
+    // sunlit one in the strips around it (each pixel is drawn by one of them).
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    const texelBox clip{scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]};
+    const int width = viewport[2], height = viewport[3];
+    const texelBox parts[5] = {lit,
+                               {0, 0, width, lit.y0},
+                               {0, lit.y1, width, height},
+                               {0, lit.y0, lit.x0, lit.y1},
+                               {lit.x1, lit.y0, width, lit.y1}};
+    for (int i = 0; i < 5; ++i) {
+      const texelBox part{std::max(parts[i].x0, clip.x0), std::max(parts[i].y0, clip.y0),
+                          std::min(parts[i].x1, clip.x1), std::min(parts[i].y1, clip.y1)};
+      if (part.Empty()) continue;
+      DrawTrianglesIn(state, draw, mesh, first, count, i == 0 ? lights : 0, &part);
+    }
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+  }
+
+  // The picture pixels (rows from the bottom) that the spheres of reach of the lights in
+  // `lights` may cover; false when lighting every pixel costs no more (the rectangle
+  // holds most of the picture) or the spheres cannot be bounded on screen.
+  static bool LitRectangle(const Scene3DState& state, std::uint32_t lights, texelBox& rect, GLint viewport[4]) {
+    const glm::mat4 clipFromWorld = state.projection * state.view;
+    glm::vec2 low(1.0f), high(-1.0f);
+    for (int i = 0; i < kMaxActivePointLights; ++i) {
+      if ((lights & (1u << i)) == 0) continue;
+      const PointLight3D& light = state.pointLights[i];
+      glm::vec2 lightLow, lightHigh;
+      if (!BoxScreenBounds(clipFromWorld, light.position - glm::vec3(light.range),
+                           light.position + glm::vec3(light.range), lightLow, lightHigh)) {
+        return false;
+      }
+      low = glm::min(low, lightLow);
+      high = glm::max(high, lightHigh);
+    }
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3];
+    const auto toPixels = [](float ndc, int size, bool upper) {
+      const float pixel = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+      return std::clamp(static_cast<int>(upper ? std::ceil(pixel) + 1.0f : std::floor(pixel) - 1.0f), 0, size);
+    };
+    rect = {toPixels(low.x, width, false), toPixels(low.y, height, false), toPixels(high.x, width, true),
+            toPixels(high.y, height, true)};
+    if (rect.Empty()) rect = {};
+    const long long area = static_cast<long long>(std::max(rect.x1 - rect.x0, 0)) * std::max(rect.y1 - rect.y0, 0);
+    return area * 4 < static_cast<long long>(width) * height * 3;
+  }
+
+  // Draws `count` triangles of a mesh from `first` on, lit by the point lights whose
+  // bits are set in `lights` (none: the sunlit program); with `within`, only inside
+  // that rectangle of picture pixels (rows from the bottom).
+  void DrawTrianglesIn(const Scene3DState& state, const MeshDraw& draw, const GlMesh& mesh, std::uint32_t first,
+                       std::uint32_t count, std::uint32_t lights, const texelBox* within) {
     const int lighting = lights != 0 ? 2 : 1;
     // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
     // point lights, the opaque program cost llvmpipe about twice the blended one (a
@@ -775,6 +837,7 @@ class CGlRenderer3D final : public CRenderer3D {
         LandBackdrop();
       }
     }
+    if (within != nullptr) glScissor(within->x0, within->y0, within->x1 - within->x0, within->y1 - within->y0);
     Program& program = *found;
     glUseProgram(program.id);
     program.ApplyScene(state);
