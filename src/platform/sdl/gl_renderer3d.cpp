@@ -40,7 +40,10 @@ namespace {
 // only the lights whose range reaches its bounds, and runs that none reaches take the
 // sunlit program: in the demo's tour that changed at most 406 of 384,000 pixels of a
 // screenshot, by one level (the sun per vertex on curved faces), and cut the CPU time
-// of a stage frame of the point-lit maps by 8 to 31%. Both sides of a surface are
+// of a stage frame of the point-lit maps by 8 to 31%. Within a lit run, the lit program
+// runs only inside the screen rectangle of the lights' spheres of reach and the sunlit
+// one draws the rest (a castle wall lit by one lamp: 10 to 15% of the frame, no pixel of
+// the stage pictures changed, the walls being flat). Both sides of a surface are
 // lit (the back with the normal turned over) and the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
