@@ -775,21 +775,26 @@ TEST_F(SdlBackendTest, APointLitSurfaceShowsNoSeamWhereTheLightsReachEnds) {
   draw.culling = DX_CULLING_NONE;
   draw.blendMode = DX_BLENDMODE_NOBLEND;
   draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
-  SetDrawArea(100, 0, 700, 480);
-  ClearDrawScreen();
-  renderer->DrawMesh(PointLitScene({{0.0f, 0.3f}}, 300), draw);
-  const Picture picture = Capture();
-  SetDrawArea(0, 0, 800, 480);
-  for (int x = 0; x < 800; ++x) {
-    Rgb expected = kBlack;
-    if (x >= 100 && x < 700) {
-      // The pixel's centre on the wall (z 0.5) against the light 0.1 in front of x 0.
-      const float wallX = (static_cast<float>(x) + 0.5f) / 400.0f - 1.0f, wallY = 1.0f - 240.5f / 240.0f;
-      const float distance = std::sqrt(wallX * wallX + wallY * wallY + 0.01f);
-      const float light = 0.5f + (distance < 0.3f ? 0.5f * 0.1f / distance : 0.0f);
-      expected = {static_cast<int>(std::lround(255.0f * std::min(light, 1.0f))), 0, 0};
+  // Drawn inside a draw area, and with the scissor test left off by GL code of its own.
+  for (const bool ownGl : {false, true}) {
+    const int left = ownGl ? 0 : 100, right = ownGl ? 800 : 700;
+    SetDrawArea(left, 0, right, 480);
+    ClearDrawScreen();
+    if (ownGl) glDisable(GL_SCISSOR_TEST);
+    renderer->DrawMesh(PointLitScene({{0.0f, 0.3f}}, ownGl ? 301 : 300), draw);
+    const Picture picture = Capture();
+    SetDrawArea(0, 0, 800, 480);
+    for (int x = 0; x < 800; ++x) {
+      Rgb expected = kBlack;
+      if (x >= left && x < right) {
+        // The pixel's centre on the wall (z 0.5) against the light 0.1 in front of x 0.
+        const float wallX = (static_cast<float>(x) + 0.5f) / 400.0f - 1.0f, wallY = 1.0f - 240.5f / 240.0f;
+        const float distance = std::sqrt(wallX * wallX + wallY * wallY + 0.01f);
+        const float light = 0.5f + (distance < 0.3f ? 0.5f * 0.1f / distance : 0.0f);
+        expected = {static_cast<int>(std::lround(255.0f * std::min(light, 1.0f))), 0, 0};
+      }
+      EXPECT_TRUE(Near(picture.At(x, 240), expected)) << "at x " << x << (ownGl ? " without a scissor test" : "");
     }
-    EXPECT_TRUE(Near(picture.At(x, 240), expected)) << "at x " << x;
   }
   renderer->DeleteMesh(wall);
 }

@@ -763,7 +763,15 @@ class CGlRenderer3D final : public CRenderer3D {
     // Pixels beyond every light's reach get what the sunlit program gives them: the lit
     // program runs only inside the screen rectangle of the lights' spheres of reach, the
     // sunlit one in the strips around it (each pixel is drawn by one of them).
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    // The parts are cut to the scissor rectangle in force (the draw area), or to the
+    // picture when there is none.
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored) {
+      glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    } else {
+      std::copy(viewport, viewport + 4, scissor);
+      glEnable(GL_SCISSOR_TEST);
+    }
     const texelBox clip{scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]};
     const int width = viewport[2], height = viewport[3];
     const texelBox parts[5] = {lit,
@@ -778,6 +786,7 @@ class CGlRenderer3D final : public CRenderer3D {
       DrawTrianglesIn(state, draw, mesh, first, count, i == 0 ? lights : 0, &part);
     }
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
   }
 
   // The picture pixels (rows from the bottom) that the spheres of reach of the lights in
