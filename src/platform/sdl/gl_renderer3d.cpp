@@ -620,7 +620,7 @@ class CGlRenderer3D final : public CRenderer3D {
     Flush();
     FlushQuadBatch();
     if (!state.lighting || state.pointLightCount <= 0) {
-      DrawTriangles(state, draw, mesh, 0, static_cast<std::uint32_t>(mesh.indexCount / 3), 0);
+      DrawTriangles(state, draw, mesh, 0, static_cast<std::uint32_t>(mesh.indexCount / 3), 0, mesh.low, mesh.high);
       return;
     }
     // Each run gets the lights that reach it; consecutive runs with the same lights
@@ -630,7 +630,8 @@ class CGlRenderer3D final : public CRenderer3D {
     // and each draw costs the software rasteriser about as much as a small sprite).
     const glm::mat4 clipFromModel = state.projection * state.view * draw.world;
     std::uint32_t first = 0, count = 0, lights = 0;
-    std::uint32_t offScreen = 0;  // triangles of off-screen runs after the open draw's last run
+    std::uint32_t offScreen = 0;              // triangles of off-screen runs after the open draw's last run
+    glm::vec3 drawLow(0.0f), drawHigh(0.0f);  // bounds of the open draw's on-screen runs (model space)
     for (const triangleRun& run : mesh.runs) {
       if (BoxOffScreen(clipFromModel, run.low, run.high)) {
         if (count > 0) {
@@ -644,17 +645,24 @@ class CGlRenderer3D final : public CRenderer3D {
       TransformBox(draw.world, run.low, run.high, low, high);
       const std::uint32_t reaching = LightsReachingBox(state, low, high);
       if (count > 0 && reaching != lights) {
-        DrawTriangles(state, draw, mesh, first, count, lights);
+        DrawTriangles(state, draw, mesh, first, count, lights, drawLow, drawHigh);
         first += count + offScreen;
         count = 0;
       } else {
         count += offScreen;
       }
+      if (count == 0) {
+        drawLow = run.low;
+        drawHigh = run.high;
+      } else {
+        drawLow = glm::min(drawLow, run.low);
+        drawHigh = glm::max(drawHigh, run.high);
+      }
       offScreen = 0;
       lights = reaching;
       count += run.triangleCount;
     }
-    if (count > 0) DrawTriangles(state, draw, mesh, first, count, lights);
+    if (count > 0) DrawTriangles(state, draw, mesh, first, count, lights, drawLow, drawHigh);
   }
 
   void DrawBillboard(const Scene3DState& state, const BillboardDraw& submitted) override {
@@ -753,7 +761,7 @@ class CGlRenderer3D final : public CRenderer3D {
   // Draws `count` triangles of a mesh from `first` on, lit by the point lights whose
   // bits are set in `lights` (none: the sunlit program).
   void DrawTriangles(const Scene3DState& state, const MeshDraw& draw, const GlMesh& mesh, std::uint32_t first,
-                     std::uint32_t count, std::uint32_t lights) {
+                     std::uint32_t count, std::uint32_t lights, const glm::vec3& low, const glm::vec3& high) {
     texelBox lit;
     GLint viewport[4] = {}, scissor[4] = {};
     if (lights == 0 || !LitRectangle(state, lights, lit, viewport)) {
@@ -772,8 +780,15 @@ class CGlRenderer3D final : public CRenderer3D {
       std::copy(viewport, viewport + 4, scissor);
       glEnable(GL_SCISSOR_TEST);
     }
-    const texelBox clip{scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]};
+    texelBox clip{scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]};
     const int width = viewport[2], height = viewport[3];
+    // Parts that the triangles (bounds low..high in model space) do not reach are left out.
+    glm::vec2 ndcLow, ndcHigh;
+    if (BoxScreenBounds(state.projection * state.view * draw.world, low, high, ndcLow, ndcHigh)) {
+      const texelBox shown = PixelRectangle(ndcLow, ndcHigh, width, height);
+      clip = {std::max(clip.x0, shown.x0), std::max(clip.y0, shown.y0), std::min(clip.x1, shown.x1),
+              std::min(clip.y1, shown.y1)};
+    }
     const texelBox parts[5] = {lit,
                                {0, 0, width, lit.y0},
                                {0, lit.y1, width, height},
@@ -787,6 +802,17 @@ class CGlRenderer3D final : public CRenderer3D {
     }
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     if (!scissored) glDisable(GL_SCISSOR_TEST);
+  }
+
+  // Picture pixels (rows from the bottom) holding a rectangle of normalised device
+  // coordinates, grown to whole pixels and one more on each side, cut to the picture.
+  static texelBox PixelRectangle(const glm::vec2& low, const glm::vec2& high, int width, int height) {
+    const auto toPixels = [](float ndc, int size, bool upper) {
+      const float pixel = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+      return std::clamp(static_cast<int>(upper ? std::ceil(pixel) + 1.0f : std::floor(pixel) - 1.0f), 0, size);
+    };
+    return {toPixels(low.x, width, false), toPixels(low.y, height, false), toPixels(high.x, width, true),
+            toPixels(high.y, height, true)};
   }
 
   // The picture pixels (rows from the bottom) that the spheres of reach of the lights in
@@ -808,12 +834,7 @@ class CGlRenderer3D final : public CRenderer3D {
     }
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int width = viewport[2], height = viewport[3];
-    const auto toPixels = [](float ndc, int size, bool upper) {
-      const float pixel = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
-      return std::clamp(static_cast<int>(upper ? std::ceil(pixel) + 1.0f : std::floor(pixel) - 1.0f), 0, size);
-    };
-    rect = {toPixels(low.x, width, false), toPixels(low.y, height, false), toPixels(high.x, width, true),
-            toPixels(high.y, height, true)};
+    rect = PixelRectangle(low, high, width, height);
     if (rect.Empty()) rect = {};
     const long long area = static_cast<long long>(std::max(rect.x1 - rect.x0, 0)) * std::max(rect.y1 - rect.y0, 0);
     return area * 4 < static_cast<long long>(width) * height * 3;
