@@ -46,6 +46,23 @@ bool BoxOffScreen(const glm::mat4& clipFromLocal, const glm::vec3& low, const gl
   return AllOutside(clip, 8);
 }
 
+bool BoxScreenBounds(const glm::mat4& clipFromLocal, const glm::vec3& low, const glm::vec3& high, glm::vec2& ndcLow,
+                     glm::vec2& ndcHigh) {
+  ndcLow = glm::vec2(1.0f);
+  ndcHigh = glm::vec2(-1.0f);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 p((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
+    const glm::vec4 clip = clipFromLocal * glm::vec4(p, 1.0f);
+    if (!(clip.w > 1e-6f)) return false;
+    const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    ndcLow = glm::min(ndcLow, ndc);
+    ndcHigh = glm::max(ndcHigh, ndc);
+  }
+  ndcLow = glm::clamp(ndcLow, glm::vec2(-1.0f), glm::vec2(1.0f));
+  ndcHigh = glm::clamp(ndcHigh, glm::vec2(-1.0f), glm::vec2(1.0f));
+  return true;
+}
+
 texelBox VisibleTexelBox(const std::uint8_t* alpha, int width, int height, const texelBox& cell) {
   const int sx0 = std::max(cell.x0 - 1, 0), sy0 = std::max(cell.y0 - 1, 0);
   const int sx1 = std::min(cell.x1 + 1, width), sy1 = std::min(cell.y1 + 1, height);

@@ -18,6 +18,11 @@ namespace vq::platform {
 bool QuadOffScreen(const glm::mat4& viewProjection, const glm::vec3 corners[4]);
 // The same for an axis-aligned box in the space that `clipFromLocal` maps to clip space.
 bool BoxOffScreen(const glm::mat4& clipFromLocal, const glm::vec3& low, const glm::vec3& high);
+// The rectangle of normalised device coordinates (-1..1, y up) that holds every point
+// of the box as `clipFromLocal` projects it, cut to the view. False when it cannot be
+// bounded that way: a corner lies at or behind the eye plane (w <= 0).
+bool BoxScreenBounds(const glm::mat4& clipFromLocal, const glm::vec3& low, const glm::vec3& high, glm::vec2& ndcLow,
+                     glm::vec2& ndcHigh);
 
 // A rectangle of texels: x1, y1 exclusive. Empty when x1 <= x0 or y1 <= y0.
 struct texelBox {

@@ -70,6 +70,35 @@ TEST(BillboardFit, OnlyQuadsWhollyOutsideTheViewAreOffScreen) {
   EXPECT_TRUE(BoxOffScreen(vp, glm::vec3(-right - 300, -10, -1), glm::vec3(-right - 100, 10, 1)));
 }
 
+// The screen rectangle of a box holds every corner's projection, with nothing to spare
+// when the box is flat and square to the view, and is cut to the view.
+TEST(BillboardFit, BoxScreenBoundsHoldTheProjectedCornersCutToTheView) {
+  const glm::mat4 vp = ViewProjection();
+  const auto ndc = [&vp](float x, float y, float z) {
+    const glm::vec4 c = vp * glm::vec4(x, y, z, 1);
+    return glm::vec2(c.x / c.w, c.y / c.w);
+  };
+  glm::vec2 low, high;
+  // Flat, at z = 0: exactly its two opposite corners.
+  ASSERT_TRUE(BoxScreenBounds(vp, glm::vec3(-100, 20, 0), glm::vec3(50, 60, 0), low, high));
+  EXPECT_NEAR(low.x, ndc(-100, 20, 0).x, 1e-5f);
+  EXPECT_NEAR(low.y, ndc(-100, 20, 0).y, 1e-5f);
+  EXPECT_NEAR(high.x, ndc(50, 60, 0).x, 1e-5f);
+  EXPECT_NEAR(high.y, ndc(50, 60, 0).y, 1e-5f);
+  // Deep: the near face is the larger one, so it sets the bounds.
+  ASSERT_TRUE(BoxScreenBounds(vp, glm::vec3(10, 10, -100), glm::vec3(30, 40, 200), low, high));
+  EXPECT_NEAR(low.x, ndc(10, 10, 200).x, 1e-5f);  // nearer the middle when far away
+  EXPECT_NEAR(high.x, ndc(30, 40, -100).x, 1e-5f);
+  EXPECT_NEAR(high.y, ndc(30, 40, -100).y, 1e-5f);
+  // Wider than the view: cut to -1..1.
+  ASSERT_TRUE(BoxScreenBounds(vp, glm::vec3(-5000, -10, 0), glm::vec3(5000, 10, 0), low, high));
+  EXPECT_EQ(low.x, -1.0f);
+  EXPECT_EQ(high.x, 1.0f);
+  EXPECT_NEAR(high.y, ndc(0, 10, 0).y, 1e-5f);
+  // Reaching behind the eye (z = -500): no rectangle bounds it.
+  EXPECT_FALSE(BoxScreenBounds(vp, glm::vec3(-10, -10, -600), glm::vec3(10, 10, 100), low, high));
+}
+
 // A 16 x 8 alpha plane, zero except for the given texels.
 std::vector<std::uint8_t> Plane(std::initializer_list<std::pair<int, int>> set) {
   std::vector<std::uint8_t> alpha(16 * 8, 0);

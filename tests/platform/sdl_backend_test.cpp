@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
@@ -478,19 +480,39 @@ TEST_F(SdlBackendTest, BackdropShowsOnlyWhereNoSceneryCoversItAndLooksDrawnFirst
   }
 
   // What it saves: under opaque scenery the backdrop writes no pixel. The left half
-  // is written once by the scenery and the right half once by the backdrop.
-  ClearDrawScreen();
-  Scene3DState state;
-  state.lighting = false;
-  MeshDraw draw;
-  draw.mesh = left;
-  draw.culling = DX_CULLING_NONE;
-  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
-  platform::SdlBeginPixelCount();
-  DrawGraphBehind3D(0, 0, blue);
-  renderer->DrawMesh(state, draw);
-  ScreenFlip();
-  EXPECT_EQ(platform::SdlEndPixelCount(), 800u * 480u);
+  // is written once by the scenery and the right half once by the backdrop. Scenery
+  // lit by a point light is drawn with blending, but an opaque source blended writes
+  // only itself, so it hides the backdrop all the same.
+  for (const bool pointLit : {false, true}) {
+    ClearDrawScreen();
+    Scene3DState state;
+    state.version = pointLit ? 3 : 2;  // not the cases' scene state
+    state.lighting = true;
+    // Ambient 0.5; the point light stands 0.5 in front of the pixel at (200, 240) and
+    // adds 0.5 there (no fall-off), which makes the red surface full red.
+    state.lightDiffuse = glm::vec3(0.0f);
+    state.ambient = glm::vec3(0.5f);
+    state.pointLightCount = pointLit ? 1 : 0;
+    state.pointLights[0].position = {-0.5f, 0.0f, 0.0f};
+    state.pointLights[0].diffuse = glm::vec3(0.5f);
+    state.pointLights[0].range = 10.0f;
+    state.pointLights[0].atten0 = 1.0f;
+    state.pointLights[0].atten1 = 0.0f;
+    state.pointLights[0].atten2 = 0.0f;
+    MeshDraw draw;
+    draw.mesh = left;
+    draw.culling = DX_CULLING_NONE;
+    draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    platform::SdlBeginPixelCount();
+    DrawGraphBehind3D(0, 0, blue);
+    renderer->DrawMesh(state, draw);
+    ScreenFlip();
+    EXPECT_EQ(platform::SdlEndPixelCount(), 800u * 480u) << (pointLit ? "point-lit" : "ambient only");
+    const Picture shown = Capture();
+    EXPECT_TRUE(Near(shown.At(200, 240), pointLit ? kRed : Rgb{128, 0, 0}))
+        << (pointLit ? "point-lit" : "ambient only");
+    EXPECT_TRUE(Near(shown.At(600, 240), kBlue)) << (pointLit ? "point-lit" : "ambient only");
+  }
   renderer->DeleteMesh(left);
 }
 
@@ -545,6 +567,102 @@ TEST_F(SdlBackendTest, AnOpaquePictureOverTheWholeScreenSparesTheSceneryUnderIt)
   renderer->DeleteMesh(left);
 }
 
+// A rectangle facing the camera covering x0..x1, y0..y1 of the view (-1..1).
+std::uint32_t MakeRect(CRenderer3D& renderer, float x0, float x1, float y0, float y1) {
+  MeshUpload upload;
+  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  for (int i = 0; i < 4; ++i) {
+    Vertex3D v;
+    v.position = {xs[i], ys[i], 0.5f};
+    v.normal = {0, 0, -1};
+    upload.vertices.push_back(v);
+  }
+  upload.indices = {0, 1, 2, 0, 2, 3};
+  return renderer.CreateMesh(upload);
+}
+
+// Scenery that shows what lies behind it in only part of the screen (a sky's clouds)
+// makes the backdrop land inside that part's rectangle only; the rest stays held back
+// and lands around it later. The picture must be the one the backdrop drawn first
+// gives, and the backdrop must still write no pixel that opaque scenery drawn after
+// the clouds covers.
+TEST_F(SdlBackendTest, BackdropLandedInPartsLooksDrawnFirstAndSkipsLaterOpaqueScenery) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  // A backdrop whose every pixel differs from its neighbours, so a part drawn in the
+  // wrong place, twice or not at all shows.
+  std::vector<std::uint8_t> texels(800 * 480 * 4);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      std::uint8_t* p = &texels[(static_cast<std::size_t>(y) * 800 + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 7);
+      p[1] = static_cast<std::uint8_t>(y * 5);
+      p[2] = static_cast<std::uint8_t>((x + y) * 3);
+      p[3] = 255;
+    }
+  }
+  const int backdrop = Keep(MakeGraphFromRgba(800, 480, texels.data()));
+  // Clouds: pixels 200..400 x 120..240 (rows from the top); opaque: the right 300 columns;
+  // a second blended patch inside the clouds' rectangle, or away from it at the bottom left.
+  const std::uint32_t clouds = MakeRect(*renderer, -0.5f, 0.0f, 0.0f, 0.5f);
+  const std::uint32_t opaque = MakeRect(*renderer, 0.25f, 1.0f, -1.0f, 1.0f);
+  const std::uint32_t inside = MakeRect(*renderer, -0.4f, -0.1f, 0.1f, 0.4f);
+  const std::uint32_t away = MakeRect(*renderer, -1.0f, -0.75f, -1.0f, -0.5f);
+  for (const std::uint32_t mesh : {clouds, opaque, inside, away}) ASSERT_NE(mesh, 0u);
+
+  struct splitCase {
+    const char* what;
+    std::uint32_t second;        // blended, drawn after the opaque scenery
+    std::uint64_t secondPixels;  // what it writes
+  };
+  const splitCase cases[] = {
+      {"a second blended draw inside the clouds' rectangle", inside, 120u * 72u},
+      {"a second blended draw elsewhere", away, 100u * 120u},
+  };
+  int version = 10;
+  for (const splitCase& c : cases) {
+    const auto drawScenery = [&](bool behind) {
+      Scene3DState state;
+      state.lighting = false;
+      state.version = ++version;
+      MeshDraw draw;
+      draw.culling = DX_CULLING_NONE;
+      if (behind) {
+        DrawGraphBehind3D(0, 0, backdrop);
+      } else {
+        DrawGraphF(0, 0, backdrop, false);
+      }
+      draw.mesh = clouds;
+      draw.diffuse = {1.0f, 1.0f, 1.0f, 0.5f};
+      renderer->DrawMesh(state, draw);
+      draw.mesh = opaque;
+      draw.diffuse = {0.0f, 1.0f, 0.0f, 1.0f};
+      renderer->DrawMesh(state, draw);
+      draw.mesh = c.second;
+      draw.diffuse = {0.0f, 0.0f, 1.0f, 0.5f};
+      renderer->DrawMesh(state, draw);
+    };
+    ClearDrawScreen();
+    drawScenery(false);
+    const Picture expected = Capture();
+    ClearDrawScreen();
+    platform::SdlBeginPixelCount();
+    drawScenery(true);
+    ScreenFlip();  // lands what is still held back
+    const std::uint64_t written = platform::SdlEndPixelCount();
+    const Picture split = Capture();
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 800; ++x) differing += split.At(x, y) != expected.At(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << c.what;
+    // The clouds, the opaque scenery, the second draw, and the backdrop everywhere
+    // except under the opaque scenery.
+    EXPECT_EQ(written, 200u * 120u + 300u * 480u + c.secondPixels + 500u * 480u) << c.what;
+  }
+  for (const std::uint32_t mesh : {clouds, opaque, inside, away}) renderer->DeleteMesh(mesh);
+}
+
 // Each part of a mesh is lit only by the point lights whose range reaches it; a light
 // that does must light it whatever comes before it in the list.
 TEST_F(SdlBackendTest, APointLightThatReachesTheMeshLightsItBesideLightsThatMiss) {
@@ -585,6 +703,151 @@ TEST_F(SdlBackendTest, APointLightThatReachesTheMeshLightsItBesideLightsThatMiss
   renderer->DrawMesh(state, draw);
   EXPECT_TRUE(Near(Capture().At(400, 240), Rgb{51, 51, 51}));
   renderer->DeleteMesh(screen);
+}
+
+// Squares of 0.2 x 0.2 of the view along x at `centres`, in that triangle order. Model
+// units are a thousandth of the view's (draw them with kThousandth), so each square
+// (200 units) is a run of its own for the choice of lights.
+std::uint32_t MakeSquares(CRenderer3D& renderer, const std::vector<float>& centres) {
+  MeshUpload upload;
+  for (const float centre : centres) {
+    const auto base = static_cast<std::uint32_t>(upload.vertices.size());
+    const float xs[4] = {-100, 100, 100, -100}, ys[4] = {-100, -100, 100, 100};
+    for (int i = 0; i < 4; ++i) {
+      Vertex3D v;
+      v.position = {centre * 1000.0f + xs[i], ys[i], 0.5f};
+      v.normal = {0, 0, -1};
+      upload.vertices.push_back(v);
+    }
+    for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) upload.indices.push_back(base + i);
+  }
+  return renderer.CreateMesh(upload);
+}
+const glm::mat4 kThousandth = glm::scale(glm::mat4(1.0f), glm::vec3(0.001f, 0.001f, 1.0f));
+
+// Ambient 0.5, no sunlight, and point lights of diffuse 0.5 without fall-off at z 0.4
+// (0.1 in front of the squares): x and range of each.
+Scene3DState PointLitScene(const std::vector<std::pair<float, float>>& lights, std::uint64_t version) {
+  Scene3DState state;
+  state.version = version;
+  state.lighting = true;
+  state.lightDiffuse = glm::vec3(0.0f);
+  state.ambient = glm::vec3(0.5f);
+  state.pointLightCount = static_cast<int>(lights.size());
+  for (std::size_t i = 0; i < lights.size(); ++i) {
+    state.pointLights[i].position = {lights[i].first, 0.0f, 0.4f};
+    state.pointLights[i].diffuse = glm::vec3(0.5f);
+    state.pointLights[i].range = lights[i].second;
+    state.pointLights[i].atten0 = 1.0f;
+    state.pointLights[i].atten1 = 0.0f;
+    state.pointLights[i].atten2 = 0.0f;
+  }
+  return state;
+}
+
+// Parts of a point-lit mesh wholly outside the view draw no pixel: they cost no draw
+// call, whatever lights reach them, and do not split the draw of the parts around
+// them: the mesh takes as many draws as one of its on-screen parts alone.
+TEST_F(SdlBackendTest, PartsOfALitMeshOutsideTheViewTakeNoDrawOfTheirOwn) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  struct partsCase {
+    const char* what;
+    std::vector<float> parts;
+    std::vector<float> onScreen;                  // the parts on screen, in the same order
+    std::vector<std::pair<float, float>> lights;  // x and range
+    std::vector<std::pair<float, bool>> shown;    // a part on screen and whether it is lit
+  };
+  const partsCase cases[] = {
+      {"off-screen parts lit differently are left out",
+       {-3.0f, -2.0f, 0.0f, 2.0f, 3.0f},
+       {0.0f},
+       {{-2.0f, 0.3f}, {2.0f, 0.3f}},
+       {{0.0f, false}}},
+      {"an off-screen part between parts with the same lights joins their draw",
+       {-0.5f, 5.0f, 0.5f},
+       {-0.5f, 0.5f},
+       {{0.0f, 0.7f}, {5.0f, 0.3f}},
+       {{-0.5f, true}, {0.5f, true}}},
+      {"parts on screen with different lights keep their own lights",
+       {-0.5f, 0.5f},
+       {-0.5f, 0.5f},
+       {{-0.5f, 0.3f}},
+       {{-0.5f, true}, {0.5f, false}}},
+  };
+  std::uint64_t version = 100;
+  for (const partsCase& c : cases) {
+    const std::uint32_t mesh = MakeSquares(*renderer, c.parts);
+    const std::uint32_t alone = MakeSquares(*renderer, c.onScreen);
+    ASSERT_NE(mesh, 0u) << c.what;
+    ASSERT_NE(alone, 0u) << c.what;
+    MeshDraw draw;
+    draw.world = kThousandth;
+    draw.culling = DX_CULLING_NONE;
+    draw.blendMode = DX_BLENDMODE_NOBLEND;
+    draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    ClearDrawScreen();
+    draw.mesh = alone;
+    std::uint64_t before = renderer->DrawCallCount();
+    renderer->DrawMesh(PointLitScene(c.lights, ++version), draw);
+    const std::uint64_t aloneDraws = renderer->DrawCallCount() - before;
+    ClearDrawScreen();
+    draw.mesh = mesh;
+    before = renderer->DrawCallCount();
+    renderer->DrawMesh(PointLitScene(c.lights, ++version), draw);
+    EXPECT_EQ(renderer->DrawCallCount() - before, aloneDraws) << c.what;
+    const Picture picture = Capture();
+    for (const auto& [x, lit] : c.shown) {
+      const Rgb at = picture.At(static_cast<int>((x + 1.0f) * 400.0f), 240);
+      // The ambient alone gives half red; a light in front adds to it.
+      if (lit) {
+        EXPECT_GT(at[0], 140) << c.what << " at x " << x;
+        EXPECT_EQ(at[1] + at[2], 0) << c.what << " at x " << x;
+      } else {
+        EXPECT_TRUE(Near(at, Rgb{128, 0, 0})) << c.what << " at x " << x;
+      }
+    }
+    renderer->DeleteMesh(mesh);
+    renderer->DeleteMesh(alone);
+  }
+}
+
+// A surface lit by a point light of short range runs the lit program only around the
+// light and the sunlit one elsewhere; the picture must not show where one stops: every
+// pixel of a row through the light has the light the pixel's own distance gives, and
+// nothing lands outside the draw area.
+TEST_F(SdlBackendTest, APointLitSurfaceShowsNoSeamWhereTheLightsReachEnds) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  const std::uint32_t wall = MakeClipRect(*renderer, -1.0f, 1.0f);
+  ASSERT_NE(wall, 0u);
+  MeshDraw draw;
+  draw.mesh = wall;
+  draw.culling = DX_CULLING_NONE;
+  draw.blendMode = DX_BLENDMODE_NOBLEND;
+  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+  // Drawn inside a draw area, and with the scissor test left off by GL code of its own.
+  for (const bool ownGl : {false, true}) {
+    const int left = ownGl ? 0 : 100, right = ownGl ? 800 : 700;
+    SetDrawArea(left, 0, right, 480);
+    ClearDrawScreen();
+    if (ownGl) glDisable(GL_SCISSOR_TEST);
+    renderer->DrawMesh(PointLitScene({{0.0f, 0.3f}}, ownGl ? 301 : 300), draw);
+    const Picture picture = Capture();
+    SetDrawArea(0, 0, 800, 480);
+    for (int x = 0; x < 800; ++x) {
+      Rgb expected = kBlack;
+      if (x >= left && x < right) {
+        // The pixel's centre on the wall (z 0.5) against the light 0.1 in front of x 0.
+        const float wallX = (static_cast<float>(x) + 0.5f) / 400.0f - 1.0f, wallY = 1.0f - 240.5f / 240.0f;
+        const float distance = std::sqrt(wallX * wallX + wallY * wallY + 0.01f);
+        const float light = 0.5f + (distance < 0.3f ? 0.5f * 0.1f / distance : 0.0f);
+        expected = {static_cast<int>(std::lround(255.0f * std::min(light, 1.0f))), 0, 0};
+      }
+      EXPECT_TRUE(Near(picture.At(x, 240), expected)) << "at x " << x << (ownGl ? " without a scissor test" : "");
+    }
+  }
+  renderer->DeleteMesh(wall);
 }
 
 TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn) {

@@ -385,6 +385,19 @@ void CQuadBatch::FlushBehindDepth() {
   behindDepth_ = false;
 }
 
+void CQuadBatch::FlushBehindDepthWithin(int x0, int y0, int x1, int y1) {
+  if (vertices_.empty()) return;
+  within_ = true;
+  withinX0_ = x0;
+  withinY0_ = y0;
+  withinX1_ = x1;
+  withinY1_ = y1;
+  ApplyScissor();
+  FlushBehindDepth();
+  within_ = false;
+  ApplyScissor();
+}
+
 void CQuadBatch::TouchTexture(std::uint32_t texture) {
   if (!vertices_.empty() && texture == batchTexture_) Flush();
 }
@@ -413,7 +426,14 @@ void CQuadBatch::ApplyScissor() const {
     return static_cast<int>(std::lround(static_cast<double>(y) * height_ / kPictureHeight));
   };
   const int x1 = toX(clipX1_), x2 = toX(clipX2_), y1 = toY(clipY1_), y2 = toY(clipY2_);
-  glScissor(x1, height_ - y2, x2 - x1, y2 - y1);
+  int left = x1, bottom = height_ - y2, right = x2, top = height_ - y1;
+  if (within_) {
+    left = std::max(left, withinX0_);
+    bottom = std::max(bottom, withinY0_);
+    right = std::max(left, std::min(right, withinX1_));
+    top = std::max(bottom, std::min(top, withinY1_));
+  }
+  glScissor(left, bottom, right - left, top - bottom);
 }
 
 }  // namespace vq::platform

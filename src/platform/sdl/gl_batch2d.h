@@ -47,6 +47,9 @@ class CQuadBatch {
   // Draws the queued quads at the far plane under the depth test, without writing depth:
   // they fill only the pixels that no 3D surface has covered since the depth was cleared.
   void FlushBehindDepth();
+  // The same inside a rectangle of picture pixels only (x1, y1 exclusive; rows counted
+  // from the bottom, as GL counts them), cut to the clip rectangle.
+  void FlushBehindDepthWithin(int x0, int y0, int x1, int y1);
   // Other code may have changed GL state: the next flush sets all of its state again
   // instead of only what differs between runs (re-binding the framebuffer on every
   // run costs the software rasteriser about as much as the draw itself).
@@ -91,7 +94,9 @@ class CQuadBatch {
   int batchMode_ = 0;
   int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
   std::uint64_t drawCalls_ = 0;
-  bool behindDepth_ = false;    // the flush in progress draws at the far plane
+  bool behindDepth_ = false;  // the flush in progress draws at the far plane
+  bool within_ = false;       // the scissor is cut to withinX0_.. (FlushBehindDepthWithin)
+  int withinX0_ = 0, withinY0_ = 0, withinX1_ = 0, withinY1_ = 0;
   bool stateValid_ = false;     // GL state is as the last flush left it
   int stateMode_ = -1;          // batch mode the GL state is set up for (-1 unknown)
   std::size_t ringOffset_ = 0;  // bytes of the vertex ring written since it was orphaned

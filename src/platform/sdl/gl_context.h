@@ -51,6 +51,11 @@ void FlushQuadBatch();
 // covered since. The 3D renderer calls it before every draw that is not opaque with
 // depth writes (such draws may show what lies behind them).
 void LandBackdrop();
+// For a draw that shows what lies behind it only inside a rectangle of normalised device
+// coordinates (-1..1, y up): draws the held-back backdrop inside that rectangle only and
+// holds the rest back; the rest lands around it later, as LandBackdrop draws it. A
+// second rectangle that is not inside the first lands the whole backdrop.
+void LandBackdropWithin(float ndcX0, float ndcY0, float ndcX1, float ndcY1);
 
 // Binds the picture framebuffer, sets the viewport to it and the scissor to the
 // current draw area (GL_SCISSOR_TEST on). For code that drew into another target.

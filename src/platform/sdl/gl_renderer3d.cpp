@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,10 @@ namespace {
 // only the lights whose range reaches its bounds, and runs that none reaches take the
 // sunlit program: in the demo's tour that changed at most 406 of 384,000 pixels of a
 // screenshot, by one level (the sun per vertex on curved faces), and cut the CPU time
-// of a stage frame of the point-lit maps by 8 to 31%. Both sides of a surface are
+// of a stage frame of the point-lit maps by 8 to 31%. Within a lit run, the lit program
+// runs only inside the screen rectangle of the lights' spheres of reach and the sunlit
+// one draws the rest (a castle wall lit by one lamp: 10 to 15% of the frame, no pixel of
+// the stage pictures changed, the walls being flat). Both sides of a surface are
 // lit (the back with the normal turned over) and the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
@@ -616,25 +620,49 @@ class CGlRenderer3D final : public CRenderer3D {
     Flush();
     FlushQuadBatch();
     if (!state.lighting || state.pointLightCount <= 0) {
-      DrawTriangles(state, draw, mesh, 0, static_cast<std::uint32_t>(mesh.indexCount / 3), 0);
+      DrawTriangles(state, draw, mesh, 0, static_cast<std::uint32_t>(mesh.indexCount / 3), 0, mesh.low, mesh.high);
       return;
     }
     // Each run gets the lights that reach it; consecutive runs with the same lights
-    // are drawn together, in the mesh's triangle order.
+    // are drawn together, in the mesh's triangle order. Runs wholly outside the view
+    // draw no pixel: they are left out, or drawn inside a draw of the runs around them
+    // when those share their lights (a long wall lit in places is mostly off-screen,
+    // and each draw costs the software rasteriser about as much as a small sprite).
+    const glm::mat4 clipFromModel = state.projection * state.view * draw.world;
     std::uint32_t first = 0, count = 0, lights = 0;
+    std::uint32_t offScreen = 0;              // triangles of off-screen runs after the open draw's last run
+    glm::vec3 drawLow(0.0f), drawHigh(0.0f);  // bounds of the open draw's on-screen runs (model space)
     for (const triangleRun& run : mesh.runs) {
+      if (BoxOffScreen(clipFromModel, run.low, run.high)) {
+        if (count > 0) {
+          offScreen += run.triangleCount;
+        } else {
+          first += run.triangleCount;
+        }
+        continue;
+      }
       glm::vec3 low, high;
       TransformBox(draw.world, run.low, run.high, low, high);
       const std::uint32_t reaching = LightsReachingBox(state, low, high);
       if (count > 0 && reaching != lights) {
-        DrawTriangles(state, draw, mesh, first, count, lights);
-        first += count;
+        DrawTriangles(state, draw, mesh, first, count, lights, drawLow, drawHigh);
+        first += count + offScreen;
         count = 0;
+      } else {
+        count += offScreen;
       }
+      if (count == 0) {
+        drawLow = run.low;
+        drawHigh = run.high;
+      } else {
+        drawLow = glm::min(drawLow, run.low);
+        drawHigh = glm::max(drawHigh, run.high);
+      }
+      offScreen = 0;
       lights = reaching;
       count += run.triangleCount;
     }
-    if (count > 0) DrawTriangles(state, draw, mesh, first, count, lights);
+    if (count > 0) DrawTriangles(state, draw, mesh, first, count, lights, drawLow, drawHigh);
   }
 
   void DrawBillboard(const Scene3DState& state, const BillboardDraw& submitted) override {
@@ -733,20 +761,116 @@ class CGlRenderer3D final : public CRenderer3D {
   // Draws `count` triangles of a mesh from `first` on, lit by the point lights whose
   // bits are set in `lights` (none: the sunlit program).
   void DrawTriangles(const Scene3DState& state, const MeshDraw& draw, const GlMesh& mesh, std::uint32_t first,
-                     std::uint32_t count, std::uint32_t lights) {
+                     std::uint32_t count, std::uint32_t lights, const glm::vec3& low, const glm::vec3& high) {
+    texelBox lit;
+    GLint viewport[4] = {}, scissor[4] = {};
+    if (lights == 0 || !LitRectangle(state, lights, lit, viewport)) {
+      DrawTrianglesIn(state, draw, mesh, first, count, lights, nullptr);
+      return;
+    }
+    // Pixels beyond every light's reach get what the sunlit program gives them: the lit
+    // program runs only inside the screen rectangle of the lights' spheres of reach, the
+    // sunlit one in the strips around it (each pixel is drawn by one of them).
+    // The parts are cut to the scissor rectangle in force (the draw area), or to the
+    // picture when there is none.
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored) {
+      glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    } else {
+      std::copy(viewport, viewport + 4, scissor);
+      glEnable(GL_SCISSOR_TEST);
+    }
+    texelBox clip{scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]};
+    const int width = viewport[2], height = viewport[3];
+    // Parts that the triangles (bounds low..high in model space) do not reach are left out.
+    glm::vec2 ndcLow, ndcHigh;
+    if (BoxScreenBounds(state.projection * state.view * draw.world, low, high, ndcLow, ndcHigh)) {
+      const texelBox shown = PixelRectangle(ndcLow, ndcHigh, width, height);
+      clip = {std::max(clip.x0, shown.x0), std::max(clip.y0, shown.y0), std::min(clip.x1, shown.x1),
+              std::min(clip.y1, shown.y1)};
+    }
+    const texelBox parts[5] = {lit,
+                               {0, 0, width, lit.y0},
+                               {0, lit.y1, width, height},
+                               {0, lit.y0, lit.x0, lit.y1},
+                               {lit.x1, lit.y0, width, lit.y1}};
+    for (int i = 0; i < 5; ++i) {
+      const texelBox part{std::max(parts[i].x0, clip.x0), std::max(parts[i].y0, clip.y0),
+                          std::min(parts[i].x1, clip.x1), std::min(parts[i].y1, clip.y1)};
+      if (part.Empty()) continue;
+      DrawTrianglesIn(state, draw, mesh, first, count, i == 0 ? lights : 0, &part);
+    }
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+  }
+
+  // Picture pixels (rows from the bottom) holding a rectangle of normalised device
+  // coordinates, grown to whole pixels and one more on each side, cut to the picture.
+  static texelBox PixelRectangle(const glm::vec2& low, const glm::vec2& high, int width, int height) {
+    const auto toPixels = [](float ndc, int size, bool upper) {
+      const float pixel = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+      return std::clamp(static_cast<int>(upper ? std::ceil(pixel) + 1.0f : std::floor(pixel) - 1.0f), 0, size);
+    };
+    return {toPixels(low.x, width, false), toPixels(low.y, height, false), toPixels(high.x, width, true),
+            toPixels(high.y, height, true)};
+  }
+
+  // The picture pixels (rows from the bottom) that the spheres of reach of the lights in
+  // `lights` may cover; false when lighting every pixel costs no more (the rectangle
+  // holds most of the picture) or the spheres cannot be bounded on screen.
+  static bool LitRectangle(const Scene3DState& state, std::uint32_t lights, texelBox& rect, GLint viewport[4]) {
+    const glm::mat4 clipFromWorld = state.projection * state.view;
+    glm::vec2 low(1.0f), high(-1.0f);
+    for (int i = 0; i < kMaxActivePointLights; ++i) {
+      if ((lights & (1u << i)) == 0) continue;
+      const PointLight3D& light = state.pointLights[i];
+      glm::vec2 lightLow, lightHigh;
+      if (!BoxScreenBounds(clipFromWorld, light.position - glm::vec3(light.range),
+                           light.position + glm::vec3(light.range), lightLow, lightHigh)) {
+        return false;
+      }
+      low = glm::min(low, lightLow);
+      high = glm::max(high, lightHigh);
+    }
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3];
+    rect = PixelRectangle(low, high, width, height);
+    if (rect.Empty()) rect = {};
+    const long long area = static_cast<long long>(std::max(rect.x1 - rect.x0, 0)) * std::max(rect.y1 - rect.y0, 0);
+    return area * 4 < static_cast<long long>(width) * height * 3;
+  }
+
+  // Draws `count` triangles of a mesh from `first` on, lit by the point lights whose
+  // bits are set in `lights` (none: the sunlit program); with `within`, only inside
+  // that rectangle of picture pixels (rows from the bottom).
+  void DrawTrianglesIn(const Scene3DState& state, const MeshDraw& draw, const GlMesh& mesh, std::uint32_t first,
+                       std::uint32_t count, std::uint32_t lights, const texelBox* within) {
     const int lighting = lights != 0 ? 2 : 1;
     // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
-    // point lights, the opaque program cost llvmpipe more than the blended one (about
-    // 35% on a village map), so those draws keep blending.
-    const bool knownOpaque = lighting < 2 && mesh.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
-                             (draw.texture == 0 || SdlTextureOpaque(draw.texture));
-    const int blendClass = BlendClassFor(draw.blendMode, knownOpaque);
+    // point lights, the opaque program cost llvmpipe about twice the blended one (a
+    // point-lit castle wall: 11 against 5.5 ms), so those draws keep blending; they
+    // still write only their own colour, which hides the backdrop as opaque draws do.
+    const bool opaqueSource = mesh.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
+                              (draw.texture == 0 || SdlTextureOpaque(draw.texture));
+    const bool writesSource = BlendClassFor(draw.blendMode, opaqueSource) == kBlendOpaque;
+    const int blendClass = BlendClassFor(draw.blendMode, lighting < 2 && opaqueSource);
     Program* found = ProgramFor({false, lighting, blendClass});
     if (found == nullptr) return;
-    // Opaque surfaces that write depth go in front of a held-back backdrop; anything
-    // else may show what lies behind it, so the backdrop is drawn first.
-    const bool hidesBackdrop = (blendClass == kBlendCutout || blendClass == kBlendOpaque) && state.zUse && state.zWrite;
-    if (!hidesBackdrop) LandBackdrop();
+    // Surfaces that write depth and only their own colour go in front of a held-back
+    // backdrop; anything else may show what lies behind it, so the backdrop is drawn
+    // first, though only inside the screen rectangle of the mesh: a sky's clouds drawn
+    // first leave the rest of it held back.
+    const bool hidesBackdrop =
+        (blendClass == kBlendCutout || blendClass == kBlendOpaque || writesSource) && state.zUse && state.zWrite;
+    if (!hidesBackdrop) {
+      glm::vec2 low, high;
+      if (BoxScreenBounds(state.projection * state.view * draw.world, mesh.low, mesh.high, low, high)) {
+        LandBackdropWithin(low.x, low.y, high.x, high.y);
+      } else {
+        LandBackdrop();
+      }
+    }
+    if (within != nullptr) glScissor(within->x0, within->y0, within->x1 - within->x0, within->y1 - within->y0);
     Program& program = *found;
     glUseProgram(program.id);
     program.ApplyScene(state);

@@ -4,6 +4,7 @@
 #include "platform/sdl/gl_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -155,6 +156,7 @@ class CSdlBackend final : public CBackend {
       SDL_GL_MakeCurrent(window_, context_);
       renderer3d_.reset();
       backdropPending_ = false;
+      backdropLanded_ = {};
       for (GLsync& fence : frameFences_) {
         if (fence) glDeleteSync(fence);
         fence = nullptr;
@@ -280,6 +282,7 @@ class CSdlBackend final : public CBackend {
     // A window of another size gets a picture of its own size from this frame on.
     UpdatePicture(false);
     backdropPending_ = false;  // it would be cleared away
+    backdropLanded_ = {};
     picture_.Bind();
     picture_.Clear(r, g, b);
     batch_.InvalidateState();
@@ -313,20 +316,60 @@ class CSdlBackend final : public CBackend {
     }
     backdrop_ = quad;
     backdropPending_ = true;
+    backdropLanded_ = {};
   }
 
   void LandBackdrop() {
     if (!backdropPending_) return;
     backdropPending_ = false;
     batch_.Flush();
-    batch_.Add(backdrop_, NearestFits(backdrop_));
-    // Nothing 3D drawn since the clear: the depth test would pass everywhere.
-    if (renderer3d_->DrawCallCount() == drawCallsAtClear_) {
-      batch_.Flush();
+    if (backdropLanded_.Empty()) {
+      batch_.Add(backdrop_, NearestFits(backdrop_));
+      // Nothing 3D drawn since the clear: the depth test would pass everywhere.
+      if (renderer3d_->DrawCallCount() == drawCallsAtClear_) {
+        batch_.Flush();
+        return;
+      }
+      batch_.FlushBehindDepth();
+    } else {
+      // The rest around the part already drawn: below, above, left and right of it.
+      const texelBox& in = backdropLanded_;
+      const int width = picture_.Width(), height = picture_.Height();
+      const texelBox rest[4] = {
+          {0, 0, width, in.y0}, {0, in.y1, width, height}, {0, in.y0, in.x0, in.y1}, {in.x1, in.y0, width, in.y1}};
+      for (const texelBox& part : rest) {
+        if (part.Empty()) continue;
+        batch_.Add(backdrop_, NearestFits(backdrop_));
+        batch_.FlushBehindDepthWithin(part.x0, part.y0, part.x1, part.y1);
+      }
+      backdropLanded_ = {};
+    }
+    batch_.InvalidateState();
+  }
+
+  // Picture pixels from normalised device coordinates, grown to whole pixels and one
+  // more on each side (rasterisation and filtering stay inside it), cut to the picture.
+  void LandBackdropWithin(float ndcX0, float ndcY0, float ndcX1, float ndcY1) {
+    if (!backdropPending_) return;
+    const int width = picture_.Width(), height = picture_.Height();
+    const auto toPixels = [](float ndc, int size, bool high) {
+      const float pixel = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+      return std::clamp(static_cast<int>(high ? std::ceil(pixel) + 1.0f : std::floor(pixel) - 1.0f), 0, size);
+    };
+    const texelBox rect{toPixels(ndcX0, width, false), toPixels(ndcY0, height, false), toPixels(ndcX1, width, true),
+                        toPixels(ndcY1, height, true)};
+    if (rect.Empty()) return;  // the draw covers no pixel
+    if (!backdropLanded_.Empty()) {
+      const texelBox& in = backdropLanded_;
+      if (rect.x0 >= in.x0 && rect.y0 >= in.y0 && rect.x1 <= in.x1 && rect.y1 <= in.y1) return;
+      LandBackdrop();
       return;
     }
-    batch_.FlushBehindDepth();
+    batch_.Flush();
+    batch_.Add(backdrop_, NearestFits(backdrop_));
+    batch_.FlushBehindDepthWithin(rect.x0, rect.y0, rect.x1, rect.y1);
     batch_.InvalidateState();
+    backdropLanded_ = rect;
   }
 
   void SetClipRect(int x1, int y1, int x2, int y2) override {
@@ -684,6 +727,7 @@ class CSdlBackend final : public CBackend {
   CQuadBatch batch_;
   Quad2D backdrop_;                     // held back by DrawBackdrop until something may show behind 3D
   bool backdropPending_ = false;        // backdrop_ is still to be drawn
+  texelBox backdropLanded_;             // picture pixels of backdrop_ drawn already (rows from the bottom)
   std::uint64_t drawCallsAtClear_ = 0;  // the 3D renderer's draw calls at the last Clear
   CPadDevice pad_;
   std::uint8_t keyPresses_[256]{};  // keys pressed during the last event pump, by scancode
@@ -695,6 +739,10 @@ class CSdlBackend final : public CBackend {
 
 void FlushQuadBatch() {
   if (activeBackend) activeBackend->FlushBatch();
+}
+
+void LandBackdropWithin(float ndcX0, float ndcY0, float ndcX1, float ndcY1) {
+  if (activeBackend) activeBackend->LandBackdropWithin(ndcX0, ndcY0, ndcX1, ndcY1);
 }
 
 void LandBackdrop() {
