@@ -169,13 +169,30 @@ TEST(OpeningTest, MovieVolumeFollowsTheMusicSetting) {
   for (const auto& row : table) EXPECT_EQ(MovieVolumeFromPercent(row[0]), row[1]) << "percent " << row[0];
 }
 
-TEST(OpeningTest, UnplayableMovieEndsOnItsFirstFrame) {
-  test::TempDir dir;
+// The opening's data folder is `dir`; the title that follows it is a marker scene.
+void StartOpeningBeforeTitle(const test::TempDir& dir) {
   SetDataRoot(dir.path().string());
   test::StartHeadlessPlatform();
   RegisterScene(SceneId::Title,
                 [](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(SceneId::Title, 0); });
   ResetInput();
+}
+
+// One second of a test picture with a tone (about 60 frames of play) as the opening movie
+// in `dir`'s data folder; false when the ffmpeg program is not installed.
+bool WriteOpeningMovie(const test::TempDir& dir) {
+  const std::filesystem::path movie = dir.path() / "data" / "movie" / "Vellmora2_op_j.wmv";
+  std::filesystem::create_directories(movie.parent_path());
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
+      "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
+      movie.string() + "\" > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(OpeningTest, UnplayableMovieEndsOnItsFirstFrame) {
+  test::TempDir dir;
+  StartOpeningBeforeTitle(dir);
   const std::uint64_t flipsBefore = platform::HeadlessFlipCount();
   COpening opening;
   auto next = opening.Run();
@@ -190,18 +207,8 @@ TEST(OpeningTest, UnplayableMovieEndsOnItsFirstFrame) {
 // a broken file, with one error that names the missing library.
 TEST(OpeningTest, WithoutFfmpegTheOpeningEndsOnItsFirstFrame) {
   test::TempDir dir;
-  const std::filesystem::path movie = dir.path() / "data" / "movie" / "Vellmora2_op_j.wmv";
-  std::filesystem::create_directories(movie.parent_path());
-  const std::string command =
-      "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
-      "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
-      movie.string() + "\" > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ffmpeg is not installed";
-  SetDataRoot(dir.path().string());
-  test::StartHeadlessPlatform();
-  RegisterScene(SceneId::Title,
-                [](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(SceneId::Title, 0); });
-  ResetInput();
+  if (!WriteOpeningMovie(dir)) GTEST_SKIP() << "ffmpeg is not installed";
+  StartOpeningBeforeTitle(dir);
   std::string log;
   SetLogSink([&log](LogLevel, const std::string& line) { log += line + "\n"; });
   std::vector<std::string> names = movie::DefaultFfmpegLibraryNames();
@@ -227,19 +234,8 @@ TEST(OpeningTest, WithoutFfmpegTheOpeningEndsOnItsFirstFrame) {
 
 TEST(OpeningTest, ADecideHeldWhenAPlayingMovieStartsDoesNotSkipIt) {
   test::TempDir dir;
-  const std::filesystem::path movie = dir.path() / "data" / "movie" / "Vellmora2_op_j.wmv";
-  std::filesystem::create_directories(movie.parent_path());
-  // One second of a test picture with a tone: about 60 frames of play.
-  const std::string command =
-      "ffmpeg -v error -y -f lavfi -i \"testsrc=size=160x96:rate=15:duration=1\" -f lavfi -i "
-      "\"sine=frequency=440:sample_rate=22050:duration=1\" -c:v wmv2 -c:a wmav2 -b:a 64k \"" +
-      movie.string() + "\" > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ffmpeg is not installed";
-  SetDataRoot(dir.path().string());
-  test::StartHeadlessPlatform();
-  RegisterScene(SceneId::Title,
-                [](int) -> std::unique_ptr<CScene> { return std::make_unique<CMarkerScene>(SceneId::Title, 0); });
-  ResetInput();
+  if (!WriteOpeningMovie(dir)) GTEST_SKIP() << "ffmpeg is not installed";
+  StartOpeningBeforeTitle(dir);
   // Decide is pressed in the frame before the opening (the logo's last), held through its
   // first 20 frames, released for two, and pressed anew in frame 23.
   std::vector<std::uint32_t> words = {0, kDecide};
