@@ -349,12 +349,12 @@ TEST_F(SdlBackendTest, BatchesKeepSubmissionOrder) {
   EXPECT_TRUE(Near(picture.At(60, 20), kBlue));
 }
 
-// A rectangle of clip space x0..x1 (the whole height) at depth 0.75 for the 3D
-// renderer, drawn with an identity camera: x -1..0 covers the picture's left 400
-// columns exactly. uv runs 0..1 from left to right.
-std::uint32_t MakeClipRect(CRenderer3D& renderer, float x0, float x1) {
+// A rectangle of clip space x0..x1, y0..y1 at depth 0.75 for the 3D renderer, drawn
+// with an identity camera, facing it: x -1..0 covers the picture's left 400 columns
+// exactly. uv runs 0..1 from left to right along the middle row.
+std::uint32_t MakeRect(CRenderer3D& renderer, float x0, float x1, float y0, float y1) {
   MeshUpload upload;
-  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {-1, -1, 1, 1}, us[4] = {0, 1, 1, 0};
+  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, us[4] = {0, 1, 1, 0};
   for (int i = 0; i < 4; ++i) {
     Vertex3D v;
     v.position = {xs[i], ys[i], 0.5f};
@@ -365,6 +365,9 @@ std::uint32_t MakeClipRect(CRenderer3D& renderer, float x0, float x1) {
   upload.indices = {0, 1, 2, 0, 2, 3};
   return renderer.CreateMesh(upload);
 }
+
+// The same over the whole height.
+std::uint32_t MakeClipRect(CRenderer3D& renderer, float x0, float x1) { return MakeRect(renderer, x0, x1, -1, 1); }
 
 // The backdrop (DrawGraphBehind3D) is held back while opaque scenery with depth writes
 // is drawn, and then fills only the pixels that scenery left uncovered; every other
@@ -565,20 +568,6 @@ TEST_F(SdlBackendTest, AnOpaquePictureOverTheWholeScreenSparesTheSceneryUnderIt)
     ScreenFlip();
   }
   renderer->DeleteMesh(left);
-}
-
-// A rectangle facing the camera covering x0..x1, y0..y1 of the view (-1..1).
-std::uint32_t MakeRect(CRenderer3D& renderer, float x0, float x1, float y0, float y1) {
-  MeshUpload upload;
-  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-  for (int i = 0; i < 4; ++i) {
-    Vertex3D v;
-    v.position = {xs[i], ys[i], 0.5f};
-    v.normal = {0, 0, -1};
-    upload.vertices.push_back(v);
-  }
-  upload.indices = {0, 1, 2, 0, 2, 3};
-  return renderer.CreateMesh(upload);
 }
 
 // Scenery that shows what lies behind it in only part of the screen (a sky's clouds)
