@@ -23,7 +23,9 @@
 #include "define/sound_lists.h"
 #include "object/object_preset.h"
 #include "platform/file.h"
+#include "platform/log.h"
 #include "platform/model.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "stage/camera.h"
 
@@ -70,6 +72,23 @@ class CFileKeeper {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   std::_Exit(vq::RunGame(static_cast<int>(argv.size()), argv.data()) == 0 ? 0 : 3);
+}
+
+// Whether the demo content is assembled in `game` (says so when not); when it is, the real
+// backend is chosen for PlatformInit: off-screen unless a video driver is set, a window of
+// 800 x 480 without waiting for the display, errors only on the log.
+inline bool ChooseRealBackendForDemo(const std::string& game) {
+  if (!std::filesystem::exists(game + "/data/map/mp01001.srm")) {
+    std::printf("demo content not assembled in %s\n", game.c_str());
+    return false;
+  }
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  vq::SetLogLevel(vq::LogLevel::Error);
+  vq::SetBackendKind(vq::BackendKind::Sdl);
+  vq::ChangeWindowMode(true);
+  vq::SetWaitVSyncFlag(false);
+  return true;
 }
 
 // What start-up loads before a stage, from the demo game folder `game`, with the random

@@ -69,16 +69,7 @@ double CpuPerFrame(int frames, F&& drawFrame) {
 
 int main() {
   const std::string game = VQ_DEMO_GAME_DIR;
-  if (!std::filesystem::exists(game + "/data/map/mp01001.srm")) {
-    std::printf("demo content not assembled in %s\n", game.c_str());
-    return 0;
-  }
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  vq::SetLogLevel(vq::LogLevel::Error);
-  vq::SetBackendKind(vq::BackendKind::Sdl);
-  vq::ChangeWindowMode(true);
-  vq::SetWaitVSyncFlag(false);
+  if (!vq::bench::ChooseRealBackendForDemo(game)) return 0;
   vq::SetRenderScale(1);  // an 800 x 480 window; the bench sets the scale itself
   if (vq::PlatformInit() != 0) {
     std::printf("the real backend did not start\n");

@@ -287,16 +287,7 @@ int main(int argc, char** argv) {
   const int rounds = vq::bench::RoundsFromEnvironment("VQ_BENCH_ROUNDS", 5);
   const char* framesKnob = std::getenv("VQ_AUTOPLAY_FRAMES");
   const int autoplayFrames = framesKnob != nullptr ? std::max(0, std::atoi(framesKnob)) : 3600;
-  if (!std::filesystem::exists(game + "/data/map/mp01001.srm")) {
-    std::printf("demo content not assembled in %s\n", game.c_str());
-    return 0;
-  }
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  vq::SetLogLevel(vq::LogLevel::Error);
-  vq::SetBackendKind(vq::BackendKind::Sdl);
-  vq::ChangeWindowMode(true);
-  vq::SetWaitVSyncFlag(false);
+  if (!vq::bench::ChooseRealBackendForDemo(game)) return 0;
   const Clock::time_point initStart = Clock::now();
   if (vq::PlatformInit() != 0) {
     std::printf("the real backend did not start\n");
