@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "frame_timing.h"
 #include "stage_crowd.h"
 #include "core/input.h"
 #include "core/sintable.h"
@@ -46,23 +47,10 @@ using vq::bench::BenchHost;
 using vq::bench::Median;
 using vq::bench::SpawnCrowd;
 
-// CPU milliseconds of all threads per frame over `frames` frames, each flipped and its
-// drawing waited for.
+// CPU milliseconds of all threads per frame over `frames` frames.
 template <typename F>
 double CpuPerFrame(int frames, F&& drawFrame) {
-  for (int i = 0; i < 2; ++i) {
-    drawFrame();
-    vq::ScreenFlip();
-    vq::platform::SdlFinishGpuWork();
-  }
-  const double start = vq::bench::CpuSeconds();
-  for (int i = 0; i < frames; ++i) {
-    drawFrame();
-    vq::ScreenFlip();
-    vq::platform::SdlFinishGpuWork();
-    vq::ProcessMessage();
-  }
-  return 1000.0 * (vq::bench::CpuSeconds() - start) / frames;
+  return vq::bench::TimeDrawnFrames(frames, drawFrame).cpuMs;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "frame_timing.h"
 #include "stage_crowd.h"
 #include "core/sintable.h"
 #include "core/input.h"
@@ -112,27 +113,7 @@ void DrawStageFrame(vq::CMap& map, BenchHost& host, double* splits, std::uint64_
 }
 
 using vq::bench::Median;
-
-// Wall time per frame of `frames` frames, each presented and its GPU work waited for.
-double lastCpuMs = 0.0;  // process CPU time per frame of the last TimeFrames, all threads
-template <typename F>
-double TimeFrames(int frames, F&& drawFrame) {
-  for (int i = 0; i < 3; ++i) {
-    drawFrame();
-    vq::ScreenFlip();
-    vq::platform::SdlFinishGpuWork();
-  }
-  const Clock::time_point start = Clock::now();
-  const std::clock_t cpuStart = std::clock();
-  for (int i = 0; i < frames; ++i) {
-    drawFrame();
-    vq::ScreenFlip();
-    vq::platform::SdlFinishGpuWork();
-    vq::ProcessMessage();
-  }
-  lastCpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
-  return Milliseconds(Clock::now() - start) / frames;
-}
+using vq::bench::TimeDrawnFrames;
 
 class CEmptyScene final : public vq::CScene {
  public:
@@ -334,14 +315,16 @@ int main(int argc, char** argv) {
     std::uint64_t draws = 0, draws3d = 0;
     for (int round = 0; round < rounds; ++round) {
       bareCpus.push_back(vq::bench::BareQuadCpuMs(bare, 30));
-      TimeFrames(30, [] { vq::ClearDrawScreen(); });
-      emptyCpus.push_back(lastCpuMs);
-      TimeFrames(30, quadFrame);
-      quadCpus.push_back(lastCpuMs);
+      emptyCpus.push_back(TimeDrawnFrames(
+                              30, [] { vq::ClearDrawScreen(); }, 3)
+                              .cpuMs);
+      quadCpus.push_back(TimeDrawnFrames(30, quadFrame, 3).cpuMs);
       const std::uint64_t draws3d0 = renderer ? renderer->DrawCallCount() : 0;
       const std::uint64_t draws0 = vq::platform::SdlDrawCallCount();
-      frameWalls.push_back(TimeFrames(30, [&] { DrawStageFrame(map, host, nullptr); }));
-      frameCpus.push_back(lastCpuMs);
+      const vq::bench::frameTimes stage = TimeDrawnFrames(
+          30, [&] { DrawStageFrame(map, host, nullptr); }, 3);
+      frameWalls.push_back(stage.wallMs);
+      frameCpus.push_back(stage.cpuMs);
       draws = (vq::platform::SdlDrawCallCount() - draws0) / 33;
       draws3d = renderer ? (renderer->DrawCallCount() - draws3d0) / 33 : 0;
       cpuRatios.push_back(frameCpus.back() / std::max(bareCpus.back(), 1e-3));
