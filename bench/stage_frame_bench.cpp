@@ -13,8 +13,9 @@
 //    CPU per frame over the first VQ_AUTOPLAY_FRAMES frames (3600; 0 plays the whole
 //    game, about 7 minutes).
 //
-// VQ_BENCH_ROUNDS sets the rounds (5), VQ_BENCH_STAGES=1,3 picks stages, VQ_BENCH_PICTURES=DIR
-// writes frame 200 of each stage there. Prints figures; asserts nothing. With an argument,
+// VQ_BENCH_ROUNDS sets the rounds (5), VQ_BENCH_PARTS=stages,autopilot picks the parts above
+// (crowd, stages, autopilot; all when unset), VQ_BENCH_STAGES=1,3 picks stages,
+// VQ_BENCH_PICTURES=DIR writes frame 200 of each stage there. Prints figures; asserts nothing. With an argument,
 // the last crowded frame is written there as a PNG (for comparing pictures before and
 // after a change).
 #include <stb/stb_image_write.h>
@@ -179,12 +180,13 @@ stageFigures BenchStage(int stage, int rounds, const std::string& bare) {
   return f;
 }
 
-// VQ_BENCH_STAGES=1,3 measures only those stages (all when unset).
-bool StageChosen(int stage) {
-  const char* chosen = std::getenv("VQ_BENCH_STAGES");
+// Whether `item` is in the comma-separated list of the environment variable `name` (every
+// item is when it is unset).
+bool Chosen(const char* name, const std::string& item) {
+  const char* chosen = std::getenv(name);
   if (chosen == nullptr) return true;
   const std::string list = std::string(",") + chosen + ",";
-  return list.find("," + std::to_string(stage) + ",") != std::string::npos;
+  return list.find("," + item + ",") != std::string::npos;
 }
 
 // Every demo stage's first map against the bare program's quad, then the whole game as the
@@ -204,7 +206,7 @@ void BenchStages(const std::string& game, const std::string& bare, int rounds) {
   int met = 0, measured = 0;
   for (int stage = vq::kFirstStage; stage <= vq::kLastStage; ++stage) {
     const std::string first = vq::FirstMapOfStage(stage);
-    if (!std::filesystem::exists(game + "/data/map/" + first + ".srm") || !StageChosen(stage)) continue;
+    if (!std::filesystem::exists(game + "/data/map/" + first + ".srm") || !Chosen("VQ_BENCH_STAGES", std::to_string(stage))) continue;
     const stageFigures f = BenchStage(stage, rounds, bare);
     if (f.frameCpus.empty()) {
       std::printf("  %5d  %-8s  (the stage ended before its first round)\n", stage, first.c_str());
@@ -282,7 +284,7 @@ int main(int argc, char** argv) {
   }
   vq::bench::LoadDemoServices(game);
 
-  {
+  if (Chosen("VQ_BENCH_PARTS", "crowd")) {
     BenchHost host;
     const std::string mapName = getenv("VQ_MAP") ? getenv("VQ_MAP") : "mp01001";
     vq::CMap map(host, mapName, nullptr);
@@ -383,8 +385,8 @@ int main(int argc, char** argv) {
                   static_cast<double>(pixels[s]) / kScreenPixels);
     }
   }
-  BenchStages(game, bare, rounds);
-  BenchAutopilot(game, bare, autoplayFrames, rounds);
+  if (Chosen("VQ_BENCH_PARTS", "stages")) BenchStages(game, bare, rounds);
+  if (Chosen("VQ_BENCH_PARTS", "autopilot")) BenchAutopilot(game, bare, autoplayFrames, rounds);
   vq::ClearObjectDefinitions();
   vq::ReleaseSoundLists();
   vq::PlatformEnd();
