@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -31,24 +32,30 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// One program per shader mode (MODE: 0 straight, 1 multiply, 2 pre-multiplied, 3 opaque),
+// so that a pixel runs only its own mode's arithmetic: the software rasteriser would run
+// every branch of a test on a uniform, and loads the uniform for each block of pixels.
+const char* const kFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColour;
 in float vOpaque;
 uniform sampler2D uTexture;
-uniform int uMode;  // 0 straight, 1 multiply, 2 pre-multiplied
 out vec4 fragColour;
 void main() {
   vec4 texel = texture(uTexture, vUv);
-  float a = mix(texel.a, 1.0, vOpaque) * vColour.a;
   vec3 c = texel.rgb * vColour.rgb;
-  if (uMode == 1) {
-    fragColour = vec4(mix(vec3(1.0), c, a), a);
-  } else if (uMode == 2) {
-    fragColour = vec4(c * a, a);
-  } else {
-    fragColour = vec4(c, a);
-  }
+#if MODE == 3
+  fragColour = vec4(c, 1.0);
+#else
+  float a = mix(texel.a, 1.0, vOpaque) * vColour.a;
+#if MODE == 1
+  fragColour = vec4(mix(vec3(1.0), c, a), a);
+#elif MODE == 2
+  fragColour = vec4(c * a, a);
+#else
+  fragColour = vec4(c, a);
+#endif
+#endif
 }
 )";
 
@@ -126,14 +133,16 @@ bool CQuadBatch::Init(unsigned framebuffer, int width, int height) {
   framebuffer_ = framebuffer;
   width_ = width;
   height_ = height;
-  program_ = LinkGlProgram("2D shader", kVertexShader, kFragmentShader);
-  if (!program_) {
-    Shutdown();
-    return false;
+  for (int mode = 0; mode < kShaderModes; ++mode) {
+    const std::string fragment = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + kFragmentShader;
+    programs_[mode] = LinkGlProgram("2D shader", kVertexShader, fragment.c_str());
+    if (!programs_[mode]) {
+      Shutdown();
+      return false;
+    }
+    glUseProgram(programs_[mode]);
+    glUniform1i(glGetUniformLocation(programs_[mode], "uTexture"), 0);
   }
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-  modeLocation_ = glGetUniformLocation(program_, "uMode");
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -188,7 +197,7 @@ bool CQuadBatch::Init(unsigned framebuffer, int width, int height) {
 }
 
 bool CQuadBatch::ContinueWarmUp() {
-  if (warmUpSlice_ >= kWarmUpSlices || !program_) return false;
+  if (warmUpSlice_ >= kWarmUpSlices || !programs_[0]) return false;
   WarmUp(warmUpSlice_++);
   return warmUpSlice_ < kWarmUpSlices;
 }
@@ -257,8 +266,11 @@ void CQuadBatch::Shutdown() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
-  program_ = vao_ = vbo_ = ibo_ = white_ = 0;
+  for (unsigned& program : programs_) {
+    if (program) glDeleteProgram(program);
+    program = 0;
+  }
+  vao_ = vbo_ = ibo_ = white_ = 0;
 }
 
 void CQuadBatch::SetTarget(unsigned framebuffer, int width, int height) {
@@ -270,7 +282,7 @@ void CQuadBatch::SetTarget(unsigned framebuffer, int width, int height) {
 }
 
 void CQuadBatch::Add(const Quad2D& quad, bool nearest) {
-  if (!program_) return;
+  if (!programs_[0]) return;
   const std::uint32_t texture = quad.texture ? quad.texture : white_;
   int mode = quad.blendMode;
   if (!IsKnownBlendMode(mode)) {
@@ -298,14 +310,13 @@ void CQuadBatch::Add(const Quad2D& quad, bool nearest) {
 }
 
 void CQuadBatch::Flush() {
-  if (vertices_.empty() || !program_) return;
+  if (vertices_.empty() || !programs_[0]) return;
   // The vertex array and buffer are bound on every flush: uploading a mesh or a texture
   // between two batches binds others without telling the batch, and mapping whatever
   // buffer is bound would write quads into a mesh's vertices.
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (!stateValid_) {
-    glUseProgram(program_);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glEnable(GL_BLEND);
@@ -324,11 +335,11 @@ void CQuadBatch::Flush() {
       // The quads write alpha 1, which is what the picture holds everywhere (it is
       // cleared to 1 and blending keeps it), so the colour mask stays whole: a partial
       // mask makes the software rasteriser read and merge every pixel.
-      glUniform1i(modeLocation_, 0);
+      glUseProgram(programs_[kOpaqueShaderMode]);
       glDisable(GL_BLEND);
     } else {
       const blendSetup blend = BlendSetupFor(batchMode_);
-      glUniform1i(modeLocation_, blend.shaderMode);
+      glUseProgram(programs_[blend.shaderMode]);
       glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
       glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
     }

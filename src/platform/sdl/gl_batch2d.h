@@ -85,10 +85,12 @@ class CQuadBatch {
 
   unsigned framebuffer_ = 0;
   int width_ = 0, height_ = 0;  // picture pixels
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  // Programs by shader mode: blendSetup::shaderMode, then opaque quads (blending off).
+  static constexpr int kShaderModes = 4, kOpaqueShaderMode = 3;
+  unsigned programs_[kShaderModes] = {};
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   unsigned nearestSampler_ = 0;
   bool batchNearest_ = false;  // the queued run samples nearest
-  int modeLocation_ = -1;
   std::vector<vertex> vertices_;
   std::uint32_t batchTexture_ = 0;  // GL texture of the queued run
   int batchMode_ = 0;

@@ -21,7 +21,8 @@
 // that earlier 2D quads land first; that call also makes the next 2D flush set every
 // state it needs again, so other code may leave any state behind. (Between their own
 // flushes the 2D runs only change blend and texture.) A flush leaves this state:
-//   - program: the 2D program; VAO: the 2D VAO; GL_ARRAY_BUFFER: the 2D vertex buffer
+//   - program: the 2D program of the last batch's mode; VAO: the 2D VAO; GL_ARRAY_BUFFER:
+//     the 2D vertex buffer
 //   - active texture unit 0, with the last batch's texture bound to GL_TEXTURE_2D and
 //     no sampler object bound to unit 0 (a run sampled nearest binds one for its draw)
 //   - GL_BLEND on, with the batch's glBlendEquationSeparate / glBlendFuncSeparate

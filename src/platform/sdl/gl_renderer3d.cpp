@@ -68,6 +68,10 @@ uniform vec3 uAmbient;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
+uniform bool uOpaque;
+uniform vec3 uEmissive;
+uniform vec3 uFogColour;
+uniform float uBlendValue;
 out vec2 vUv;
 out vec4 vColour;
 #if LIGHTING == 1
@@ -78,11 +82,32 @@ vec3 Light(vec3 n) { return uAmbient + uLightDiffuse * max(dot(n, -uLightDirecti
 #elif LIGHTING == 2
 out vec3 vWorld;
 out vec3 vNormal;
+flat out vec3 vLightDirection;
+flat out vec3 vLightDiffuse;
+flat out vec3 vAmbient;
 #endif
 out float vFog;  // 1 clear .. 0 all fog, not yet clamped
 float Fog(vec3 world) {
   float depth = dot(world - uCameraPosition, uCameraForward);
   return (uFogRange.y - depth) / max(uFogRange.y - uFogRange.x, 1e-4);
+}
+// The draw's constants reach the pixel stage as flat values: the software rasteriser
+// loads a uniform for every block of pixels, which cost as much as a varying's
+// interpolation, and passes a flat value on for nothing.
+flat out float vOpaque;
+flat out vec3 vEmissive;
+flat out vec3 vFogColour;
+flat out float vBlendValue;
+void PassDrawConstants() {
+  vOpaque = uOpaque ? 1.0 : 0.0;
+  vEmissive = uEmissive;
+  vFogColour = uFogColour;
+  vBlendValue = uBlendValue;
+#if LIGHTING == 2
+  vLightDirection = uLightDirection;
+  vLightDiffuse = uLightDiffuse;
+  vAmbient = uAmbient;
+#endif
 }
 )";
 
@@ -110,6 +135,7 @@ void main() {
   vNormal = uNormalMatrix * aNormal;
 #endif
   vFog = Fog(world.xyz);
+  PassDrawConstants();
   gl_Position = uViewProjection * world;
 }
 )";
@@ -123,6 +149,7 @@ void main() {
   vUv = aUv;
   vColour = uDiffuse * aColour;
   vFog = Fog(aPosition);
+  PassDrawConstants();
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -137,24 +164,24 @@ in vec3 vLightBack;
 #define MAX_POINT_LIGHTS 8
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec3 uLightDirection;
-uniform vec3 uLightDiffuse;
-uniform vec3 uAmbient;
+flat in vec3 vLightDirection;
+flat in vec3 vLightDiffuse;
+flat in vec3 vAmbient;
 uniform int uPointCount;
 uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
 uniform vec3 uPointDiffuse[MAX_POINT_LIGHTS];
 uniform vec4 uPointParams[MAX_POINT_LIGHTS];  // range, attenuation 0, 1, 2
 #endif
 in float vFog;
+flat in float vOpaque;
+flat in vec3 vEmissive;
+flat in vec3 vFogColour;
+flat in float vBlendValue;
 uniform sampler2D uTexture;
-uniform bool uOpaque;
-uniform vec3 uEmissive;
-uniform vec3 uFogColour;
-uniform float uBlendValue;
 out vec4 fragColour;
 void main() {
   vec4 texel = texture(uTexture, vUv);
-  if (uOpaque) texel.a = 1.0;
+  texel.a = max(texel.a, vOpaque);
   vec4 base = vColour * texel;
 #if BLEND == 0
   if (base.a < 0.5) discard;
@@ -163,11 +190,11 @@ void main() {
 #endif
   vec3 colour = base.rgb;
 #if LIGHTING == 1
-  colour = colour * (gl_FrontFacing ? vLightFront : vLightBack) + uEmissive;
+  colour = colour * (gl_FrontFacing ? vLightFront : vLightBack) + vEmissive;
 #elif LIGHTING == 2
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 light = uAmbient + uLightDiffuse * max(dot(n, -uLightDirection), 0.0);
+  vec3 light = vAmbient + vLightDiffuse * max(dot(n, -vLightDirection), 0.0);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPointPosition[i] - vWorld;
     float distance = length(d);
@@ -178,19 +205,19 @@ void main() {
       light += uPointDiffuse[i] * lambert / max(attenuation, 1e-4);
     }
   }
-  colour = colour * light + uEmissive;
+  colour = colour * light + vEmissive;
 #endif
-  colour = mix(uFogColour, colour, clamp(vFog, 0.0, 1.0));
+  colour = mix(vFogColour, colour, clamp(vFog, 0.0, 1.0));
 #if BLEND == 0 || BLEND == 4
   fragColour = vec4(colour, 1.0);
 #elif BLEND == 2
-  float a = base.a * uBlendValue;
+  float a = base.a * vBlendValue;
   fragColour = vec4(mix(vec3(1.0), colour, a), a);
 #elif BLEND == 3
-  float a = base.a * uBlendValue;
+  float a = base.a * vBlendValue;
   fragColour = vec4(colour * a, a);
 #else
-  fragColour = vec4(colour, base.a * uBlendValue);
+  fragColour = vec4(colour, base.a * vBlendValue);
 #endif
 }
 )";
