@@ -20,7 +20,7 @@
 // texture and blend mode. Call FlushQuadBatch() before any GL drawing of your own so
 // that earlier 2D quads land first; that call also makes the next 2D flush set every
 // state it needs again, so other code may leave any state behind. (Between their own
-// flushes the 2D runs only change blend and texture.) A flush leaves this state:
+// flushes the 2D runs only change blend, program and texture.) A flush leaves this state:
 //   - program: the 2D program of the last batch's mode; VAO: the 2D VAO; GL_ARRAY_BUFFER:
 //     the 2D vertex buffer
 //   - active texture unit 0, with the last batch's texture bound to GL_TEXTURE_2D and
