@@ -80,11 +80,20 @@ out vec3 vLightBack;
 // The ambient and directional light on a surface whose outward normal is `n`.
 vec3 Light(vec3 n) { return uAmbient + uLightDiffuse * max(dot(n, -uLightDirection), 0.0); }
 #elif LIGHTING == 2
+#define MAX_POINT_LIGHTS 8
+uniform int uPointCount;
+uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
+uniform vec3 uPointDiffuse[MAX_POINT_LIGHTS];
+uniform vec4 uPointParams[MAX_POINT_LIGHTS];  // range, attenuation 0, 1, 2
 out vec3 vWorld;
 out vec3 vNormal;
 flat out vec3 vLightDirection;
 flat out vec3 vLightDiffuse;
 flat out vec3 vAmbient;
+// The first two point lights; a range of 0 where there is none.
+flat out vec3 vPointPosition0, vPointPosition1;
+flat out vec3 vPointDiffuse0, vPointDiffuse1;
+flat out vec4 vPointParams0, vPointParams1;
 #endif
 out float vFog;  // 1 clear .. 0 all fog, not yet clamped
 float Fog(vec3 world) {
@@ -107,6 +116,12 @@ void PassDrawConstants() {
   vLightDirection = uLightDirection;
   vLightDiffuse = uLightDiffuse;
   vAmbient = uAmbient;
+  vPointPosition0 = uPointPosition[0];
+  vPointPosition1 = uPointPosition[1];
+  vPointDiffuse0 = uPointDiffuse[0];
+  vPointDiffuse1 = uPointDiffuse[1];
+  vPointParams0 = uPointCount > 0 ? uPointParams[0] : vec4(0.0);
+  vPointParams1 = uPointCount > 1 ? uPointParams[1] : vec4(0.0);
 #endif
 }
 )";
@@ -167,10 +182,22 @@ in vec3 vNormal;
 flat in vec3 vLightDirection;
 flat in vec3 vLightDiffuse;
 flat in vec3 vAmbient;
+flat in vec3 vPointPosition0, vPointPosition1;
+flat in vec3 vPointDiffuse0, vPointDiffuse1;
+flat in vec4 vPointParams0, vPointParams1;
 uniform int uPointCount;
 uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
 uniform vec3 uPointDiffuse[MAX_POINT_LIGHTS];
 uniform vec4 uPointParams[MAX_POINT_LIGHTS];  // range, attenuation 0, 1, 2
+// The light a point light at `position` gives a surface at vWorld facing `n`.
+vec3 PointLight(vec3 n, vec3 position, vec3 diffuse, vec4 p) {
+  vec3 d = position - vWorld;
+  float distance = length(d);
+  if (!(distance < p.x)) return vec3(0.0);
+  float attenuation = p.y + p.z * distance + p.w * distance * distance;
+  float lambert = distance > 0.0 ? max(dot(n, d / distance), 0.0) : 1.0;
+  return diffuse * lambert / max(attenuation, 1e-4);
+}
 #endif
 in float vFog;
 flat in float vOpaque;
@@ -195,16 +222,9 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 light = vAmbient + vLightDiffuse * max(dot(n, -vLightDirection), 0.0);
-  for (int i = 0; i < uPointCount; ++i) {
-    vec3 d = uPointPosition[i] - vWorld;
-    float distance = length(d);
-    vec4 p = uPointParams[i];
-    if (distance < p.x) {
-      float attenuation = p.y + p.z * distance + p.w * distance * distance;
-      float lambert = distance > 0.0 ? max(dot(n, d / distance), 0.0) : 1.0;
-      light += uPointDiffuse[i] * lambert / max(attenuation, 1e-4);
-    }
-  }
+  light += PointLight(n, vPointPosition0, vPointDiffuse0, vPointParams0);
+  light += PointLight(n, vPointPosition1, vPointDiffuse1, vPointParams1);
+  for (int i = 2; i < uPointCount; ++i) light += PointLight(n, uPointPosition[i], uPointDiffuse[i], uPointParams[i]);
   colour = colour * light + vEmissive;
 #endif
   colour = mix(vFogColour, colour, clamp(vFog, 0.0, 1.0));
