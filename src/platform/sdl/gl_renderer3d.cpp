@@ -895,12 +895,12 @@ class CGlRenderer3D final : public CRenderer3D {
     const int lighting = lights != 0 ? 2 : 1;
     // Alpha blending of a source whose alpha is 1 everywhere writes the source. Lit by
     // point lights, the opaque program cost llvmpipe about twice the blended one (a
-    // point-lit castle wall: 11 against 5.5 ms), so those draws keep blending; they
-    // still write only their own colour, which hides the backdrop as opaque draws do.
+    // point-lit castle wall: 11 against 5.5 ms), and the cut-out one (which discards
+    // nothing of such a source) 8% less again, so those draws take the cut-out program.
     const bool opaqueSource = mesh.opaqueColours && draw.diffuse.a == 1.0f && draw.blendValue >= 255 &&
                               (draw.texture == 0 || SdlTextureOpaque(draw.texture));
     const bool writesSource = BlendClassFor(draw.blendMode, opaqueSource) == kBlendOpaque;
-    const int blendClass = BlendClassFor(draw.blendMode, lighting < 2 && opaqueSource);
+    const int blendClass = lighting == 2 && writesSource ? kBlendCutout : BlendClassFor(draw.blendMode, opaqueSource);
     Program* found = ProgramFor({false, lighting, blendClass});
     if (found == nullptr) return;
     // Surfaces that write depth and only their own colour go in front of a held-back
