@@ -11,6 +11,14 @@ bool LightReachesBox(const PointLight3D& light, const glm::vec3& low, const glm:
   return glm::dot(d, d) < light.range * light.range;
 }
 
+bool LitPartOfBox(const PointLight3D& light, const glm::vec3& low, const glm::vec3& high, glm::vec3& litLow,
+                  glm::vec3& litHigh) {
+  const glm::vec3 reach(light.range);
+  litLow = glm::max(low, light.position - reach);
+  litHigh = glm::min(high, light.position + reach);
+  return litLow.x <= litHigh.x && litLow.y <= litHigh.y && litLow.z <= litHigh.z;
+}
+
 std::uint32_t LightsReachingBox(const Scene3DState& state, const glm::vec3& low, const glm::vec3& high) {
   if (!state.lighting) return 0;
   const int count = std::clamp(state.pointLightCount, 0, kMaxActivePointLights);

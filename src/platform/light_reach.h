@@ -22,6 +22,11 @@ namespace vq::platform {
 // exactly is not lit (nor is any point of it).
 bool LightReachesBox(const PointLight3D& light, const glm::vec3& low, const glm::vec3& high);
 
+// The part of the box [low, high] within the cube around `light`'s sphere of reach, which
+// holds every point of the box the light lights; false when it is empty.
+bool LitPartOfBox(const PointLight3D& light, const glm::vec3& low, const glm::vec3& high, glm::vec3& litLow,
+                  glm::vec3& litHigh);
+
 // The lights of `state` (the first pointLightCount) that reach the box, one bit per
 // light index; 0 when lighting is off or no light reaches.
 std::uint32_t LightsReachingBox(const Scene3DState& state, const glm::vec3& low, const glm::vec3& high);

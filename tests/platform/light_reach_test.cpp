@@ -50,6 +50,34 @@ TEST(LightReach, ALightIsKeptExactlyWhenItsRangeReachesTheBox) {
   }
 }
 
+TEST(LightReach, TheLitPartOfABoxIsTheBoxCutToTheLightsCubeOfReach) {
+  const glm::vec3 low(0, 0, -10), high(100, 50, 10);
+  struct partCase {
+    const char* what;
+    glm::vec3 position;
+    float range;
+    bool any;
+    glm::vec3 litLow, litHigh;
+  };
+  const partCase cases[] = {
+      {"inside the box", {50, 25, 0}, 5.0f, true, {45, 20, -5}, {55, 30, 5}},
+      {"in front of a flat box: only its depth is left", {50, 25, -30}, 25.0f, true, {25, 0, -10}, {75, 50, -5}},
+      {"over a corner", {-10, 60, 0}, 20.0f, true, {0, 40, -10}, {10, 50, 10}},
+      {"the cube touches a face", {-30, 25, 0}, 30.0f, true, {0, 0, -10}, {0, 50, 10}},
+      {"the cube misses the box", {-30, 25, 0}, 29.0f, false, {}, {}},
+      {"the cube holds the whole box", {50, 25, 0}, 500.0f, true, low, high},
+  };
+  for (const partCase& c : cases) {
+    glm::vec3 litLow, litHigh;
+    ASSERT_EQ(LitPartOfBox(Light(c.position, c.range), low, high, litLow, litHigh), c.any) << c.what;
+    if (!c.any) continue;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_FLOAT_EQ(litLow[axis], c.litLow[axis]) << c.what << ", axis " << axis;
+      EXPECT_FLOAT_EQ(litHigh[axis], c.litHigh[axis]) << c.what << ", axis " << axis;
+    }
+  }
+}
+
 TEST(LightReach, TheMaskNamesTheLightsThatReachInTheirOrder) {
   Scene3DState state;
   state.lighting = true;

@@ -839,6 +839,52 @@ TEST_F(SdlBackendTest, APointLitSurfaceShowsNoSeamWhereTheLightsReachEnds) {
   renderer->DeleteMesh(wall);
 }
 
+// Seen in perspective, a light just in front of a wall has a sphere of reach whose near
+// side covers the whole screen while it lights only a small disc of the wall: the lit
+// program is cut to the wall's part of the sphere's box. Every pixel of a row and of a
+// column through the light has the light its own distance gives, including the edge of
+// the disc.
+TEST_F(SdlBackendTest, APointLitWallSeenInPerspectiveHasTheLightOfEachPixelsOwnDistance) {
+  CRenderer3D* renderer = platform::Backend().Renderer3D();
+  ASSERT_NE(renderer, nullptr);
+  const std::uint32_t wall = MakeRect(*renderer, -1.0f, 1.0f, -1.0f, 1.0f);
+  ASSERT_NE(wall, 0u);
+  MeshDraw draw;
+  draw.mesh = wall;
+  draw.culling = DX_CULLING_NONE;
+  draw.blendMode = DX_BLENDMODE_NOBLEND;
+  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+  // The wall spans x and y -3..3 at z 1; the camera at the origin looks along +z with a
+  // vertical field of 90 degrees, so a pixel at NDC (nx, ny) sees the wall at
+  // (nx * aspect, ny, 1).
+  draw.world = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 0.5f)) *
+               glm::scale(glm::mat4(1.0f), glm::vec3(3.0f, 3.0f, 1.0f));
+  constexpr float kAspect = 800.0f / 480.0f, kLightZ = 0.7f, kRange = 0.5f;
+  Scene3DState state = PointLitScene({{0.0f, kRange}}, 400);
+  state.pointLights[0].position.z = kLightZ;
+  state.projection = glm::perspectiveLH_NO(glm::radians(90.0f), kAspect, 0.1f, 10.0f);
+  ClearDrawScreen();
+  renderer->DrawMesh(state, draw);
+  const Picture picture = Capture();
+  auto expected = [&](int x, int y) {
+    const float wallX = ((static_cast<float>(x) + 0.5f) / 400.0f - 1.0f) * kAspect;
+    const float wallY = 1.0f - (static_cast<float>(y) + 0.5f) / 240.0f;
+    const float depth = 1.0f - kLightZ;
+    const float distance = std::sqrt(wallX * wallX + wallY * wallY + depth * depth);
+    const float light = 0.5f + (distance < kRange ? 0.5f * depth / distance : 0.0f);
+    return Rgb{static_cast<int>(std::lround(255.0f * std::min(light, 1.0f))), 0, 0};
+  };
+  int litPixels = 0;
+  for (int x = 0; x < 800; ++x) {
+    EXPECT_TRUE(Near(picture.At(x, 240), expected(x, 240))) << "at x " << x;
+    litPixels += picture.At(x, 240)[0] > 140 ? 1 : 0;
+  }
+  for (int y = 0; y < 480; ++y) EXPECT_TRUE(Near(picture.At(400, y), expected(400, y))) << "at y " << y;
+  // The disc of radius 0.4 on the wall is 0.8 / aspect of the screen's width wide.
+  EXPECT_NEAR(litPixels, 192, 4);
+  renderer->DeleteMesh(wall);
+}
+
 TEST_F(SdlBackendTest, PixelsChangedOrDeletedAfterDrawingDoNotAlterWhatWasDrawn) {
   const Rgb red = kRed;
   std::vector<std::uint8_t> blue(10 * 10 * 4);

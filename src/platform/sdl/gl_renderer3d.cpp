@@ -41,9 +41,10 @@ namespace {
 // sunlit program: in the demo's tour that changed at most 406 of 384,000 pixels of a
 // screenshot, by one level (the sun per vertex on curved faces), and cut the CPU time
 // of a stage frame of the point-lit maps by 8 to 31%. Within a lit run, the lit program
-// runs only inside the screen rectangle of the lights' spheres of reach and the sunlit
-// one draws the rest (a castle wall lit by one lamp: 10 to 15% of the frame, no pixel of
-// the stage pictures changed, the walls being flat). Both sides of a surface are
+// runs only inside the screen rectangle of the part of the run's box within the lights'
+// reach and the sunlit one draws the rest (a castle wall lit by one lamp: 10 to 15% of
+// the frame, and the wall's part rather than the light's whole reach 4 to 10% more; no
+// pixel of the stage pictures changed, the walls being flat). Both sides of a surface are
 // lit (the back with the normal turned over) and the pixel takes the side it shows.
 //
 // One program per variant (see shaderKey): the lighting model and the blend class are
@@ -811,13 +812,19 @@ class CGlRenderer3D final : public CRenderer3D {
                      std::uint32_t count, std::uint32_t lights, const glm::vec3& low, const glm::vec3& high) {
     texelBox lit;
     GLint viewport[4] = {}, scissor[4] = {};
-    if (lights == 0 || !LitRectangle(state, lights, lit, viewport)) {
+    glm::vec3 worldLow, worldHigh;
+    TransformBox(draw.world, low, high, worldLow, worldHigh);
+    if (lights == 0 || !LitRectangle(state, lights, worldLow, worldHigh, lit, viewport)) {
       DrawTrianglesIn(state, draw, mesh, first, count, lights, nullptr);
       return;
     }
+    if (lit.Empty()) {  // no light reaches the box
+      DrawTrianglesIn(state, draw, mesh, first, count, 0, nullptr);
+      return;
+    }
     // Pixels beyond every light's reach get what the sunlit program gives them: the lit
-    // program runs only inside the screen rectangle of the lights' spheres of reach, the
-    // sunlit one in the strips around it (each pixel is drawn by one of them).
+    // program runs only inside the screen rectangle of the triangles' box cut to the
+    // lights' reach (see LitRectangle), the sunlit one in the strips around it (each pixel is drawn by one of them).
     // The parts are cut to the scissor rectangle in force (the draw area), or to the
     // picture when there is none.
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
@@ -862,20 +869,20 @@ class CGlRenderer3D final : public CRenderer3D {
             toPixels(high.y, height, true)};
   }
 
-  // The picture pixels (rows from the bottom) that the spheres of reach of the lights in
-  // `lights` may cover; false when lighting every pixel costs no more (the rectangle
-  // holds most of the picture) or the spheres cannot be bounded on screen.
-  static bool LitRectangle(const Scene3DState& state, std::uint32_t lights, texelBox& rect, GLint viewport[4]) {
+  // The picture pixels (rows from the bottom) where the lights in `lights` may light the
+  // triangles inside the world box [worldLow, worldHigh]: the box cut to each light's
+  // cube of reach, on screen. False when lighting every pixel costs no more (the
+  // rectangle holds most of the picture) or the parts cannot be bounded on screen.
+  static bool LitRectangle(const Scene3DState& state, std::uint32_t lights, const glm::vec3& worldLow,
+                           const glm::vec3& worldHigh, texelBox& rect, GLint viewport[4]) {
     const glm::mat4 clipFromWorld = state.projection * state.view;
     glm::vec2 low(1.0f), high(-1.0f);
     for (int i = 0; i < kMaxActivePointLights; ++i) {
       if ((lights & (1u << i)) == 0) continue;
-      const PointLight3D& light = state.pointLights[i];
+      glm::vec3 litLow, litHigh;
+      if (!LitPartOfBox(state.pointLights[i], worldLow, worldHigh, litLow, litHigh)) continue;
       glm::vec2 lightLow, lightHigh;
-      if (!BoxScreenBounds(clipFromWorld, light.position - glm::vec3(light.range),
-                           light.position + glm::vec3(light.range), lightLow, lightHigh)) {
-        return false;
-      }
+      if (!BoxScreenBounds(clipFromWorld, litLow, litHigh, lightLow, lightHigh)) return false;
       low = glm::min(low, lightLow);
       high = glm::max(high, lightHigh);
     }
