@@ -206,7 +206,9 @@ void BenchStages(const std::string& game, const std::string& bare, int rounds) {
   int met = 0, measured = 0;
   for (int stage = vq::kFirstStage; stage <= vq::kLastStage; ++stage) {
     const std::string first = vq::FirstMapOfStage(stage);
-    if (!std::filesystem::exists(game + "/data/map/" + first + ".srm") || !Chosen("VQ_BENCH_STAGES", std::to_string(stage))) continue;
+    if (!std::filesystem::exists(game + "/data/map/" + first + ".srm") ||
+        !Chosen("VQ_BENCH_STAGES", std::to_string(stage)))
+      continue;
     const stageFigures f = BenchStage(stage, rounds, bare);
     if (f.frameCpus.empty()) {
       std::printf("  %5d  %-8s  (the stage ended before its first round)\n", stage, first.c_str());
