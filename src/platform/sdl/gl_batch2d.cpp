@@ -133,15 +133,11 @@ bool CQuadBatch::Init(unsigned framebuffer, int width, int height) {
   framebuffer_ = framebuffer;
   width_ = width;
   height_ = height;
-  for (int mode = 0; mode < kShaderModes; ++mode) {
-    const std::string fragment = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + kFragmentShader;
-    programs_[mode] = LinkGlProgram("2D shader", kVertexShader, fragment.c_str());
-    if (!programs_[mode]) {
-      Shutdown();
-      return false;
-    }
-    glUseProgram(programs_[mode]);
-    glUniform1i(glGetUniformLocation(programs_[mode], "uTexture"), 0);
+  // The two modes most pictures use; the others are linked when first drawn with (the
+  // warm-up after the first picture does that).
+  if (!UseProgramFor(0) || !UseProgramFor(kOpaqueShaderMode)) {
+    Shutdown();
+    return false;
   }
 
   glGenVertexArrays(1, &vao_);
@@ -194,6 +190,22 @@ bool CQuadBatch::Init(unsigned framebuffer, int width, int height) {
   drawCalls_ = 0;
   warmUpSlice_ = 0;
   return true;
+}
+
+bool CQuadBatch::UseProgramFor(int shaderMode) {
+  unsigned& program = programs_[shaderMode];
+  if (!program && !linkFailed_[shaderMode]) {
+    const std::string fragment =
+        "#version 330 core\n#define MODE " + std::to_string(shaderMode) + "\n" + kFragmentShader;
+    program = LinkGlProgram("2D shader", kVertexShader, fragment.c_str());
+    linkFailed_[shaderMode] = program == 0;
+    if (program) {
+      glUseProgram(program);
+      glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    }
+  }
+  if (program) glUseProgram(program);
+  return program != 0;
 }
 
 bool CQuadBatch::ContinueWarmUp() {
@@ -266,9 +278,10 @@ void CQuadBatch::Shutdown() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  for (unsigned& program : programs_) {
-    if (program) glDeleteProgram(program);
-    program = 0;
+  for (int mode = 0; mode < kShaderModes; ++mode) {
+    if (programs_[mode]) glDeleteProgram(programs_[mode]);
+    programs_[mode] = 0;
+    linkFailed_[mode] = false;
   }
   vao_ = vbo_ = ibo_ = white_ = 0;
 }
@@ -335,11 +348,15 @@ void CQuadBatch::Flush() {
       // The quads write alpha 1, which is what the picture holds everywhere (it is
       // cleared to 1 and blending keeps it), so the colour mask stays whole: a partial
       // mask makes the software rasteriser read and merge every pixel.
-      glUseProgram(programs_[kOpaqueShaderMode]);
+      UseProgramFor(kOpaqueShaderMode);
       glDisable(GL_BLEND);
     } else {
       const blendSetup blend = BlendSetupFor(batchMode_);
-      glUseProgram(programs_[blend.shaderMode]);
+      if (!UseProgramFor(blend.shaderMode)) {  // the link failed and was logged
+        vertices_.clear();
+        stateMode_ = -1;
+        return;
+      }
       glBlendEquationSeparate(blend.equation, GL_FUNC_ADD);
       glBlendFuncSeparate(blend.sourceFactor, blend.destFactor, GL_ZERO, GL_ONE);
     }

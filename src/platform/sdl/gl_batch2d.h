@@ -88,6 +88,10 @@ class CQuadBatch {
   // Programs by shader mode: blendSetup::shaderMode, then opaque quads (blending off).
   static constexpr int kShaderModes = 4, kOpaqueShaderMode = 3;
   unsigned programs_[kShaderModes] = {};
+  bool linkFailed_[kShaderModes] = {};
+  // Makes the program of a shader mode current, linking it on first use; false when it
+  // does not link.
+  bool UseProgramFor(int shaderMode);
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   unsigned nearestSampler_ = 0;
   bool batchNearest_ = false;  // the queued run samples nearest
