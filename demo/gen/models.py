@@ -231,16 +231,41 @@ def geom_boxes(boxes, tile=128.0):
 
 
 def geom_quads(quads):
-    """Upright quads facing the camera (-z): (x0, y0, x1, y1, z, u repeat, v repeat)."""
+    """Upright quads facing the camera (-z): (x0, y0, x1, y1, z, u repeat, v repeat), or with the v of
+    the top and bottom edges given: (x0, y0, x1, y1, z, u repeat, v top, v bottom)."""
     pos, nor, uv, idx = [], [], [], []
-    for x0, y0, x1, y1, z, ur, vr in quads:
+    for quad in quads:
+        x0, y0, x1, y1, z, ur = quad[:6]
+        vt, vb = (0, quad[6]) if len(quad) == 7 else quad[6:]
         base = len(pos) // 3
-        for x, y, u, v in ((x0, y0, 0, vr), (x1, y0, ur, vr), (x1, y1, ur, 0), (x0, y1, 0, 0)):
+        for x, y, u, v in ((x0, y0, 0, vb), (x1, y0, ur, vb), (x1, y1, ur, vt), (x0, y1, 0, vt)):
             pos += [x, y, z]
             nor += [0, 0, -1]
             uv += [u, v]
         idx += [base, base + 1, base + 2, base, base + 2, base + 3]
     return pos, nor, uv, idx
+
+
+# The cloud texture's ellipses (x, y, rx, ry) in its 128 x 128 texels; only their rows hold clouds.
+CLOUD_ELLIPSES = ((30, 70, 30, 16), (60, 60, 34, 20), (100, 72, 26, 14), (128, 66, 20, 12), (0, 66, 20, 12))
+
+
+def cloud_bands(x0, y0, x1, y1, z, ur, vr):
+    """The parts of an upright quad textured with the clouds (v repeat vr, v 0 at the top) that can show
+    a cloud: one band per repeat, round the texel rows the ellipses cover with two rows to spare for
+    antialiasing and filtering. The rest of the quad is all see-through texels, which a software
+    rasteriser would shade only to discard."""
+    first = min(y - ry for _x, y, _rx, ry in CLOUD_ELLIPSES) - 2
+    last = max(y + ry for _x, y, _rx, ry in CLOUD_ELLIPSES) + 3
+    per_v = (y1 - y0) / vr
+    bands = []
+    repeat = 0
+    while repeat < vr:
+        vt, vb = max(0, repeat + first / 128.0), min(vr, repeat + last / 128.0)
+        if vt < vb:
+            bands.append((x0, y1 - vb * per_v, x1, y1 - vt * per_v, z, ur, vt, vb))
+        repeat += 1
+    return bands
 
 
 def map_model(name):
@@ -252,8 +277,8 @@ def map_model(name):
     g = Gltf()
     mat = lambda t: t
     if (deco == "clouds" or theme == "sky") and not water:
-        g.node("clouds_l", geom_quads([(x_min - 1000, 420, x_max + 1000, 700, 300, (x_max - x_min + 2000) / 512.0, 1)]),
-               mat("tx_cloud"))
+        g.node("clouds_l", geom_quads(cloud_bands(x_min - 1000, 420, x_max + 1000, 700, 300,
+                                                  (x_max - x_min + 2000) / 512.0, 1)), mat("tx_cloud"))
     if water:
         x0, x1, y = water
         g.node("water_d_l", geom_boxes([(x0, y - 140, -140, x1, y, 140)]), mat("tx_water"))
@@ -272,8 +297,8 @@ def map_model(name):
     # a low wall far behind the play line; the background picture shows above it (caves and
     # the sky road are closed all the way up)
     top = 900 if theme in ("cave", "sky") else max(g_[2] for g_ in ground) + 230
-    g.node("backdrop", geom_quads([(x_min - 1000, -300, x_max + 1000, top, 320, (x_max - x_min + 2000) / 256.0,
-                                    (top + 300) / 256.0)]), mat(tback))
+    backdrop = (x_min - 1000, -300, x_max + 1000, top, 320, (x_max - x_min + 2000) / 256.0, (top + 300) / 256.0)
+    g.node("backdrop", geom_quads(cloud_bands(*backdrop) if tback == "tx_cloud" else [backdrop]), mat(tback))
     # middle layer: trees or pillars standing behind the play line
     quads = []
     for x in range(x_min + 150, x_max - 100, 260):
@@ -333,8 +358,7 @@ def model_textures():
             ["fill rgba(255,200,90,0.6)", "circle 64,64 64,4", "fill #ffe9a8", "circle 64,64 64,30", "fill white",
              "circle 64,64 64,46"]),
         "tx_cloud": ["-size", "128x128", "xc:none"] + draw(
-            ["fill rgba(255,255,255,0.35)"] + ["ellipse %d,%d %d,%d 0,360" % (x, y, rx, ry) for x, y, rx, ry in
-                                              ((30, 70, 30, 16), (60, 60, 34, 20), (100, 72, 26, 14), (128, 66, 20, 12), (0, 66, 20, 12))]),
+            ["fill rgba(255,255,255,0.35)"] + ["ellipse %d,%d %d,%d 0,360" % e for e in CLOUD_ELLIPSES]),
         "tx_wood": ["-size", "128x128", "xc:#8a5a30"] + draw(
             ["stroke #5a3a1a", "stroke-width 2"] + ["line 0,%d 127,%d" % (y, y) for y in range(0, 128, 32)] + [
                 "fill #5a3a1a", "circle 10,16 12,16", "circle 118,48 120,48", "circle 10,80 12,80", "circle 118,112 120,112"]),
