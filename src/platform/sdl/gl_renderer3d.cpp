@@ -196,8 +196,8 @@ vec3 PointLight(vec3 n, vec3 position, vec3 diffuse, vec4 p) {
   float distance = length(d);
   if (!(distance < p.x)) return vec3(0.0);
   float attenuation = p.y + p.z * distance + p.w * distance * distance;
-  float lambert = distance > 0.0 ? max(dot(n, d / distance), 0.0) : 1.0;
-  return diffuse * lambert / max(attenuation, 1e-4);
+  float lambert = distance > 0.0 ? max(dot(n, d), 0.0) / distance : 1.0;
+  return diffuse * (lambert / max(attenuation, 1e-4));
 }
 #endif
 in float vFog;
