@@ -734,6 +734,16 @@ Scene3DState PointLitScene(const std::vector<std::pair<float, float>>& lights, s
   return state;
 }
 
+// A draw of `mesh` in plain red, both sides shown, without blending.
+MeshDraw RedDraw(std::uint32_t mesh) {
+  MeshDraw draw;
+  draw.mesh = mesh;
+  draw.culling = DX_CULLING_NONE;
+  draw.blendMode = DX_BLENDMODE_NOBLEND;
+  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+  return draw;
+}
+
 // Parts of a point-lit mesh wholly outside the view draw no pixel: they cost no draw
 // call, whatever lights reach them, and do not split the draw of the parts around
 // them: the mesh takes as many draws as one of its on-screen parts alone.
@@ -770,11 +780,8 @@ TEST_F(SdlBackendTest, PartsOfALitMeshOutsideTheViewTakeNoDrawOfTheirOwn) {
     const std::uint32_t alone = MakeSquares(*renderer, c.onScreen);
     ASSERT_NE(mesh, 0u) << c.what;
     ASSERT_NE(alone, 0u) << c.what;
-    MeshDraw draw;
+    MeshDraw draw = RedDraw(alone);
     draw.world = kThousandth;
-    draw.culling = DX_CULLING_NONE;
-    draw.blendMode = DX_BLENDMODE_NOBLEND;
-    draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
     ClearDrawScreen();
     draw.mesh = alone;
     std::uint64_t before = renderer->DrawCallCount();
@@ -810,11 +817,7 @@ TEST_F(SdlBackendTest, APointLitSurfaceShowsNoSeamWhereTheLightsReachEnds) {
   ASSERT_NE(renderer, nullptr);
   const std::uint32_t wall = MakeClipRect(*renderer, -1.0f, 1.0f);
   ASSERT_NE(wall, 0u);
-  MeshDraw draw;
-  draw.mesh = wall;
-  draw.culling = DX_CULLING_NONE;
-  draw.blendMode = DX_BLENDMODE_NOBLEND;
-  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+  const MeshDraw draw = RedDraw(wall);
   // Drawn inside a draw area, and with the scissor test left off by GL code of its own.
   for (const bool ownGl : {false, true}) {
     const int left = ownGl ? 0 : 100, right = ownGl ? 800 : 700;
@@ -849,11 +852,7 @@ TEST_F(SdlBackendTest, APointLitWallSeenInPerspectiveHasTheLightOfEachPixelsOwnD
   ASSERT_NE(renderer, nullptr);
   const std::uint32_t wall = MakeRect(*renderer, -1.0f, 1.0f, -1.0f, 1.0f);
   ASSERT_NE(wall, 0u);
-  MeshDraw draw;
-  draw.mesh = wall;
-  draw.culling = DX_CULLING_NONE;
-  draw.blendMode = DX_BLENDMODE_NOBLEND;
-  draw.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+  MeshDraw draw = RedDraw(wall);
   // The wall spans x and y -3..3 at z 1; the camera at the origin looks along +z with a
   // vertical field of 90 degrees, so a pixel at NDC (nx, ny) sees the wall at
   // (nx * aspect, ny, 1).
