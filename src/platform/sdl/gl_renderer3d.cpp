@@ -812,9 +812,7 @@ class CGlRenderer3D final : public CRenderer3D {
                      std::uint32_t count, std::uint32_t lights, const glm::vec3& low, const glm::vec3& high) {
     texelBox lit;
     GLint viewport[4] = {}, scissor[4] = {};
-    glm::vec3 worldLow, worldHigh;
-    TransformBox(draw.world, low, high, worldLow, worldHigh);
-    if (lights == 0 || !LitRectangle(state, lights, worldLow, worldHigh, lit, viewport)) {
+    if (lights == 0 || !LitRectangle(state, lights, draw.world, low, high, lit, viewport)) {
       DrawTrianglesIn(state, draw, mesh, first, count, lights, nullptr);
       return;
     }
@@ -824,7 +822,8 @@ class CGlRenderer3D final : public CRenderer3D {
     }
     // Pixels beyond every light's reach get what the sunlit program gives them: the lit
     // program runs only inside the screen rectangle of the triangles' box cut to the
-    // lights' reach (see LitRectangle), the sunlit one in the strips around it (each pixel is drawn by one of them).
+    // lights' reach (see LitRectangle), the sunlit one in the strips around it (each
+    // pixel is drawn by one of them).
     // The parts are cut to the scissor rectangle in force (the draw area), or to the
     // picture when there is none.
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
@@ -870,11 +869,13 @@ class CGlRenderer3D final : public CRenderer3D {
   }
 
   // The picture pixels (rows from the bottom) where the lights in `lights` may light the
-  // triangles inside the world box [worldLow, worldHigh]: the box cut to each light's
-  // cube of reach, on screen. False when lighting every pixel costs no more (the
+  // triangles inside the model box [low, high] placed by `world`: that box cut to each
+  // light's cube of reach, on screen. False when lighting every pixel costs no more (the
   // rectangle holds most of the picture) or the parts cannot be bounded on screen.
-  static bool LitRectangle(const Scene3DState& state, std::uint32_t lights, const glm::vec3& worldLow,
-                           const glm::vec3& worldHigh, texelBox& rect, GLint viewport[4]) {
+  static bool LitRectangle(const Scene3DState& state, std::uint32_t lights, const glm::mat4& world,
+                           const glm::vec3& low, const glm::vec3& high, texelBox& rect, GLint viewport[4]) {
+    glm::vec3 worldLow, worldHigh;
+    TransformBox(world, low, high, worldLow, worldHigh);
     const glm::mat4 clipFromWorld = state.projection * state.view;
     glm::vec2 low(1.0f), high(-1.0f);
     for (int i = 0; i < kMaxActivePointLights; ++i) {
