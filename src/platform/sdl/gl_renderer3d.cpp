@@ -869,13 +869,13 @@ class CGlRenderer3D final : public CRenderer3D {
   }
 
   // The picture pixels (rows from the bottom) where the lights in `lights` may light the
-  // triangles inside the model box [low, high] placed by `world`: that box cut to each
+  // triangles inside the model box [boxLow, boxHigh] placed by `world`: that box cut to each
   // light's cube of reach, on screen. False when lighting every pixel costs no more (the
   // rectangle holds most of the picture) or the parts cannot be bounded on screen.
   static bool LitRectangle(const Scene3DState& state, std::uint32_t lights, const glm::mat4& world,
-                           const glm::vec3& low, const glm::vec3& high, texelBox& rect, GLint viewport[4]) {
+                           const glm::vec3& boxLow, const glm::vec3& boxHigh, texelBox& rect, GLint viewport[4]) {
     glm::vec3 worldLow, worldHigh;
-    TransformBox(world, low, high, worldLow, worldHigh);
+    TransformBox(world, boxLow, boxHigh, worldLow, worldHigh);
     const glm::mat4 clipFromWorld = state.projection * state.view;
     glm::vec2 low(1.0f), high(-1.0f);
     for (int i = 0; i < kMaxActivePointLights; ++i) {
